@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds FELM twice (Release, and with ASan+UBSan)
+# and runs every test in both builds.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+scripts/install-deps.sh
+jobs=$(nproc 2>/dev/null || echo 2)
+scripts/build.sh
+(cd build && ctest --output-on-failure -j"$jobs")
+scripts/build.sh sanitize
+(cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+   ctest --output-on-failure -j"$jobs")
+echo "All tests passed (Release and sanitizer builds)."

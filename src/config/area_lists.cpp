@@ -1,0 +1,97 @@
+#include "config/area_lists.h"
+
+#include <algorithm>
+
+#include "support/text.h"
+
+namespace felm {
+namespace {
+
+constexpr int64_t kMaxNumber = 65535;
+
+ListItem ParseItem(std::string_view item) {
+  ListItem parsed;
+  size_t dash = item.find('-');
+  if (dash == std::string_view::npos) {
+    parsed.first = parsed.last = TextToInt32(item);
+    return parsed;
+  }
+  parsed.is_range = true;
+  parsed.first = TextToInt32(item.substr(0, dash));
+  parsed.last = TextToInt32(item.substr(dash + 1));
+  return parsed;
+}
+
+// Numbers above 65535 name no area or group: a single one is ignored, the
+// upper end of a range is clamped. Returns false when nothing is left.
+bool Clamp(ListItem& item) {
+  if (!item.is_range) return item.first >= 0 && item.first <= kMaxNumber;
+  if (item.first > kMaxNumber) return false;
+  item.first = std::max<int64_t>(item.first, 0);
+  item.last = std::min(item.last, kMaxNumber);
+  return true;
+}
+
+void ApplyAreas(RunSection& section, std::string_view value, bool on) {
+  for (ListItem item : ParseListItems(value)) {
+    if (Clamp(item)) section.selection.SetRange(item.first, item.last, on);
+  }
+  section.selection.Set(0, false);
+}
+
+void MarkGroups(RunSection& section, const std::vector<AreaGroups>& table,
+                const ListItem& item, bool on) {
+  if (item.first > item.last) return;
+  for (const AreaGroups& area : table) {
+    if (area.area <= AreaSelection::kMaxArea && area.InGroupRange(item.first, item.last))
+      section.selection.Set(area.area, on);
+  }
+}
+
+void ApplyGroups(RunSection& section, std::string_view value, AreaGroupSource& groups,
+                 bool include) {
+  std::vector<ListItem> items = ParseListItems(value);
+  if (items.empty()) return;
+  // FILES.RA is read once for the whole line, not once per group.
+  std::vector<AreaGroups> table = groups.Load();
+  for (ListItem item : items) {
+    if (!Clamp(item)) continue;
+    if (include) {
+      section.group_range_low = std::min<int32_t>(section.group_range_low, item.first);
+      section.group_range_high = std::max<int32_t>(section.group_range_high, item.last);
+    }
+    MarkGroups(section, table, item, include);
+  }
+}
+
+}  // namespace
+
+std::vector<ListItem> ParseListItems(std::string_view value) {
+  std::vector<ListItem> items;
+  if (value.empty()) return items;
+  for (;;) {
+    size_t space = value.find(' ');
+    items.push_back(ParseItem(value.substr(0, space)));
+    if (space == std::string_view::npos) break;
+    value.remove_prefix(space + 1);
+  }
+  return items;
+}
+
+void IncludeAreas(RunSection& section, std::string_view value) {
+  ApplyAreas(section, value, true);
+}
+
+void ExcludeAreas(RunSection& section, std::string_view value) {
+  ApplyAreas(section, value, false);
+}
+
+void IncludeGroups(RunSection& section, std::string_view value, AreaGroupSource& groups) {
+  ApplyGroups(section, value, groups, true);
+}
+
+void ExcludeGroups(RunSection& section, std::string_view value, AreaGroupSource& groups) {
+  ApplyGroups(section, value, groups, false);
+}
+
+}  // namespace felm

@@ -1,0 +1,19 @@
+#include "config/run_section.h"
+
+namespace felm {
+
+void ResetSectionDefaults(RunSection& section) {
+  section.selection.ClearAll();
+  section.header_allfiles.clear();
+  section.footer_allfiles.clear();
+  section.header_newfiles.clear();
+  section.footer_newfiles.clear();
+  section.want_new_files = false;
+  section.include_siteinfo = false;
+  section.sort_by_groups = false;
+  section.minimum_security = 0;
+  section.maximum_security = 65535;
+  section.section_has_keywords = false;
+}
+
+}  // namespace felm

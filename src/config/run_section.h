@@ -1,0 +1,60 @@
+#ifndef FELM_CONFIG_RUN_SECTION_H_
+#define FELM_CONFIG_RUN_SECTION_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "config/area_selection.h"
+#include "support/dates.h"
+
+namespace felm {
+
+// The run's settings, named after the FELM.CFG keywords that set them. Some
+// are put back before every section (ResetSectionDefaults); the others carry
+// over from the section that last set them.
+struct RunSection {
+  // Carried over.
+  bool compress_filebase = true;
+  std::string archiver;
+  bool archive_method_move = false;
+  bool include_download_counters = false;
+  std::string output_allfiles;
+  std::string output_newfiles;
+  DosDateTime new_files_cutoff = 0;
+  int32_t fdb_area = 0;
+  bool fdb_area_valid = false;
+  std::string date_format;  // upper case
+  bool show_size_kb = false;
+  std::string missing_text;
+  std::string info_bbsname;
+  std::string info_sysopname;
+  std::string info_phonenumber;
+  std::array<std::string, 3> info_adlines;
+
+  // Reset before every section.
+  bool want_new_files = false;
+  std::string header_allfiles;
+  std::string footer_allfiles;
+  std::string header_newfiles;
+  std::string footer_newfiles;
+  uint16_t minimum_security = 0;
+  uint16_t maximum_security = 65535;
+  AreaSelection selection;
+  bool include_siteinfo = false;
+  bool sort_by_groups = false;
+
+  // Set when ParseSection starts; widened by INCLUDE_FGROUPS.
+  int32_t group_range_low = 30;
+  int32_t group_range_high = 0;
+
+  // True when the section's own lines matched at least one keyword.
+  bool section_has_keywords = false;
+};
+
+// Puts the per-section settings back to their defaults.
+void ResetSectionDefaults(RunSection& section);
+
+}  // namespace felm
+
+#endif  // FELM_CONFIG_RUN_SECTION_H_

@@ -1,0 +1,152 @@
+#include "config/section_parser.h"
+
+#include <string_view>
+
+#include "config/area_lists.h"
+#include "support/text.h"
+
+namespace felm {
+namespace {
+
+// One configuration line while its keywords are tested. The buffer is
+// consumed by each handler, and the keywords later in the table are tested
+// against what is left, as the board's sysops know it.
+class LineHandler {
+ public:
+  LineHandler(std::string& buffer, RunSection& section, Clock& clock, AreaGroupSource& groups)
+      : buffer_(buffer), section_(section), clock_(clock), groups_(groups) {}
+
+  bool Apply();
+
+ private:
+  // Start-of-line keyword: the keyword and one space.
+  bool AtStart(std::string_view keyword) {
+    if (buffer_.size() <= keyword.size() || buffer_.compare(0, keyword.size(), keyword) != 0 ||
+        buffer_[keyword.size()] != ' ')
+      return false;
+    Consume(keyword.size() + 1);
+    return true;
+  }
+  // Keyword anywhere in the line; the value starts after `skip` characters.
+  bool Anywhere(std::string_view keyword, size_t skip) {
+    if (buffer_.find(keyword) == std::string::npos) return false;
+    Consume(skip);
+    return true;
+  }
+  void Consume(size_t count) {
+    buffer_.erase(0, std::min(count, buffer_.size()));
+    matched_ = true;
+  }
+
+  std::string Text() { return Trim(buffer_); }
+  std::string FileName() { return Cut(Trim(buffer_), kPathCapacity); }
+  // Flags and numbers leave their stripped (for flags upper-cased) value in
+  // the buffer.
+  std::string FlagValue() {
+    buffer_ = UpperCase(Trim(buffer_));
+    return buffer_;
+  }
+  bool FlagStartsWith(char letter) {
+    std::string value = FlagValue();
+    return !value.empty() && value[0] == letter;
+  }
+  int32_t Number() {
+    buffer_ = Trim(buffer_);
+    return TextToInt32(buffer_);
+  }
+  std::string ListValue() {
+    std::string value = Trim(buffer_);
+    buffer_.clear();
+    return value;
+  }
+
+  void HandleSettings();
+  void HandleSelection();
+  void HandleLook();
+
+  std::string& buffer_;
+  RunSection& section_;
+  Clock& clock_;
+  AreaGroupSource& groups_;
+  bool matched_ = false;
+};
+
+// Keywords in the order every line is tested against them.
+bool LineHandler::Apply() {
+  HandleSettings();
+  HandleSelection();
+  HandleLook();
+  return matched_;
+}
+
+void LineHandler::HandleSettings() {
+  if (AtStart("COMPRESS_FILEBASE")) {
+    std::string value = FlagValue();
+    section_.compress_filebase = value.empty() || value[0] != 'N';
+  }
+  if (AtStart("ARCHIVER")) section_.archiver = Cut(Text(), kTextCapacity);
+  if (AtStart("ARCHIVE_METHOD")) section_.archive_method_move = FlagStartsWith('M');
+  if (AtStart("INCLUDE_DOWNLOADCOUNTERS"))
+    section_.include_download_counters = FlagStartsWith('Y');
+  if (AtStart("OUTPUT_ALLFILES")) section_.output_allfiles = FileName();
+  if (AtStart("OUTPUT_NEWFILES")) {
+    section_.output_newfiles = FileName();
+    section_.want_new_files = true;
+  }
+  if (AtStart("NEW_DAYS")) {
+    int16_t days = static_cast<int16_t>(Number() & 0xFFFF);
+    section_.new_files_cutoff = ComputeNewFilesCutoff(days, clock_.Now());
+  }
+  if (Anywhere("HEADER_ALLFILES", 16)) section_.header_allfiles = FileName();
+  if (Anywhere("FOOTER_ALLFILES", 16)) section_.footer_allfiles = FileName();
+  if (Anywhere("HEADER_NEWFILES", 16)) section_.header_newfiles = FileName();
+  if (Anywhere("FOOTER_NEWFILES", 16)) section_.footer_newfiles = FileName();
+}
+
+void LineHandler::HandleSelection() {
+  if (AtStart("MINIMUM_SECURITY")) section_.minimum_security = static_cast<uint16_t>(Number());
+  if (AtStart("MAXIMUM_SECURITY")) section_.maximum_security = static_cast<uint16_t>(Number());
+  if (AtStart("FDB_AREA")) {
+    section_.fdb_area = Number();
+    section_.fdb_area_valid = section_.fdb_area >= 1 && section_.fdb_area <= 65535;
+  }
+  if (AtStart("INCLUDE_FAREAS")) IncludeAreas(section_, ListValue());
+  if (AtStart("EXCLUDE_FAREAS")) ExcludeAreas(section_, ListValue());
+  if (AtStart("INCLUDE_FGROUPS")) IncludeGroups(section_, ListValue(), groups_);
+  if (AtStart("EXCLUDE_FGROUPS")) ExcludeGroups(section_, ListValue(), groups_);
+}
+
+void LineHandler::HandleLook() {
+  if (AtStart("DATEFORMAT")) section_.date_format = Cut(UpperCase(Text()), kTextCapacity);
+  if (Anywhere("INCLUDE_SITEINFO", 17)) section_.include_siteinfo = FlagStartsWith('Y');
+  if (AtStart("SORT_BY_GROUPS")) section_.sort_by_groups = FlagStartsWith('Y');
+  if (AtStart("SHOW_SIZE")) section_.show_size_kb = FlagStartsWith('K');
+  if (AtStart("MISSING_TEXT")) section_.missing_text = Cut(Text(), kTextCapacity);
+  if (AtStart("INFO_BBSNAME")) section_.info_bbsname = Cut(Text(), kTextCapacity);
+  if (AtStart("INFO_SYSOPNAME")) section_.info_sysopname = Cut(Text(), kTextCapacity);
+  if (AtStart("INFO_PHONENUMBER")) section_.info_phonenumber = Cut(Text(), kTextCapacity);
+  if (AtStart("INFO_ADLINE1")) section_.info_adlines[0] = Cut(Text(), kTextCapacity);
+  if (AtStart("INFO_ADLINE2")) section_.info_adlines[1] = Cut(Text(), kTextCapacity);
+  if (AtStart("INFO_ADLINE3")) section_.info_adlines[2] = Cut(Text(), kTextCapacity);
+}
+
+}  // namespace
+
+bool ApplyConfigLine(std::string& buffer, RunSection& section, Clock& clock,
+                     AreaGroupSource& groups) {
+  return LineHandler(buffer, section, clock, groups).Apply();
+}
+
+void ParseSection(TextFile& file, RunSection& section, Clock& clock, AreaGroupSource& groups) {
+  std::string buffer;
+  section.group_range_low = 30;
+  section.group_range_high = 0;
+  while (buffer != "***" && !file.Eof()) {
+    buffer = file.ReadLine();
+    // The file's last line is examined even when it is a comment.
+    while (!buffer.empty() && buffer[0] == ';' && !file.Eof()) buffer = file.ReadLine();
+    if (ApplyConfigLine(buffer, section, clock, groups)) section.section_has_keywords = true;
+  }
+}
+
+}  // namespace felm

@@ -1,0 +1,22 @@
+#ifndef FELM_DRIVER_FILES_RA_GROUPS_H_
+#define FELM_DRIVER_FILES_RA_GROUPS_H_
+
+#include "config/area_groups.h"
+#include "driver/run_state.h"
+
+namespace felm {
+
+// The group fields of FILES.RA for the group keywords of FELM.CFG. A
+// missing FILES.RA stops the program.
+class FilesRaGroups : public AreaGroupSource {
+ public:
+  explicit FilesRaGroups(RunState* run) : run_(run) {}
+  std::vector<AreaGroups> Load() override;
+
+ private:
+  RunState* run_;
+};
+
+}  // namespace felm
+
+#endif  // FELM_DRIVER_FILES_RA_GROUPS_H_

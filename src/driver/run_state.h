@@ -1,0 +1,44 @@
+#ifndef FELM_DRIVER_RUN_STATE_H_
+#define FELM_DRIVER_RUN_STATE_H_
+
+#include <string>
+
+#include "config/run_section.h"
+#include "errors/stops.h"
+#include "lists/list_context.h"
+#include "platform/dos_file.h"
+#include "platform/host.h"
+#include "platform/io_status.h"
+#include "radata/config_ra.h"
+#include "support/activity_log.h"
+
+namespace felm {
+
+constexpr const char* kVersionText = "1.30e";
+constexpr const char* kBuildStamp = "14-Oct-94 10:35";
+
+// Everything one run owns from start-up to the finish.
+struct RunState {
+  explicit RunState(const Host& host);
+
+  Host host;
+  IoStatus io;
+  ActivityLog log;
+  Stops stops;
+  RunSection settings;
+  RaConfig config;
+  std::string board_directory;
+  std::string config_ra_path;
+  std::string config_file_name = "FELM.CFG";
+  std::string config_file_name_before_search;
+  TextFile config_file;
+  std::string allfiles_directory;
+  std::string newfiles_directory;
+  ListRunContext lists;  // ListDestination lives here for the whole run
+  bool archiver_found = false;
+  bool warnings = false;  // the run ends with exit code 1
+};
+
+}  // namespace felm
+
+#endif  // FELM_DRIVER_RUN_STATE_H_

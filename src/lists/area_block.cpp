@@ -1,0 +1,65 @@
+#include "lists/area_block.h"
+
+#include "lists/comment_entry.h"
+#include "lists/file_entry.h"
+#include "support/text.h"
+
+namespace felm {
+
+namespace {
+
+void ShowProgress(Screen& screen, uint32_t area, const std::string& name) {
+  screen.FastWrite(16, 12, 7, std::string(61, ' '));
+  screen.FastWrite(1, 12, 7, "Reading area # " + PadLeft(NumberText(area), 3) + " - " + name);
+}
+
+void WriteEntry(AreaOutput& out, const FdbHeader& record, std::string_view used) {
+  if (record.file_name().empty()) {
+    WriteCommentEntry(*out.allfiles, used, out.pending, out.line);
+  } else {
+    WriteFileEntry(out, record, used);
+  }
+}
+
+void AddTo(ListTotals& run, const ListTotals& area) {
+  run.files += area.files;
+  run.bytes += area.bytes;
+}
+
+}  // namespace
+
+void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
+                    const FileAreaRecord& record, AreaOutput& out, DescriptionReader& reader) {
+  out.allfiles = lists.allfiles;
+  out.newfiles = lists.newfiles;
+  out.StartArea(area, record.name);
+  if (!reader.Open(area)) {
+    context.io->Take();
+    return;
+  }
+  WriteAreaHeaderBox(*out.allfiles, area, out.area_name);
+  ShowProgress(*context.screen, area, out.area_name);
+
+  while (!reader.HeaderAtEnd() && !reader.TextAtEnd()) {
+    const FdbHeader& entry = reader.ReadWithSuccessor();
+    WriteEntry(out, entry, reader.used());
+  }
+  // When the description file ended first, the remaining records are not
+  // listed.
+  if (reader.HeaderAtEnd()) {
+    const FdbHeader& entry = reader.ReadLast();
+    WriteEntry(out, entry, reader.used());
+  }
+  reader.Close();
+  context.io->Take();
+
+  bool show_kb = out.settings->show_size_kb;
+  AddTo(lists.allfiles_totals, out.listed);
+  WriteAreaTotalsBox(*out.allfiles, out.listed, show_kb);
+  if (out.newfiles != nullptr && out.fresh.files > 0) {
+    AddTo(lists.newfiles_totals, out.fresh);
+    WriteAreaTotalsBox(*out.newfiles, out.fresh, show_kb);
+  }
+}
+
+}  // namespace felm

@@ -1,0 +1,35 @@
+#ifndef FELM_LISTS_AREA_BLOCK_H_
+#define FELM_LISTS_AREA_BLOCK_H_
+
+#include <cstdint>
+
+#include "lists/area_output.h"
+#include "lists/description_reader.h"
+#include "lists/list_context.h"
+#include "radata/files_ra.h"
+
+namespace felm {
+
+// The lists of one run and their run totals.
+struct RunLists {
+  ListOutput* allfiles = nullptr;
+  ListOutput* newfiles = nullptr;  // null when the section wants no newfiles list
+  ListTotals allfiles_totals;
+  ListTotals newfiles_totals;
+};
+
+// Writes area `area` into the lists: its title box, its entries and its
+// totals box; into the newfiles list only when it holds new files. An area
+// whose header file holds no record leaves no trace. Adds the area's figures
+// to the run totals. `out` and `reader` are working storage reused from area
+// to area.
+// REQUIRES: the area's header file exists; out.settings is set.
+// Read failures on the area's files are not reported: the pending I/O error
+// they leave is taken and dropped when the area is done, so that it cannot
+// silence later text reads (the footer files).
+void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
+                    const FileAreaRecord& record, AreaOutput& out, DescriptionReader& reader);
+
+}  // namespace felm
+
+#endif  // FELM_LISTS_AREA_BLOCK_H_

@@ -1,0 +1,88 @@
+#include "lists/area_pass.h"
+
+#include <algorithm>
+
+#include "config/area_selection.h"
+#include "platform/dos_file.h"
+#include "radata/fdb.h"
+#include "support/probe.h"
+
+namespace felm {
+
+namespace {
+
+constexpr int32_t kDefaultGroupLow = 1;
+constexpr int32_t kDefaultGroupHigh = 30;
+
+bool PassesAreaTests(const RunSection& section, uint32_t number, const FileAreaRecord& area) {
+  return section.selection.Get(number) && !area.name.empty() &&
+         section.minimum_security <= area.security && area.security <= section.maximum_security;
+}
+
+void RequireFilesRa(ListRunContext& context) {
+  if (!ProbeFile(*context.files, *context.io, FilesRaPath(context.board_directory)))
+    context.stops->FilesRaMissing(context.board_directory);
+}
+
+}  // namespace
+
+int32_t LowestGroupInRange(const FileAreaRecord& record, int32_t low, int32_t high) {
+  int32_t lowest = -1;
+  auto consider = [&](uint16_t g) {
+    if (g >= low && g <= high && (lowest < 0 || g < lowest)) lowest = g;
+  };
+  consider(record.group);
+  for (uint16_t g : record.alt_groups) consider(g);
+  return lowest;
+}
+
+std::vector<ListedArea> SelectListedAreas(ListRunContext& context, RunSection& section) {
+  RequireFilesRa(context);
+  int32_t low = section.group_range_low;
+  int32_t high = section.group_range_high;
+  if (low > high) {
+    low = kDefaultGroupLow;
+    high = kDefaultGroupHigh;
+  }
+  std::vector<ListedArea> listed;
+  DosFile file(context.files, context.io);
+  file.Assign(FilesRaPath(context.board_directory));
+  file.Reset();
+  FileAreaRecord area;
+  for (uint32_t number = 1; number <= AreaSelection::kMaxArea && ReadFileArea(file, &area);
+       ++number) {
+    if (section.fdb_area_valid && static_cast<int64_t>(number) == section.fdb_area)
+      context.list_destination = area.path;
+    if (!PassesAreaTests(section, number, area)) continue;
+    int32_t group = 0;
+    if (section.sort_by_groups) {
+      group = LowestGroupInRange(area, low, high);
+      if (group < 0) continue;
+      section.selection.Set(number, false);
+    }
+    listed.push_back(ListedArea{number, static_cast<uint32_t>(group), area});
+  }
+  if (file.is_open()) file.Close();
+  // A failed read of FILES.RA is not reported.
+  context.io->Take();
+  if (section.sort_by_groups) {
+    std::stable_sort(listed.begin(), listed.end(),
+                     [](const ListedArea& a, const ListedArea& b) { return a.group < b.group; });
+  }
+  return listed;
+}
+
+void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists) {
+  std::vector<ListedArea> areas = SelectListedAreas(context, section);
+  AreaOutput out;
+  out.settings = &section;
+  DescriptionReader reader(&context);
+  for (const ListedArea& area : areas) {
+    if (!ProbeFile(*context.files, *context.io,
+                   FdbHeaderPath(context.file_base_directory, area.number)))
+      continue;
+    WriteAreaBlock(context, lists, area.number, area.record, out, reader);
+  }
+}
+
+}  // namespace felm

@@ -1,0 +1,43 @@
+#ifndef FELM_LISTS_AREA_PASS_H_
+#define FELM_LISTS_AREA_PASS_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "config/run_section.h"
+#include "lists/area_block.h"
+#include "lists/list_context.h"
+#include "radata/files_ra.h"
+
+namespace felm {
+
+// An area the list run will list, with the group it is listed under in
+// the group-by-group form.
+struct ListedArea {
+  uint32_t number = 0;
+  uint32_t group = 0;
+  FileAreaRecord record;
+};
+
+// Reads FILES.RA once (stopping the program when it is missing) and returns
+// the areas to list, in list order:
+// - plain form: every selected area with a name and a security within the
+//   section's range, in area-number order;
+// - group form (SORT_BY_GROUPS): of those, the areas that belong to a group
+//   of the group range (1 to 30 when the section named none), ordered by the
+//   lowest such group and within a group by area number. Their selection
+//   flags are cleared; an area in no group of the range is not listed.
+// This is the order of one pass per group over FILES.RA, taken from a single
+// reading. Sets context.list_destination from the FDB_AREA record. Records
+// after area 65535 can never be listed and are not read.
+std::vector<ListedArea> SelectListedAreas(ListRunContext& context, RunSection& section);
+
+// The lowest group of low..high that the area belongs to, or -1.
+int32_t LowestGroupInRange(const FileAreaRecord& record, int32_t low, int32_t high);
+
+// Writes the area block of every listed area whose header file exists.
+void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists);
+
+}  // namespace felm
+
+#endif  // FELM_LISTS_AREA_PASS_H_

@@ -1,0 +1,117 @@
+#include "lists/description_lines.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace felm {
+namespace {
+
+std::vector<std::string> Lines(const DescriptionLines& lines) {
+  std::vector<std::string> out;
+  for (size_t k = 1; k <= lines.count(); ++k) out.push_back(lines.line(k));
+  return out;
+}
+
+std::vector<std::string> Format(std::string_view text, size_t width = 45, size_t indent = 30) {
+  DescriptionLines lines;
+  lines.Format(text, width, indent);
+  return Lines(lines);
+}
+
+TEST(DescriptionWidthTest, FourColumnLayouts) {
+  struct Case {
+    bool counters;
+    bool wide;
+    size_t width;
+    size_t indent;
+  };
+  for (const Case& c : {Case{false, false, 45, 30}, Case{false, true, 44, 31},
+                        Case{true, false, 39, 36}, Case{true, true, 38, 37}}) {
+    SCOPED_TRACE(testing::Message() << c.counters << c.wide);
+    EXPECT_EQ(DescriptionWidth(c.counters, c.wide), c.width);
+    EXPECT_EQ(ContinuationIndent(c.counters, c.wide), c.indent);
+  }
+}
+
+TEST(AppendTidiedTest, JoinsLinesAndFoldsSpaces) {
+  struct Case {
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"one\r\ntwo", "one two"},
+      {"one \r\n two", "one two"},
+      {"a  b   c", "a b c"},
+      {"lone\rcr and lone\nlf", "lone\rcr and lone\nlf"},
+      {"\r\r\n\n", "\r \n"},
+      {"  ", " "},
+  };
+  for (const Case& c : cases) {
+    std::string out = "  ";  // spaces already there do not fold
+    AppendTidied(out, c.in);
+    EXPECT_EQ(out, "  " + c.out) << c.in;
+  }
+}
+
+TEST(DescriptionLinesTest, WrapsAtTheLastSpace) {
+  std::string text = "The quick brown fox jumps over the lazy dog and runs far away";
+  EXPECT_EQ(Format(text), (std::vector<std::string>{
+                              "The quick brown fox jumps over the lazy dog ",
+                              std::string(30, ' ') + "and runs far away"}));
+}
+
+TEST(DescriptionLinesTest, FullLineWithoutSpaceLeavesALineOfSpaces) {
+  std::string text(45, 'x');
+  EXPECT_EQ(Format(text), (std::vector<std::string>{text, std::string(30, ' ')}));
+}
+
+TEST(DescriptionLinesTest, HardCutInsideALongWord) {
+  std::string text(50, 'y');
+  EXPECT_EQ(Format(text), (std::vector<std::string>{std::string(45, 'y'),
+                                                     std::string(30, ' ') + "yyyyy"}));
+}
+
+TEST(DescriptionLinesTest, TidiesEachLine) {
+  EXPECT_EQ(Format("First line\r\nsecond line"),
+            (std::vector<std::string>{"First line second line"}));
+  EXPECT_EQ(Format("two  spaces"), (std::vector<std::string>{"two spaces"}));
+  EXPECT_EQ(Format(""), (std::vector<std::string>{""}));
+}
+
+TEST(DescriptionLinesTest, ControlZIsDroppedAndNotCounted) {
+  std::string text = std::string(44, 'a') + "\x1A" + "b";
+  EXPECT_EQ(Format(text), (std::vector<std::string>{std::string(44, 'a') + "b",
+                                                     std::string(30, ' ')}));
+}
+
+TEST(DescriptionLinesTest, ContinuationKeepsItsTidiedLeadingSpace) {
+  // The break leaves CR LF at the front of the next line; it becomes a space
+  // after the indentation.
+  std::string text = std::string(40, 'a') + " bbbb\r\ncc";
+  EXPECT_EQ(Format(text), (std::vector<std::string>{std::string(40, 'a') + " ",
+                                                     std::string(30, ' ') + "bbbb cc"}));
+}
+
+TEST(DescriptionLinesTest, NarrowColumnUsesItsIndent) {
+  std::string text(39, 'z');
+  EXPECT_EQ(Format(text, 38, 37), (std::vector<std::string>{std::string(38, 'z'),
+                                                             std::string(37, ' ') + "z"}));
+}
+
+TEST(DescriptionLinesTest, KeepsEveryLineOfAVeryLongDescription) {
+  std::string text;
+  for (int i = 0; i < 150; ++i) text += std::string(44, 'w') + " ";
+  DescriptionLines lines;
+  lines.Format(text, 45, 30);
+  ASSERT_EQ(lines.count(), 151u);
+  EXPECT_EQ(lines.line(150), std::string(30, ' ') + std::string(44, 'w') + " ");
+  EXPECT_EQ(lines.line(151), std::string(30, ' '));
+  // Reuse for a short entry forgets the long one.
+  lines.Format("short", 45, 30);
+  EXPECT_EQ(Lines(lines), (std::vector<std::string>{"short"}));
+}
+
+}  // namespace
+}  // namespace felm

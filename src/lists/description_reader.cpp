@@ -1,0 +1,88 @@
+#include "lists/description_reader.h"
+
+#include <algorithm>
+
+#include "lists/list_stops.h"
+#include "platform/dos_errors.h"
+#include "radata/layout.h"
+#include "support/file_helpers.h"
+
+namespace felm {
+
+namespace {
+constexpr size_t kRecordSize = layout::fdb_header::kRecordSize;
+}  // namespace
+
+DescriptionReader::DescriptionReader(ListRunContext* context)
+    : context_(context), header_(context->files, context->io), text_(context->files, context->io) {}
+
+bool DescriptionReader::Open(uint32_t area) {
+  const std::string& base = context_->file_base_directory;
+  header_.Assign(FdbHeaderPath(base, area));
+  header_.Reset();
+  // Only whole records count: a short record at the end is not an entry.
+  record_count_ = header_.is_open() ? header_.Size() / static_cast<int64_t>(kRecordSize) : 0;
+  records_read_ = 0;
+  current_ = 0;
+  if (record_count_ == 0) {
+    if (header_.is_open()) header_.Close();
+    return false;
+  }
+  header_.ReadRecord(records_[current_].bytes.data(), kRecordSize);
+  records_read_ = 1;
+  text_path_ = FdbTextPath(base, area);
+  text_.Assign(text_path_);
+  text_.Reset();
+  return true;
+}
+
+void DescriptionReader::Close() {
+  if (header_.is_open()) header_.Close();
+  if (text_.is_open()) text_.Close();
+}
+
+void DescriptionReader::CheckFreeSpace() {
+  if (IsDiskAlmostFull(DiskFreeBytes(*context_->files))) context_->stops->DiskFull();
+}
+
+const FdbHeader& DescriptionReader::ReadWithSuccessor() {
+  CheckFreeSpace();
+  const FdbHeader& entry = records_[current_];
+  FdbHeader& next = records_[1 - current_];
+  header_.ReadRecord(next.bytes.data(), kRecordSize);
+  ++records_read_;
+  int32_t pointer = entry.description_pointer();
+  int32_t next_pointer = next.description_pointer();
+  if (next_pointer < pointer || pointer < 0 || next_pointer < 0) {
+    Close();
+    StopFileBaseUnpacked(*context_, text_path_);
+  }
+  ReadDescription(static_cast<int64_t>(next_pointer) - pointer);
+  current_ = 1 - current_;
+  return entry;
+}
+
+const FdbHeader& DescriptionReader::ReadLast() {
+  CheckFreeSpace();
+  const FdbHeader& entry = records_[current_];
+  int64_t length = text_.is_open() ? text_.Size() - entry.description_pointer() : 0;
+  ReadDescription(length);
+  return entry;
+}
+
+void DescriptionReader::ReadDescription(int64_t length) {
+  used_ = 0;
+  if (length <= 0 || !text_.is_open()) return;
+  size_t wanted = static_cast<size_t>(std::min<int64_t>(length, kBufferSize));
+  size_t got = text_.ReadBlock(buffer_.data(), wanted);
+  if (got < wanted) context_->io->Fail(dos::kDiskReadError);
+  // The bytes past the buffer are read (skipped) too, so that the file stays
+  // in step with the header records.
+  if (length > static_cast<int64_t>(wanted)) text_.Skip(length - static_cast<int64_t>(wanted));
+  // The last byte of the description is its terminating zero. A description
+  // cut short by the end of the file has lost it already, so nothing more is
+  // dropped then, and bytes that never came are never used.
+  used_ = std::min(wanted - 1, got);
+}
+
+}  // namespace felm

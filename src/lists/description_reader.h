@@ -1,0 +1,71 @@
+#ifndef FELM_LISTS_DESCRIPTION_READER_H_
+#define FELM_LISTS_DESCRIPTION_READER_H_
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "lists/list_context.h"
+#include "platform/dos_file.h"
+#include "radata/fdb.h"
+
+namespace felm {
+
+// Reads one area's header records and descriptions in step: the header file
+// record by record, the description file strictly in sequence (never
+// seeking back), one whole description per entry. Each description's length
+// comes from the difference of two description pointers, so the reader reads
+// one header record ahead.
+//
+// Failed reads are not reported: they leave the pending I/O error, which
+// the caller takes once the area is done. A missing description file reads
+// as one that is at its end.
+class DescriptionReader {
+ public:
+  static constexpr size_t kBufferSize = 8192;
+
+  explicit DescriptionReader(ListRunContext* context);
+
+  // Opens the files of `area` and reads the first header record. False, with
+  // both files closed, when the header file holds no whole record.
+  bool Open(uint32_t area);
+  void Close();
+
+  // True when no header record follows the current one.
+  bool HeaderAtEnd() const { return records_read_ >= record_count_; }
+  bool TextAtEnd() { return text_.Eof(); }
+
+  // Consumes the current record's description, the next record becoming the
+  // current one, and returns the record whose description was read (valid
+  // until the next call). REQUIRES: !HeaderAtEnd().
+  // Stops the program on a disk that is almost full, and on a pointer that
+  // is negative or lower than the current one (an unpacked file base).
+  const FdbHeader& ReadWithSuccessor();
+  // The same for the last record, whose description runs to the end of the
+  // description file.
+  const FdbHeader& ReadLast();
+
+  // The used bytes of the description just read: all but its last byte
+  // (the zero that ends it), at most kBufferSize - 1.
+  std::string_view used() const { return std::string_view(buffer_.data(), used_); }
+
+ private:
+  void CheckFreeSpace();
+  void ReadDescription(int64_t length);
+
+  ListRunContext* context_;
+  DosFile header_;
+  DosFile text_;
+  std::string text_path_;
+  std::array<FdbHeader, 2> records_{};
+  size_t current_ = 0;
+  int64_t record_count_ = 0;
+  int64_t records_read_ = 0;
+  std::array<char, kBufferSize> buffer_{};
+  size_t used_ = 0;
+};
+
+}  // namespace felm
+
+#endif  // FELM_LISTS_DESCRIPTION_READER_H_

@@ -1,0 +1,35 @@
+#ifndef FELM_LISTS_LIST_CONTEXT_H_
+#define FELM_LISTS_LIST_CONTEXT_H_
+
+#include <string>
+
+#include "config/run_section.h"
+#include "errors/stops.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "platform/io_status.h"
+#include "platform/screen.h"
+#include "radata/config_ra.h"
+#include "support/activity_log.h"
+
+namespace felm {
+
+// What the list writers need of the run. The run driver owns all of it.
+struct ListRunContext {
+  FileSystem* files = nullptr;
+  Clock* clock = nullptr;
+  Screen* screen = nullptr;
+  IoStatus* io = nullptr;
+  Stops* stops = nullptr;
+  ActivityLog* log = nullptr;
+  const RaConfig* config = nullptr;
+  std::string board_directory;      // "" or ending in a separator
+  std::string file_base_directory;  // "" or ending in a separator
+  // The directory that receives the finished lists; lives for the whole run
+  // and is never cleared.
+  std::string list_destination;
+};
+
+}  // namespace felm
+
+#endif  // FELM_LISTS_LIST_CONTEXT_H_

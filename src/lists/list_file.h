@@ -1,0 +1,73 @@
+#ifndef FELM_LISTS_LIST_FILE_H_
+#define FELM_LISTS_LIST_FILE_H_
+
+#include <string>
+#include <string_view>
+
+#include "lists/list_output.h"
+#include "platform/dos_file.h"
+#include "platform/file_system.h"
+#include "platform/io_status.h"
+
+namespace felm {
+
+// A list being written. The text goes into a temporary file beside the
+// list's own name (the name with a suffix appended, which no DOS name can
+// equal: "ALLFILES.TXT" is written as "ALLFILES.TXT.$A$") and takes the
+// list's name only when the list is complete, so that a run that stops
+// half-way, or whose writes fail, leaves the previous list in place.
+//
+// Failures of the list's own writes are kept apart from the shared pending
+// I/O error. The board's files (descriptions, header and footer files)
+// leave their codes pending as the run's conventions ask, and a pending code
+// makes text writes do nothing; a list that went silent that way would be
+// published short without anyone noticing. So every write here puts the
+// pending code aside, writes, takes the code the write itself left into
+// failure(), and puts the earlier code back. A list whose failure() is not
+// 0 is never published.
+class ListFile : public ListOutput {
+ public:
+  // `suffix` tells the two lists of a run apart even when both have the
+  // same name.
+  ListFile(FileSystem* files, IoStatus* io, std::string target, std::string_view suffix);
+  ~ListFile() override;  // discards an unpublished list
+  ListFile(const ListFile&) = delete;
+  ListFile& operator=(const ListFile&) = delete;
+
+  // Creates the temporary file (emptying a leftover one).
+  void Create();
+  void WriteLine(std::string_view text) override;
+  // Raw bytes without a line end (the viewer prefix).
+  void WriteBytes(std::string_view bytes);
+
+  // Closes the temporary file and, when every write succeeded, renames it
+  // over the target. Returns 0, or the first failure's code (the temporary
+  // file is then removed and the target left as it was).
+  int Publish();
+  // Closes and removes the temporary file; the target is left alone.
+  // Safe to call more than once.
+  void Discard();
+
+  const std::string& target() const { return target_; }
+  const std::string& temp_name() const { return file_.name(); }
+  // The first failure of this list's own operations, 0 when none.
+  int failure() const { return failure_; }
+
+ private:
+  // Runs one operation on the list file with the shared pending code put
+  // aside, and keeps the code the operation left.
+  template <typename Op>
+  void Guarded(Op op);
+
+  FileSystem* files_;
+  IoStatus* io_;
+  std::string target_;
+  DosFile file_;
+  int failure_ = 0;
+  enum class State { kWriting, kPublished, kDiscarded };
+  State state_ = State::kWriting;
+};
+
+}  // namespace felm
+
+#endif  // FELM_LISTS_LIST_FILE_H_

@@ -1,0 +1,113 @@
+#include "lists/list_run.h"
+
+#include <optional>
+#include <string>
+
+#include "errors/error_texts.h"
+#include "lists/area_pass.h"
+#include "lists/boxes.h"
+#include "lists/list_file.h"
+#include "lists/list_head.h"
+#include "lists/list_stops.h"
+#include "support/file_helpers.h"
+
+// How the list run keeps its lists exactly right.
+//
+// The shared pending I/O error makes text writes do nothing while a code is
+// pending, and the board's files leave codes pending that the run does not
+// report (a missing description file, a short FILES.RA). Two rules keep
+// those codes from cutting a list short:
+//  - The lists never look at the shared code. ListFile puts it aside for
+//    each of its own operations and keeps its own first failure, so a list
+//    is either complete or known to have failed.
+//  - Codes of the board's files are dropped where the run does not report
+//    them: after each area (WriteAreaBlock), after reading FILES.RA
+//    (SelectListedAreas), after a header or footer file (CopyTextFile); the
+//    probes take them too. So the footer files always read in full.
+// A list whose own operations failed is not published: its temporary file
+// is removed, the previous list stays, and the failure is shown on the
+// console and in the log. A stop (disk almost full, missing FILES.RA, an
+// unpacked file base) removes both temporary files through the cleanup
+// registered with Stops.
+namespace felm {
+
+namespace {
+
+constexpr std::string_view kAllfilesSuffix = ".$A$";
+constexpr std::string_view kNewfilesSuffix = ".$N$";
+constexpr uint8_t kNormal = 7;
+
+void ShowListNames(ListRunContext& context, RunSection& section) {
+  Screen& screen = *context.screen;
+  screen.FastWrite(1, 13, kNormal, std::string(76, ' '));
+  screen.FastWrite(1, 9, kNormal, std::string(76, ' '));
+  screen.FastWrite(1, 9, kNormal, "Creating ALLFILES-list : " + section.output_allfiles);
+  context.log->WriteLogLine('+', "FELM Creating allfiles-list : " + section.output_allfiles);
+  // The screen shows "<none>"; the setting keeps it, as the run always has.
+  if (!section.want_new_files) section.output_newfiles = "<none>";
+  screen.FastWrite(1, 10, kNormal, std::string(77, ' '));
+  screen.FastWrite(1, 10, kNormal, "Creating NEWFILES-list : " + section.output_newfiles);
+  if (section.want_new_files)
+    context.log->WriteLogLine('+', "FELM Creating newfiles-list : " + section.output_newfiles);
+}
+
+// Everything after the list heads up to the closing boxes.
+void WriteListBodies(ListRunContext& context, RunSection& section, RunLists& lists) {
+  CopyTextFile(context, section.header_allfiles, *lists.allfiles);
+  if (lists.newfiles) CopyTextFile(context, section.header_newfiles, *lists.newfiles);
+  RunAreaPass(context, section, lists);
+  WriteGrandTotalsBox(*lists.allfiles, lists.allfiles_totals, section.show_size_kb);
+  if (lists.newfiles)
+    WriteGrandTotalsBox(*lists.newfiles, lists.newfiles_totals, section.show_size_kb);
+  CopyTextFile(context, section.footer_allfiles, *lists.allfiles);
+  if (lists.newfiles) CopyTextFile(context, section.footer_newfiles, *lists.newfiles);
+  WriteClosingBox(*lists.allfiles);
+  if (lists.newfiles) WriteClosingBox(*lists.newfiles);
+}
+
+// Renames a finished list into place; reports a list that could not be
+// written. Returns whether the list was published.
+bool PublishList(ListRunContext& context, ListFile& list) {
+  int code = list.Publish();
+  if (code == 0) return true;
+  context.screen->WriteLine("Cannot write " + list.target() + ": " +
+                            std::string(ErrorText(static_cast<unsigned>(code))));
+  context.log->WriteLogLine('!', "FELM Cannot write " + list.target());
+  return false;
+}
+
+}  // namespace
+
+ListRunOutcome MakeLists(ListRunContext& context, RunSection& section) {
+  ListFile allfiles(context.files, context.io, section.output_allfiles, kAllfilesSuffix);
+  std::optional<ListFile> newfiles;
+  if (section.want_new_files)
+    newfiles.emplace(context.files, context.io, section.output_newfiles, kNewfilesSuffix);
+  RunLists lists;
+  lists.allfiles = &allfiles;
+  lists.newfiles = newfiles ? &*newfiles : nullptr;
+
+  allfiles.Create();
+  if (newfiles) newfiles->Create();
+  context.stops->SetCleanup([&allfiles, &newfiles] {
+    allfiles.Discard();
+    if (newfiles) newfiles->Discard();
+  });
+  if (IsDiskAlmostFull(DiskFreeBytes(*context.files))) StopNoSpaceForLists(context, allfiles);
+
+  // The viewer prefix of the executable form goes here: WriteViewerPrefix
+  // into every list whose upper-cased name contains ".EXE", before its head.
+
+  ShowListNames(context, section);
+  WriteListHead(context, allfiles, section.include_siteinfo);
+  if (newfiles) WriteListHead(context, *newfiles, section.include_siteinfo);
+  WriteListBodies(context, section, lists);
+
+  ListRunOutcome outcome;
+  outcome.allfiles_published = PublishList(context, allfiles);
+  if (newfiles) outcome.newfiles_published = PublishList(context, *newfiles);
+  context.stops->ClearCleanup();
+  return outcome;
+}
+
+}  // namespace felm

@@ -1,0 +1,23 @@
+#ifndef FELM_LISTS_LIST_RUN_H_
+#define FELM_LISTS_LIST_RUN_H_
+
+#include "config/run_section.h"
+#include "lists/list_context.h"
+
+namespace felm {
+
+struct ListRunOutcome {
+  // False when a list could not be written completely; the previous list
+  // then stays in place and the run ends with warnings.
+  bool allfiles_published = true;
+  bool newfiles_published = true;
+};
+
+// Writes the section's allfiles list and, when wanted, its newfiles list in
+// one pass over the board's file areas. Stops the program on a missing
+// FILES.RA, too little disk space and an unpacked file base.
+ListRunOutcome MakeLists(ListRunContext& context, RunSection& section);
+
+}  // namespace felm
+
+#endif  // FELM_LISTS_LIST_RUN_H_

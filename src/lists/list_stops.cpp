@@ -1,0 +1,30 @@
+#include "lists/list_stops.h"
+
+namespace felm {
+
+void StopNoSpaceForLists(ListRunContext& context, ListFile& allfiles) {
+  Screen& screen = *context.screen;
+  screen.WriteLine("");
+  screen.GotoXY(1, 11);
+  screen.Beep(100, 3000, 1000);
+  allfiles.Discard();
+  screen.WriteLine("Too less diskspace left to generate the allfiles-listings. Exiting!");
+  context.stops->End(kExitDiskFull);
+}
+
+void StopFileBaseUnpacked(ListRunContext& context, const std::string& text_path) {
+  context.screen->Beep(100, 3000, 1000);
+  context.screen->WriteLine("An error has occured while running FELM! Exiting now!");
+  ActivityLog& log = *context.log;
+  if (log.on()) {
+    log.WriteLogLine('!', "FELM An error occured while reading file:");
+    log.WriteLogLine('!', "FELM   " + text_path);
+    log.WriteLogLine('+', "FELM To solve this problem you should run RAFILE COMPRESS");
+    log.WriteLogLine('!', "FELM   or set COMPRESS_FILEBASE to Yes in FELM.CFG!");
+    log.WriteLogLine('!', "FELM FELM Finished with error!");
+    log.Close();
+  }
+  context.stops->End(kExitFileBaseUnpacked);
+}
+
+}  // namespace felm

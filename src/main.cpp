@@ -1,0 +1,46 @@
+// felm: builds the real host and hands it to the run driver.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "driver/arguments.h"
+#include "driver/felm_run.h"
+#include "errors/exit_report.h"
+#include "platform/posix_environment.h"
+#include "platform/posix_file_system.h"
+#include "platform/process_terminator.h"
+#include "platform/screen_factory.h"
+#include "platform/system_clock.h"
+
+int main(int argc, char** argv) {
+  std::vector<std::string> arguments(argv + 1, argv + argc);
+  switch (felm::ParseArguments(arguments)) {
+    case felm::Invocation::kHelp:
+      std::fputs(felm::HelpText().c_str(), stdout);
+      return 0;
+    case felm::Invocation::kVersion:
+      std::fputs(felm::VersionText().c_str(), stdout);
+      return 0;
+    case felm::Invocation::kUsageError:
+      std::fprintf(stderr, "%s\n", felm::UsageLine().c_str());
+      return 2;
+    case felm::Invocation::kRun:
+      break;
+  }
+  felm::PosixEnvironment environment;
+  felm::PosixFileSystem files(&environment);
+  felm::SystemClock clock;
+  std::unique_ptr<felm::Screen> screen = felm::MakeConsoleScreen();
+  felm::ProcessTerminator terminator(screen.get());
+  felm::InstallExitReport(screen.get(), &terminator);
+
+  felm::Host host;
+  host.files = &files;
+  host.environment = &environment;
+  host.clock = &clock;
+  host.screen = screen.get();
+  host.terminator = &terminator;
+  int code = felm::RunFelm(host);
+  screen->Restore();
+  return code;
+}

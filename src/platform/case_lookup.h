@@ -1,0 +1,51 @@
+#ifndef FELM_PLATFORM_CASE_LOOKUP_H_
+#define FELM_PLATFORM_CASE_LOOKUP_H_
+
+#include <sys/types.h>
+
+#include <ctime>
+#include <string>
+#include <unordered_map>
+
+namespace felm {
+
+// Finds the host spelling of a path whose components DOS treats as
+// case-insensitive. The whole path is tried as written first (one stat, the
+// common case); on a miss the longest prefix that exists as written is kept
+// and each further component is matched case-insensitively (ASCII) against
+// its parent directory's entries. A component that matches nothing, and
+// everything after it, is kept as written, so a new file gets the name as
+// written unless a case variant of it already exists.
+//
+// Directory listings are cached, keyed by the directory's identity and
+// change times, because the list run probes thousands of names in the same
+// few directories. A listing taken while the directory was changed within
+// the last seconds (by its modification time) is not kept, since a coarse time stamp could then
+// hide a later change.
+class CaseLookup {
+ public:
+  // REQUIRES: `path` is absolute and normalised (no "." or ".." components).
+  std::string Find(const std::string& path);
+
+ private:
+  struct Listing {
+    dev_t device = 0;
+    ino_t inode = 0;
+    timespec modified{};
+    timespec changed{};
+    // Lower-cased name to the entry's spelling.
+    std::unordered_map<std::string, std::string> names;
+  };
+
+  // The entry of `directory` matching `name` case-insensitively; empty when
+  // none does.
+  std::string MatchEntry(const std::string& directory, const std::string& name);
+  const Listing* ListingOf(const std::string& directory);
+
+  std::unordered_map<std::string, Listing> cache_;
+  Listing scratch_;
+};
+
+}  // namespace felm
+
+#endif  // FELM_PLATFORM_CASE_LOOKUP_H_

@@ -1,0 +1,25 @@
+#ifndef FELM_PLATFORM_CLOCK_H_
+#define FELM_PLATFORM_CLOCK_H_
+
+namespace felm {
+
+struct LocalDateTime {
+  int year = 1980;
+  int month = 1;
+  int day = 1;
+  int hour = 0;
+  int minute = 0;
+  int second = 0;
+  int hundredths = 0;
+};
+
+// The system date and time, local time.
+class Clock {
+ public:
+  virtual ~Clock() = default;
+  virtual LocalDateTime Now() = 0;
+};
+
+}  // namespace felm
+
+#endif  // FELM_PLATFORM_CLOCK_H_

@@ -1,0 +1,70 @@
+#include "platform/cp437.h"
+
+#include <iconv.h>
+
+#include <array>
+
+namespace felm {
+namespace {
+
+// The glyphs the PC shows for the control bytes; iconv gives the controls
+// themselves.
+constexpr const char* kControlGlyphs[32] = {" ", "☺", "☻", "♥", "♦", "♣", "♠", "•", "◘", "○", "◙",
+                                            "♂", "♀", "♪", "♫", "☼", "►", "◄", "↕", "‼", "¶", "§",
+                                            "▬", "↨", "↑", "↓", "→", "←", "∟", "↔", "▲", "▼"};
+constexpr const char* kDeleteGlyph = "⌂";
+
+using Table = std::array<std::string, 256>;
+
+std::string ConvertByte(iconv_t cd, unsigned char byte) {
+  char in[1] = {static_cast<char>(byte)};
+  char out[8];
+  char* in_ptr = in;
+  size_t in_left = 1;
+  char* out_ptr = out;
+  size_t out_left = sizeof out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1)) return "?";
+  return std::string(out, sizeof out - out_left);
+}
+
+Table BuildTable() {
+  Table table;
+  iconv_t cd = iconv_open("UTF-8", "CP437");
+  for (int byte = 0; byte < 256; ++byte) {
+    if (byte < 32) {
+      table[byte] = kControlGlyphs[byte];
+    } else if (byte == 0x7F) {
+      table[byte] = kDeleteGlyph;
+    } else if (byte < 0x80) {
+      table[byte] = std::string(1, static_cast<char>(byte));
+    } else {
+      table[byte] = cd == reinterpret_cast<iconv_t>(-1)
+                        ? "?"
+                        : ConvertByte(cd, static_cast<unsigned char>(byte));
+    }
+  }
+  if (cd != reinterpret_cast<iconv_t>(-1)) iconv_close(cd);
+  return table;
+}
+
+const Table& Utf8Table() {
+  static const Table table = BuildTable();
+  return table;
+}
+
+}  // namespace
+
+void AppendCp437AsUtf8(std::string_view text, std::string* out) {
+  const Table& table = Utf8Table();
+  for (char c : text) *out += table[static_cast<unsigned char>(c)];
+}
+
+std::string Cp437ToUtf8(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  AppendCp437AsUtf8(text, &out);
+  return out;
+}
+
+}  // namespace felm

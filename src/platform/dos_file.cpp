@@ -1,0 +1,240 @@
+#include "platform/dos_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include "platform/dos_errors.h"
+
+namespace felm {
+namespace {
+constexpr size_t kReadBufferSize = 64 * 1024;
+constexpr size_t kWriteBufferSize = 64 * 1024;
+}  // namespace
+
+DosFile::DosFile(FileSystem* files, IoStatus* io) : files_(files), io_(io) {}
+
+DosFile::~DosFile() {
+  // A file still open at the end of its owner is closed quietly, so that
+  // buffered output is not lost.
+  if (handle_) Close();
+}
+
+void DosFile::ResetBuffers() {
+  position_ = 0;
+  size_ = 0;
+  read_begin_ = read_end_ = 0;
+  write_buffer_.clear();
+  append_ = false;
+}
+
+void DosFile::OpenWith(OpenMode mode) {
+  if (handle_) Close();
+  ResetBuffers();
+  if (name_.empty()) {
+    io_->Fail(dos::kFileNotFound);
+    return;
+  }
+  std::unique_ptr<FileHandle> handle;
+  int code = files_->Open(name_, mode, &handle);
+  if (code != 0) {
+    io_->Fail(code);
+    return;
+  }
+  handle_ = std::move(handle);
+  if (mode != OpenMode::kCreate) {
+    int64_t size = 0;
+    code = handle_->Size(&size);
+    if (code != 0) io_->Fail(code);
+    size_ = size;
+  }
+  if (mode == OpenMode::kAppend) {
+    append_ = true;
+    position_ = size_;
+  }
+}
+
+void DosFile::Reset(OpenMode mode) { OpenWith(mode); }
+void DosFile::Rewrite() { OpenWith(OpenMode::kCreate); }
+void DosFile::Append() { OpenWith(OpenMode::kAppend); }
+
+void DosFile::Flush() {
+  if (!handle_ || write_buffer_.empty()) return;
+  int code = handle_->Write(write_buffer_.data(), write_buffer_.size());
+  write_buffer_.clear();
+  if (code != 0) io_->Fail(code);
+}
+
+void DosFile::Close() {
+  if (!handle_) {
+    io_->Fail(dos::kFileNotOpen);
+    return;
+  }
+  Flush();
+  int code = handle_->Close();
+  handle_.reset();
+  if (code != 0) io_->Fail(code);
+  read_begin_ = read_end_ = 0;
+}
+
+bool DosFile::FillReadBuffer() {
+  if (read_buffer_.size() != kReadBufferSize) read_buffer_.resize(kReadBufferSize);
+  size_t got = 0;
+  int code = handle_->Read(read_buffer_.data(), read_buffer_.size(), &got);
+  read_begin_ = 0;
+  read_end_ = got;
+  if (code != 0) {
+    io_->Fail(code);
+    return false;
+  }
+  return got > 0;
+}
+
+size_t DosFile::ReadBlock(void* buffer, size_t size) {
+  if (!handle_) {
+    io_->Fail(dos::kFileNotOpen);
+    return 0;
+  }
+  char* out = static_cast<char*>(buffer);
+  size_t done = 0;
+  while (done < size) {
+    if (read_begin_ == read_end_) {
+      // Large reads bypass the buffer.
+      if (size - done >= kReadBufferSize) {
+        size_t got = 0;
+        int code = handle_->Read(out + done, size - done, &got);
+        if (code != 0) io_->Fail(code);
+        done += got;
+        position_ += static_cast<int64_t>(got);
+        if (code != 0 || got == 0) break;
+        continue;
+      }
+      if (!FillReadBuffer()) break;
+    }
+    size_t n = std::min(size - done, read_end_ - read_begin_);
+    std::memcpy(out + done, read_buffer_.data() + read_begin_, n);
+    read_begin_ += n;
+    done += n;
+    position_ += static_cast<int64_t>(n);
+  }
+  return done;
+}
+
+bool DosFile::ReadRecord(void* buffer, size_t size) {
+  size_t got = ReadBlock(buffer, size);
+  if (got == size) return true;
+  std::memset(static_cast<char*>(buffer) + got, 0, size - got);
+  if (handle_) io_->Fail(dos::kDiskReadError);
+  return false;
+}
+
+void DosFile::Skip(int64_t size) {
+  if (size <= 0) return;
+  int64_t buffered = static_cast<int64_t>(read_end_ - read_begin_);
+  if (size <= buffered) {
+    read_begin_ += static_cast<size_t>(size);
+    position_ += size;
+    return;
+  }
+  Seek(position_ + size);
+}
+
+void DosFile::WriteBlock(const void* data, size_t size) {
+  if (!handle_) {
+    io_->Fail(dos::kFileNotOpen);
+    return;
+  }
+  write_buffer_.append(static_cast<const char*>(data), size);
+  position_ += static_cast<int64_t>(size);
+  size_ = std::max(size_, position_);
+  if (!append_ && write_buffer_.size() >= kWriteBufferSize) Flush();
+}
+
+void DosFile::Seek(int64_t position) {
+  if (!handle_) {
+    io_->Fail(dos::kFileNotOpen);
+    return;
+  }
+  Flush();
+  int code = handle_->Seek(position);
+  read_begin_ = read_end_ = 0;
+  if (code != 0) {
+    io_->Fail(code);
+    return;
+  }
+  position_ = position;
+}
+
+int64_t DosFile::Size() {
+  if (!handle_) {
+    io_->Fail(dos::kFileNotOpen);
+    return 0;
+  }
+  return std::max(size_, position_);
+}
+
+bool DosFile::Eof() {
+  if (!handle_) {
+    io_->Fail(dos::kFileNotOpen);
+    return true;
+  }
+  return position_ >= size_;
+}
+
+int DosFile::PeekByte() {
+  if (!handle_) return -1;
+  if (read_begin_ == read_end_ && !FillReadBuffer()) return -1;
+  return static_cast<unsigned char>(read_buffer_[read_begin_]);
+}
+
+int DosFile::ReadByte() {
+  int c = PeekByte();
+  if (c >= 0) {
+    ++read_begin_;
+    ++position_;
+  }
+  return c;
+}
+
+bool TextFile::Eof() {
+  if (!io()->ok()) return true;
+  if (!is_open()) {
+    io()->Fail(dos::kFileNotOpen);
+    return true;
+  }
+  int c = PeekByte();
+  return c < 0 || c == 0x1A;
+}
+
+std::string TextFile::ReadLine() {
+  std::string line;
+  if (!io()->ok()) return line;
+  if (!is_open()) {
+    io()->Fail(dos::kFileNotOpen);
+    return line;
+  }
+  for (;;) {
+    int c = PeekByte();
+    if (c < 0 || c == 0x1A) break;
+    ReadByte();
+    if (c == '\r') {
+      if (PeekByte() == '\n') ReadByte();
+      break;
+    }
+    if (c == '\n') break;
+    if (line.size() < kMaxLine) line.push_back(static_cast<char>(c));
+  }
+  return line;
+}
+
+void TextFile::Write(std::string_view text) {
+  if (!io()->ok()) return;
+  WriteBlock(text.data(), text.size());
+}
+
+void TextFile::WriteLine(std::string_view text) {
+  if (!io()->ok()) return;
+  WriteBlock(text.data(), text.size());
+  WriteBlock("\r\n", 2);
+}
+
+}  // namespace felm

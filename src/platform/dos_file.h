@@ -1,0 +1,101 @@
+#ifndef FELM_PLATFORM_DOS_FILE_H_
+#define FELM_PLATFORM_DOS_FILE_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/file_system.h"
+#include "platform/io_status.h"
+
+namespace felm {
+
+// A file variable in the manner of the DOS run-time: a name, an open or
+// closed state, and failures recorded in the shared IoStatus instead of
+// being returned. Opens, closes, seeks and record (block) reads and writes
+// act even while an error is pending; text reads and writes (TextFile) do
+// nothing then. Reading and writing are buffered; reads are sequential.
+class DosFile {
+ public:
+  DosFile(FileSystem* files, IoStatus* io);
+  virtual ~DosFile();
+  DosFile(const DosFile&) = delete;
+  DosFile& operator=(const DosFile&) = delete;
+
+  void Assign(std::string name) { name_ = std::move(name); }
+  const std::string& name() const { return name_; }
+  bool is_open() const { return handle_ != nullptr; }
+
+  // Opens the existing file (read only, or read and write).
+  void Reset(OpenMode mode = OpenMode::kRead);
+  // Creates the file or empties an existing one.
+  void Rewrite();
+  // Opens the existing file for writes at its end; each Flush() goes out as
+  // one append write.
+  void Append();
+  void Close();
+
+  // Reads exactly `size` bytes; a short read records kDiskReadError and
+  // returns false (the bytes that came are kept, the rest is zero).
+  bool ReadRecord(void* buffer, size_t size);
+  // Reads up to `size` bytes and returns how many came.
+  size_t ReadBlock(void* buffer, size_t size);
+  // Skips `size` bytes of a file opened for reading.
+  void Skip(int64_t size);
+  void WriteBlock(const void* data, size_t size);
+  void Seek(int64_t position);
+  int64_t Position() const { return position_; }
+  // The size in bytes; records kFileNotOpen when the file is closed.
+  int64_t Size();
+  // True at the end of the file, and for a file that is not open (which
+  // also records kFileNotOpen).
+  bool Eof();
+  // Sends buffered output to the file.
+  void Flush();
+
+ protected:
+  IoStatus* io() { return io_; }
+  // Next byte without consuming it; -1 at the end.
+  int PeekByte();
+  int ReadByte();
+
+ private:
+  bool FillReadBuffer();
+  void ResetBuffers();
+  void OpenWith(OpenMode mode);
+
+  FileSystem* files_;
+  IoStatus* io_;
+  std::string name_;
+  std::unique_ptr<FileHandle> handle_;
+  int64_t position_ = 0;  // logical position for reads
+  int64_t size_ = 0;      // size at open, grown by writes
+  std::vector<char> read_buffer_;
+  size_t read_begin_ = 0;
+  size_t read_end_ = 0;
+  std::string write_buffer_;
+  bool append_ = false;
+};
+
+// A text file: lines end at CR LF, a lone CR or a lone LF; a byte 0x1A ends
+// the file. Lines are read up to 255 characters and the rest of a longer line
+// is skipped. Nothing happens while an I/O error is pending, and Eof() is then
+// true, so that no read loop can spin on a failed file.
+class TextFile : public DosFile {
+ public:
+  using DosFile::DosFile;
+  static constexpr size_t kMaxLine = 255;
+
+  bool Eof();
+  // Returns the next line without its end; empty at the end of the file.
+  std::string ReadLine();
+  void Write(std::string_view text);
+  // Writes the text and CR LF.
+  void WriteLine(std::string_view text);
+};
+
+}  // namespace felm
+
+#endif  // FELM_PLATFORM_DOS_FILE_H_

@@ -1,0 +1,56 @@
+#ifndef FELM_PLATFORM_DOS_PATH_RESOLVER_H_
+#define FELM_PLATFORM_DOS_PATH_RESOLVER_H_
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "platform/case_lookup.h"
+#include "platform/environment.h"
+
+namespace felm {
+
+// The host directories that stand for the drives A: to Z: (index 0 is A:);
+// an empty root is an unmapped drive.
+using DriveRoots = std::array<std::string, 26>;
+
+// Turns a DOS name into a host path without looking at the disk:
+//  - "\" and "/" both separate components; the host path uses "/".
+//  - "X:" selects the drive mapped in `drives`; "X:\NAME" lies under its
+//    root, "X:NAME" under `current_directory` when that lies inside the
+//    drive, else under its root.
+//  - A name beginning with "/" is a host path from the host root; one
+//    beginning with "\" lies under the current drive's root: the root of the
+//    mapped drive that holds `current_directory` (the longest such root), or
+//    the host root when none does.
+//  - Other names are relative to `current_directory`.
+//  - "." and ".." components are applied; as in DOS, ".." never climbs
+//    above the root of the drive the name lies on (the host root for names
+//    beginning with "/" and outside every drive). A trailing separator is
+//    kept.
+// Returns 0 or a DOS code: kPathNotFound for an unmapped drive (DOS answers
+// so for a bad drive inside a path), kFileNotFound for an empty name.
+// REQUIRES: `current_directory` is an absolute host path.
+int DosNameToHostPath(std::string_view name, const DriveRoots& drives,
+                      const std::string& current_directory, std::string* path);
+
+// Drive mappings come from the environment: FELM_DRIVE_C=/srv/bbs maps C:.
+class DosPathResolver {
+ public:
+  explicit DosPathResolver(Environment* environment);
+
+  // The host path of a DOS name, each component matched to the disk's
+  // spelling case-insensitively (see CaseLookup). Returns 0 or a DOS code.
+  int Resolve(std::string_view name, std::string* path);
+  // The host root of drive `drive` (1 A:, 2 B:, ...); empty when unmapped.
+  std::string DriveRoot(int drive);
+  std::string CurrentDirectory() { return environment_->CurrentDirectory(); }
+
+ private:
+  Environment* environment_;
+  CaseLookup case_lookup_;
+};
+
+}  // namespace felm
+
+#endif  // FELM_PLATFORM_DOS_PATH_RESOLVER_H_

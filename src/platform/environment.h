@@ -1,0 +1,25 @@
+#ifndef FELM_PLATFORM_ENVIRONMENT_H_
+#define FELM_PLATFORM_ENVIRONMENT_H_
+
+#include <optional>
+#include <string>
+
+namespace felm {
+
+// The process environment as DOS programs see it.
+class Environment {
+ public:
+  virtual ~Environment() = default;
+  // Variable names are matched in upper case.
+  virtual std::optional<std::string> Get(const std::string& name) = 0;
+  // Full path of the running program.
+  virtual std::string ProgramPath() = 0;
+  // The host path of the current directory.
+  virtual std::string CurrentDirectory() = 0;
+  // Memory the program could still take, in bytes (shown in the log).
+  virtual long long FreeMemoryBytes() { return 0; }
+};
+
+}  // namespace felm
+
+#endif  // FELM_PLATFORM_ENVIRONMENT_H_

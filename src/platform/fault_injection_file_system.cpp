@@ -1,0 +1,145 @@
+#include "platform/fault_injection_file_system.h"
+
+#include <algorithm>
+
+namespace felm {
+namespace {
+
+std::string AsciiUpper(std::string text) {
+  for (char& c : text) {
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  }
+  return text;
+}
+
+bool NameMatches(const std::string& part, const std::string& name) {
+  return AsciiUpper(name).find(AsciiUpper(part)) != std::string::npos;
+}
+
+// A handle that reports its operations to the file system that made it.
+class FaultInjectionFileHandle : public FileHandle {
+ public:
+  FaultInjectionFileHandle(FaultInjectionFileSystem* owner, std::unique_ptr<FileHandle> target,
+                           std::string name)
+      : owner_(owner), target_(std::move(target)), name_(std::move(name)) {}
+
+  int Read(void* buffer, size_t size, size_t* got) override {
+    *got = 0;
+    if (int code = owner_->Count(FsOperation::kRead, name_)) return code;
+    return target_->Read(buffer, size, got);
+  }
+
+  int Write(const void* data, size_t size) override {
+    if (int code = owner_->Count(FsOperation::kWrite, name_)) return code;
+    int budget_code = 0;
+    size_t allowed = owner_->WriteAllowance(size, &budget_code);
+    int code = allowed > 0 ? target_->Write(data, allowed) : 0;
+    return code != 0 ? code : budget_code;
+  }
+
+  int Seek(int64_t offset) override {
+    if (int code = owner_->Count(FsOperation::kSeek, name_)) return code;
+    return target_->Seek(offset);
+  }
+
+  int Size(int64_t* size) override {
+    *size = 0;
+    if (int code = owner_->Count(FsOperation::kSize, name_)) return code;
+    return target_->Size(size);
+  }
+
+  int Close() override {
+    int code = owner_->Count(FsOperation::kClose, name_);
+    int closed = target_->Close();
+    return code != 0 ? code : closed;
+  }
+
+ private:
+  FaultInjectionFileSystem* owner_;
+  std::unique_ptr<FileHandle> target_;
+  std::string name_;
+};
+
+}  // namespace
+
+void FaultInjectionFileSystem::FailOperation(int k, int code, FaultFilter filter) {
+  faults_.push_back(Fault{std::max(k, 1), code, std::move(filter)});
+}
+
+void FaultInjectionFileSystem::FailWritesAfter(int64_t bytes, int code) {
+  write_budget_ = bytes;
+  write_budget_code_ = code;
+}
+
+void FaultInjectionFileSystem::ClearFaults() {
+  faults_.clear();
+  write_budget_.reset();
+}
+
+int FaultInjectionFileSystem::Count(FsOperation operation, const std::string& name,
+                                    const std::string& other_name) {
+  ++operation_count_;
+  ++counts_[static_cast<int>(operation)];
+  int code = 0;
+  for (auto it = faults_.begin(); it != faults_.end();) {
+    const FaultFilter& filter = it->filter;
+    bool matches = (!filter.operation || *filter.operation == operation) &&
+                   (filter.name_contains.empty() || NameMatches(filter.name_contains, name) ||
+                    (!other_name.empty() && NameMatches(filter.name_contains, other_name)));
+    if (matches && --it->remaining == 0) {
+      if (code == 0) code = it->code;
+      it = faults_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return code;
+}
+
+size_t FaultInjectionFileSystem::WriteAllowance(size_t size, int* code) {
+  *code = 0;
+  if (!write_budget_) return size;
+  int64_t allowed = std::min<int64_t>(*write_budget_, static_cast<int64_t>(size));
+  *write_budget_ -= allowed;
+  if (allowed < static_cast<int64_t>(size)) *code = write_budget_code_;
+  return static_cast<size_t>(allowed);
+}
+
+int FaultInjectionFileSystem::Open(const std::string& name, OpenMode mode,
+                                   std::unique_ptr<FileHandle>* file) {
+  file->reset();
+  if (int code = Count(FsOperation::kOpen, name)) return code;
+  std::unique_ptr<FileHandle> target;
+  int code = target_->Open(name, mode, &target);
+  if (code != 0) return code;
+  *file = std::make_unique<FaultInjectionFileHandle>(this, std::move(target), name);
+  return 0;
+}
+
+int FaultInjectionFileSystem::GetAttributes(const std::string& name, unsigned char* attributes) {
+  *attributes = 0;
+  if (int code = Count(FsOperation::kGetAttributes, name)) return code;
+  return target_->GetAttributes(name, attributes);
+}
+
+int FaultInjectionFileSystem::Delete(const std::string& name) {
+  if (int code = Count(FsOperation::kDelete, name)) return code;
+  return target_->Delete(name);
+}
+
+int FaultInjectionFileSystem::Rename(const std::string& from, const std::string& to) {
+  if (int code = Count(FsOperation::kRename, from, to)) return code;
+  return target_->Rename(from, to);
+}
+
+int FaultInjectionFileSystem::Replace(const std::string& from, const std::string& to) {
+  if (int code = Count(FsOperation::kReplace, from, to)) return code;
+  return target_->Replace(from, to);
+}
+
+int64_t FaultInjectionFileSystem::DiskFreeBytes(int drive) {
+  if (free_bytes_) return *free_bytes_;
+  return target_->DiskFreeBytes(drive);
+}
+
+}  // namespace felm

@@ -1,0 +1,23 @@
+#ifndef FELM_PLATFORM_HOST_H_
+#define FELM_PLATFORM_HOST_H_
+
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/screen.h"
+#include "platform/terminator.h"
+
+namespace felm {
+
+// The host services of one run. Users take the narrowest member they need.
+struct Host {
+  FileSystem* files = nullptr;
+  Environment* environment = nullptr;
+  Clock* clock = nullptr;
+  Screen* screen = nullptr;
+  Terminator* terminator = nullptr;
+};
+
+}  // namespace felm
+
+#endif  // FELM_PLATFORM_HOST_H_

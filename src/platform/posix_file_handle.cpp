@@ -1,0 +1,74 @@
+#include "platform/posix_file_handle.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos_errors.h"
+#include "platform/posix_file_system.h"
+
+namespace felm {
+
+PosixFileHandle::~PosixFileHandle() {
+  if (fd_ >= 0) close(fd_);
+}
+
+int PosixFileHandle::Read(void* buffer, size_t size, size_t* got) {
+  *got = 0;
+  if (fd_ < 0) return dos::kInvalidHandle;
+  char* out = static_cast<char*>(buffer);
+  while (*got < size) {
+    ssize_t n = read(fd_, out + *got, size - *got);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno, ErrnoContext::kRead);
+    }
+    if (n == 0) break;
+    *got += static_cast<size_t>(n);
+  }
+  return dos::kOk;
+}
+
+int PosixFileHandle::Write(const void* data, size_t size) {
+  if (fd_ < 0) return dos::kInvalidHandle;
+  const char* in = static_cast<const char*>(data);
+  size_t done = 0;
+  while (done < size) {
+    ssize_t n = write(fd_, in + done, size - done);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return DosErrorFromErrno(errno, ErrnoContext::kWrite);
+    }
+    if (n == 0) return dos::kDiskWriteError;
+    done += static_cast<size_t>(n);
+  }
+  return dos::kOk;
+}
+
+int PosixFileHandle::Seek(int64_t offset) {
+  if (fd_ < 0) return dos::kInvalidHandle;
+  if (lseek(fd_, static_cast<off_t>(offset), SEEK_SET) < 0) return DosErrorFromErrno(errno);
+  return dos::kOk;
+}
+
+int PosixFileHandle::Size(int64_t* size) {
+  *size = 0;
+  if (fd_ < 0) return dos::kInvalidHandle;
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+  *size = static_cast<int64_t>(st.st_size);
+  return dos::kOk;
+}
+
+int PosixFileHandle::Close() {
+  if (fd_ < 0) return dos::kInvalidHandle;
+  int fd = fd_;
+  fd_ = -1;
+  // The descriptor is gone even when close reports an error (a delayed
+  // write failure on a network file system, for instance).
+  if (close(fd) != 0 && errno != EINTR) return DosErrorFromErrno(errno, ErrnoContext::kWrite);
+  return dos::kOk;
+}
+
+}  // namespace felm

@@ -1,0 +1,37 @@
+#ifndef FELM_PLATFORM_POSIX_FILE_HANDLE_H_
+#define FELM_PLATFORM_POSIX_FILE_HANDLE_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "platform/file_system.h"
+
+namespace felm {
+
+// An open host file descriptor. After Close() every operation answers
+// kInvalidHandle.
+class PosixFileHandle : public FileHandle {
+ public:
+  // Takes ownership of `fd`.
+  explicit PosixFileHandle(int fd) : fd_(fd) {}
+  ~PosixFileHandle() override;
+  PosixFileHandle(const PosixFileHandle&) = delete;
+  PosixFileHandle& operator=(const PosixFileHandle&) = delete;
+
+  // Fills the buffer as far as the file allows; 0 bytes at the end is not
+  // an error.
+  int Read(void* buffer, size_t size, size_t* got) override;
+  // Writes everything, continuing after partial writes; a write that makes
+  // no progress or finds the disk full is kDiskWriteError.
+  int Write(const void* data, size_t size) override;
+  int Seek(int64_t offset) override;
+  int Size(int64_t* size) override;
+  int Close() override;
+
+ private:
+  int fd_;
+};
+
+}  // namespace felm
+
+#endif  // FELM_PLATFORM_POSIX_FILE_HANDLE_H_

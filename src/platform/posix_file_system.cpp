@@ -1,0 +1,209 @@
+#include "platform/posix_file_system.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+
+#include "platform/dos_errors.h"
+#include "platform/posix_file_handle.h"
+
+namespace felm {
+
+int DosErrorFromErrno(int err, ErrnoContext context) {
+  switch (err) {
+    case 0:
+      return dos::kOk;
+    case ENOENT:
+      return dos::kFileNotFound;
+    case ENOTDIR:
+    case ENAMETOOLONG:
+    case ELOOP:
+      return dos::kPathNotFound;
+    case EMFILE:
+    case ENFILE:
+      return dos::kTooManyOpenFiles;
+    case EACCES:
+    case EPERM:
+    case EISDIR:
+    case ENOTEMPTY:
+      return dos::kAccessDenied;
+    case EBADF:
+      return dos::kInvalidHandle;
+    case ENOMEM:
+      return dos::kInsufficientMemory;
+    case EXDEV:
+      return dos::kNotSameDevice;
+    case EROFS:
+      return dos::kWriteProtected;
+    case ETXTBSY:
+    case EBUSY:
+      return dos::kSharingViolation;
+    case EEXIST:
+      return dos::kFileExists;
+    case ENOSPC:
+    case EDQUOT:
+    case EFBIG:
+      return dos::kDiskWriteError;
+    case ENOSYS:
+    case EOPNOTSUPP:
+      return dos::kInvalidFunction;
+    case EIO:
+      if (context == ErrnoContext::kRead) return dos::kReadFault;
+      if (context == ErrnoContext::kWrite) return dos::kWriteFault;
+      return dos::kGeneralFailure;
+    default:
+      return dos::kGeneralFailure;
+  }
+}
+
+namespace {
+
+int OpenFlags(OpenMode mode) {
+  switch (mode) {
+    case OpenMode::kRead:
+      return O_RDONLY;
+    case OpenMode::kReadWrite:
+      return O_RDWR;
+    case OpenMode::kCreate:
+      return O_RDWR | O_CREAT | O_TRUNC;
+    case OpenMode::kAppend:
+      return O_WRONLY | O_APPEND;
+  }
+  return O_RDONLY;
+}
+
+bool IsDirectoryPath(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// The host says ENOENT for a missing file and for a missing directory on the
+// way to it; DOS tells them apart (file not found, path not found). Turns
+// ENOENT into ENOTDIR when the directory that should hold `path` is missing.
+int PathErrno(int err, std::string path) {
+  if (err != ENOENT) return err;
+  while (path.size() > 1 && path.back() == '/') path.pop_back();
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos) return err;
+  std::string parent = slash == 0 ? "/" : path.substr(0, slash);
+  return IsDirectoryPath(parent) ? err : ENOTDIR;
+}
+
+// A failed rename's ENOENT is about the source when that is missing, else
+// about the destination's directory.
+int RenameErrno(int err, const std::string& from) {
+  if (err != ENOENT) return err;
+  struct stat st;
+  if (lstat(from.c_str(), &st) != 0) return PathErrno(err, from);
+  return ENOTDIR;
+}
+
+// DOS rename: an existing destination is never replaced.
+int RenameNoReplace(const std::string& from, const std::string& to) {
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+  if (errno != EINVAL && errno != ENOSYS && errno != EOPNOTSUPP) return errno;
+  // The file system does not know the flag. A hard link fails on an
+  // existing name in one step; where links are not possible either (a
+  // directory, a FAT volume) the destination is tested first.
+  if (link(from.c_str(), to.c_str()) == 0) return unlink(from.c_str()) == 0 ? 0 : errno;
+  if (errno == EEXIST || errno == EXDEV) return errno;
+  struct stat st;
+  if (lstat(to.c_str(), &st) == 0) return EEXIST;
+  return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
+}
+
+}  // namespace
+
+PosixFileSystem::PosixFileSystem(Environment* environment) : resolver_(environment) {}
+
+int PosixFileSystem::Open(const std::string& name, OpenMode mode,
+                          std::unique_ptr<FileHandle>* file) {
+  file->reset();
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  int fd;
+  do {
+    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
+  // A directory opens for reading on the host; under DOS it never opens.
+  struct stat st;
+  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+    close(fd);
+    return dos::kAccessDenied;
+  }
+  *file = std::make_unique<PosixFileHandle>(fd);
+  return dos::kOk;
+}
+
+int PosixFileSystem::GetAttributes(const std::string& name, unsigned char* attributes) {
+  *attributes = 0;
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return DosErrorFromErrno(PathErrno(errno, path));
+  if (S_ISDIR(st.st_mode)) *attributes |= dos::kAttrDirectory;
+  if ((st.st_mode & S_IWUSR) == 0) *attributes |= dos::kAttrReadOnly;
+  return dos::kOk;
+}
+
+int PosixFileSystem::Delete(const std::string& name) {
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  if (unlink(path.c_str()) != 0) return DosErrorFromErrno(PathErrno(errno, path));
+  return dos::kOk;
+}
+
+int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
+  std::string from_path, to_path;
+  int code = resolver_.Resolve(from, &from_path);
+  if (code == dos::kOk) code = resolver_.Resolve(to, &to_path);
+  if (code != dos::kOk) return code;
+  int err = RenameNoReplace(from_path, to_path);
+  if (err == EEXIST || err == ENOTEMPTY) return dos::kAccessDenied;
+  return DosErrorFromErrno(RenameErrno(err, from_path));
+}
+
+int PosixFileSystem::Replace(const std::string& from, const std::string& to) {
+  std::string from_path, to_path;
+  int code = resolver_.Resolve(from, &from_path);
+  if (code == dos::kOk) code = resolver_.Resolve(to, &to_path);
+  if (code != dos::kOk) return code;
+  if (rename(from_path.c_str(), to_path.c_str()) != 0) {
+    return DosErrorFromErrno(RenameErrno(errno, from_path));
+  }
+  return dos::kOk;
+}
+
+int64_t PosixFileSystem::DiskFreeBytes(int drive) {
+  std::string path;
+  if (drive == 0) {
+    path = resolver_.CurrentDirectory();
+  } else {
+    if (drive < 0 || drive > 26 || resolver_.DriveRoot(drive).empty()) return -1;
+    std::string root = {static_cast<char>('A' + drive - 1), ':', '\\'};
+    if (resolver_.Resolve(root, &path) != dos::kOk) return -1;
+  }
+  struct statvfs vfs;
+  if (statvfs(path.c_str(), &vfs) != 0) return -1;
+  return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+}
+
+std::string PosixFileSystem::HostPath(const std::string& name) {
+  std::string path;
+  if (resolver_.Resolve(name, &path) == dos::kOk) return path;
+  path = name;
+  for (char& c : path) {
+    if (c == '\\') c = '/';
+  }
+  return path;
+}
+
+}  // namespace felm

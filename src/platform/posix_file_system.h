@@ -1,0 +1,66 @@
+#ifndef FELM_PLATFORM_POSIX_FILE_SYSTEM_H_
+#define FELM_PLATFORM_POSIX_FILE_SYSTEM_H_
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "platform/dos_path_resolver.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+
+namespace felm {
+
+// What the failing call was doing, for the codes that depend on it.
+enum class ErrnoContext { kOther, kRead, kWrite };
+
+// The one place where host errors become DOS codes:
+//
+//   errno                                  DOS code
+//   0                                      0
+//   ENOENT                                 2  file not found
+//   ENOTDIR, ENAMETOOLONG, ELOOP           3  path not found
+//   EMFILE, ENFILE                         4  too many open files
+//   EACCES, EPERM, EISDIR, ENOTEMPTY       5  access denied
+//   EBADF                                  6  invalid handle
+//   ENOMEM                                 8  insufficient memory
+//   EXDEV                                  17 not same device
+//   EROFS                                  19 disk is write-protected
+//   EIO while reading                      30 read fault
+//   EIO while writing                      29 write fault
+//   ETXTBSY, EBUSY                         32 sharing violation
+//   EEXIST                                 80 file exists
+//   ENOSPC, EDQUOT, EFBIG                  101 disk write error (disk full)
+//   ENOSYS, EOPNOTSUPP                     1  invalid function
+//   anything else (EIO elsewhere too)      31 general failure
+//
+// PosixFileSystem hands ENOENT over as ENOTDIR when the directory that
+// should hold the name is missing, since DOS tells a missing file (2) from a
+// missing path (3) where the host does not.
+int DosErrorFromErrno(int err, ErrnoContext context = ErrnoContext::kOther);
+
+// The DOS file services on a POSIX host. Names are resolved by
+// DosPathResolver (drives from FELM_DRIVE_X, case-insensitive components).
+class PosixFileSystem : public FileSystem {
+ public:
+  explicit PosixFileSystem(Environment* environment);
+
+  int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) override;
+  int GetAttributes(const std::string& name, unsigned char* attributes) override;
+  int Delete(const std::string& name) override;
+  int Rename(const std::string& from, const std::string& to) override;
+  int Replace(const std::string& from, const std::string& to) override;
+  // statvfs of the drive's root (f_bavail * f_frsize); drive 0 measures the
+  // current directory's file system.
+  int64_t DiskFreeBytes(int drive) override;
+  // The resolved host path; for a name that cannot be resolved (an unmapped
+  // drive) the name with "/" separators, so that messages still show it.
+  std::string HostPath(const std::string& name) override;
+
+ private:
+  DosPathResolver resolver_;
+};
+
+}  // namespace felm
+
+#endif  // FELM_PLATFORM_POSIX_FILE_SYSTEM_H_

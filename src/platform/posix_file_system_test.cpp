@@ -1,0 +1,201 @@
+#include "platform/posix_file_system.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "platform/dos_errors.h"
+#include "testing/test_host.h"
+
+namespace felm {
+namespace {
+
+class PosixFileSystemTest : public ::testing::Test {
+ protected:
+  int OpenCode(const std::string& name, OpenMode mode) {
+    std::unique_ptr<FileHandle> file;
+    int code = files().Open(name, mode, &file);
+    EXPECT_EQ(code == 0, file != nullptr) << name;
+    if (file) file->Close();
+    return code;
+  }
+  PosixFileSystem& files() { return host_.posix_files(); }
+
+  felm::testing::TestHost host_;
+};
+
+TEST_F(PosixFileSystemTest, OpenErrors) {
+  host_.WriteFile("FILE.TXT", "x");
+  host_.MakeDir("DIR");
+  struct Case {
+    const char* name;
+    OpenMode mode;
+    int code;
+  };
+  const Case cases[] = {
+      {"MISSING.TXT", OpenMode::kRead, dos::kFileNotFound},
+      {"MISSING.TXT", OpenMode::kReadWrite, dos::kFileNotFound},
+      {"MISSING.TXT", OpenMode::kAppend, dos::kFileNotFound},
+      {"NODIR\\X.TXT", OpenMode::kRead, dos::kPathNotFound},
+      {"NODIR\\X.TXT", OpenMode::kCreate, dos::kPathNotFound},
+      {"FILE.TXT\\X.TXT", OpenMode::kRead, dos::kPathNotFound},
+      {"DIR", OpenMode::kRead, dos::kAccessDenied},
+      {"DIR", OpenMode::kReadWrite, dos::kAccessDenied},
+      {"DIR", OpenMode::kCreate, dos::kAccessDenied},
+      {"Q:\\X.TXT", OpenMode::kRead, dos::kPathNotFound},
+      {"file.txt", OpenMode::kRead, 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(OpenCode(c.name, c.mode), c.code) << c.name;
+}
+
+TEST_F(PosixFileSystemTest, ReadWriteSeekSize) {
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(files().Open("DATA.BIN", OpenMode::kCreate, &file), 0);
+  ASSERT_EQ(file->Write("HELLO WORLD", 11), 0);
+  int64_t size = 0;
+  ASSERT_EQ(file->Size(&size), 0);
+  EXPECT_EQ(size, 11);
+  ASSERT_EQ(file->Seek(6), 0);
+  char buffer[16];
+  size_t got = 0;
+  ASSERT_EQ(file->Read(buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(std::string(buffer, got), "WORLD");
+  // At the end a read brings nothing and is no error.
+  ASSERT_EQ(file->Read(buffer, sizeof buffer, &got), 0);
+  EXPECT_EQ(got, 0u);
+  ASSERT_EQ(file->Close(), 0);
+  EXPECT_EQ(file->Close(), dos::kInvalidHandle);
+  EXPECT_EQ(file->Read(buffer, 1, &got), dos::kInvalidHandle);
+  EXPECT_EQ(host_.ReadFile("DATA.BIN"), "HELLO WORLD");
+
+  // Create empties an existing file; append writes at its end.
+  ASSERT_EQ(files().Open("data.bin", OpenMode::kAppend, &file), 0);
+  ASSERT_EQ(file->Seek(0), 0);
+  ASSERT_EQ(file->Write("!", 1), 0);
+  ASSERT_EQ(file->Close(), 0);
+  EXPECT_EQ(host_.ReadFile("DATA.BIN"), "HELLO WORLD!");
+  ASSERT_EQ(files().Open("DATA.BIN", OpenMode::kCreate, &file), 0);
+  ASSERT_EQ(file->Close(), 0);
+  EXPECT_EQ(host_.ReadFile("DATA.BIN"), "");
+}
+
+TEST_F(PosixFileSystemTest, WriteToFullDiskIsDiskWriteError) {
+  if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(files().Open("/dev/full", OpenMode::kReadWrite, &file), 0);
+  EXPECT_EQ(file->Write("x", 1), dos::kDiskWriteError);
+  file->Close();
+}
+
+TEST_F(PosixFileSystemTest, Attributes) {
+  host_.WriteFile("ra/FILE.TXT", "x");
+  host_.WriteFile("ra/READONLY.TXT", "x");
+  ASSERT_EQ(chmod(host_.Path("ra/READONLY.TXT").c_str(), 0444), 0);
+  struct Case {
+    const char* name;
+    int code;
+    unsigned char attributes;
+  };
+  const Case cases[] = {
+      {"RA\\FILE.TXT", 0, 0},
+      {"RA\\READONLY.TXT", 0, dos::kAttrReadOnly},
+      {"RA", 0, dos::kAttrDirectory},
+      {"RA\\", 0, dos::kAttrDirectory},
+      {"RA\\MISSING", dos::kFileNotFound, 0},
+      {"NODIR\\X", dos::kPathNotFound, 0},
+      {"RA\\FILE.TXT\\", dos::kPathNotFound, 0},
+      {"Q:\\RA", dos::kPathNotFound, 0},
+  };
+  for (const Case& c : cases) {
+    unsigned char attributes = 0xFF;
+    EXPECT_EQ(files().GetAttributes(c.name, &attributes), c.code) << c.name;
+    EXPECT_EQ(attributes, c.attributes) << c.name;
+  }
+}
+
+TEST_F(PosixFileSystemTest, DeleteRenameReplace) {
+  host_.WriteFile("A.TXT", "a");
+  host_.WriteFile("B.TXT", "b");
+  host_.MakeDir("DIR");
+  EXPECT_EQ(files().Delete("MISSING.TXT"), dos::kFileNotFound);
+  EXPECT_EQ(files().Delete("DIR"), dos::kAccessDenied);
+
+  // DOS rename never replaces: both files stay as they were.
+  EXPECT_EQ(files().Rename("A.TXT", "B.TXT"), dos::kAccessDenied);
+  EXPECT_EQ(files().Rename("A.TXT", "b.txt"), dos::kAccessDenied);
+  EXPECT_EQ(host_.ReadFile("A.TXT"), "a");
+  EXPECT_EQ(host_.ReadFile("B.TXT"), "b");
+  EXPECT_EQ(files().Rename("MISSING.TXT", "C.TXT"), dos::kFileNotFound);
+  EXPECT_EQ(files().Rename("A.TXT", "NODIR\\C.TXT"), dos::kPathNotFound);
+
+  EXPECT_EQ(files().Rename("a.txt", "DIR\\C.TXT"), 0);
+  EXPECT_EQ(host_.ReadFile("DIR/C.TXT"), "a");
+  EXPECT_FALSE(host_.Exists("A.TXT"));
+
+  EXPECT_EQ(files().Replace("DIR\\C.TXT", "B.TXT"), 0);
+  EXPECT_EQ(host_.ReadFile("B.TXT"), "a");
+  EXPECT_EQ(files().Delete("b.txt"), 0);
+  EXPECT_FALSE(host_.Exists("B.TXT"));
+}
+
+TEST_F(PosixFileSystemTest, PermissionDeniedIsAccessDenied) {
+  if (geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
+  host_.WriteFile("LOCKED.TXT", "x");
+  ASSERT_EQ(chmod(host_.Path("LOCKED.TXT").c_str(), 0444), 0);
+  host_.MakeDir("SHUT");
+  ASSERT_EQ(chmod(host_.Path("SHUT").c_str(), 0555), 0);
+  EXPECT_EQ(OpenCode("LOCKED.TXT", OpenMode::kReadWrite), dos::kAccessDenied);
+  EXPECT_EQ(OpenCode("LOCKED.TXT", OpenMode::kCreate), dos::kAccessDenied);
+  EXPECT_EQ(OpenCode("SHUT\\NEW.TXT", OpenMode::kCreate), dos::kAccessDenied);
+}
+
+TEST_F(PosixFileSystemTest, RenameAcrossFileSystemsIsNotSameDevice) {
+  struct stat shm, tmp;
+  if (stat("/dev/shm", &shm) != 0 || stat(host_.Path("").c_str(), &tmp) != 0 ||
+      shm.st_dev == tmp.st_dev) {
+    GTEST_SKIP() << "/dev/shm is not a file system of its own";
+  }
+  char pattern[] = "/dev/shm/felm-test-XXXXXX";
+  ASSERT_NE(mkdtemp(pattern), nullptr);
+  host_.SetEnv("FELM_DRIVE_S", pattern);
+  host_.WriteFile("A.TXT", "a");
+  EXPECT_EQ(files().Rename("A.TXT", "S:\\A.TXT"), dos::kNotSameDevice);
+  EXPECT_EQ(files().Replace("A.TXT", "S:\\A.TXT"), dos::kNotSameDevice);
+  EXPECT_TRUE(host_.Exists("A.TXT"));
+  std::error_code error;
+  std::filesystem::remove_all(pattern, error);
+}
+
+TEST_F(PosixFileSystemTest, DiskFreeBytes) {
+  host_.MakeDir("c");
+  host_.SetEnv("FELM_DRIVE_C", host_.Path("c"));
+  host_.SetEnv("FELM_DRIVE_D", host_.Path("gone"));
+  EXPECT_GT(files().DiskFreeBytes(0), 0);
+  EXPECT_GT(files().DiskFreeBytes(3), 0);
+  EXPECT_EQ(files().DiskFreeBytes(4), -1);   // mapped to a missing directory
+  EXPECT_EQ(files().DiskFreeBytes(17), -1);  // unmapped
+  EXPECT_EQ(files().DiskFreeBytes(27), -1);
+  EXPECT_EQ(files().DiskFreeBytes(-1), -1);
+}
+
+TEST_F(PosixFileSystemTest, HostPath) {
+  host_.WriteFile("lists/allfiles.txt", "x");
+  EXPECT_EQ(files().HostPath("LISTS\\ALLFILES.TXT"), host_.Path("lists/allfiles.txt"));
+  EXPECT_EQ(files().HostPath("Q:\\LISTS\\X"), "Q:/LISTS/X");
+}
+
+TEST(DosErrorFromErrnoTest, HardwareErrorsDependOnDirection) {
+  EXPECT_EQ(DosErrorFromErrno(EIO, ErrnoContext::kRead), dos::kReadFault);
+  EXPECT_EQ(DosErrorFromErrno(EIO, ErrnoContext::kWrite), dos::kWriteFault);
+  EXPECT_EQ(DosErrorFromErrno(EIO), dos::kGeneralFailure);
+  EXPECT_EQ(DosErrorFromErrno(ENOSPC, ErrnoContext::kWrite), dos::kDiskWriteError);
+}
+
+}  // namespace
+}  // namespace felm

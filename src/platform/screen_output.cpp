@@ -1,0 +1,32 @@
+#include "platform/screen_output.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+
+namespace felm {
+namespace {
+constexpr size_t kFlushSize = 16 * 1024;
+}  // namespace
+
+void ScreenOutput::Append(std::string_view text) {
+  buffer_.append(text);
+  FlushIfFull();
+}
+
+void ScreenOutput::FlushIfFull() {
+  if (buffer_.size() >= kFlushSize) Flush();
+}
+
+void ScreenOutput::Flush() {
+  size_t done = 0;
+  while (done < buffer_.size()) {
+    ssize_t n = write(fd_, buffer_.data() + done, buffer_.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    done += static_cast<size_t>(n);
+  }
+  buffer_.clear();
+}
+
+}  // namespace felm

@@ -1,0 +1,24 @@
+#include "platform/system_clock.h"
+
+#include <ctime>
+
+namespace felm {
+
+LocalDateTime SystemClock::Now() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME, &now);
+  tm local{};
+  localtime_r(&now.tv_sec, &local);
+  LocalDateTime result;
+  result.year = local.tm_year + 1900;
+  result.month = local.tm_mon + 1;
+  result.day = local.tm_mday;
+  result.hour = local.tm_hour;
+  result.minute = local.tm_min;
+  // A leap second is shown as the last ordinary one, as DOS has none.
+  result.second = local.tm_sec > 59 ? 59 : local.tm_sec;
+  result.hundredths = static_cast<int>(now.tv_nsec / 10000000);
+  return result;
+}
+
+}  // namespace felm

@@ -1,0 +1,109 @@
+#include "boardgen/board_generator.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <string_view>
+
+#include "boardgen/board_random.h"
+#include "boardgen/board_writer.h"
+#include "boardgen/entry_maker.h"
+
+namespace felm {
+namespace {
+
+constexpr std::string_view kCategories[] = {
+    "Utilities",     "Games",    "Graphics", "Sound and Music", "Communications", "Programming",
+    "Text and Docs", "Windows",  "OS/2",     "BBS Doors",       "Archivers",      "Virus Scanners",
+    "Disk Tools",    "Business", "Education"};
+
+bool Fail(std::string* error, std::string reason) {
+  if (error) *error = std::move(reason);
+  return false;
+}
+
+std::string AreaPath(const std::string& root, int area) {
+  return root + "/FILES/AREA" + std::to_string(area) + "/";
+}
+
+bool CheckLengths(const std::string& root, const BoardParams& params, std::string* error) {
+  if (FileBasePath(root).size() > layout::config_ra::kFileBasePathCapacity) {
+    return Fail(error, "board directory too long for CONFIG.RA's file-base path: " + root);
+  }
+  if (params.fdb_area >= 1 && params.fdb_area <= params.areas &&
+      AreaPath(root, params.fdb_area).size() > layout::files_ra::kPathCapacity) {
+    return Fail(error, "board directory too long for the FDB_AREA's path: " + root);
+  }
+  return true;
+}
+
+bool MakeDirectory(const std::string& path, std::string* error) {
+  std::error_code code;
+  std::filesystem::create_directories(path, code);
+  if (code) return Fail(error, "cannot create " + path + ": " + code.message());
+  return true;
+}
+
+bool WriteBoardFiles(const std::string& root, const BoardParams& params, std::string* error) {
+  RaConfigSpec spec;
+  spec.system_directory = root + "/";
+  spec.file_base_path = FileBasePath(root);
+  spec.system_log_path = root + "/SYSTEM.LOG";
+  if (!WriteConfigRa(root + "/CONFIG.RA", MakeRaConfig(spec)) ||
+      !WriteHostFile(spec.system_log_path, "") ||
+      !WriteFilesRa(root + "/FILES.RA", MakeAreaRecords(root, params)) ||
+      !WriteHostFile(root + "/FELM.CFG", MakeFelmCfg(root, params))) {
+    return Fail(error, "cannot write the board files in " + root);
+  }
+  return true;
+}
+
+}  // namespace
+
+std::string BoardRoot(const std::string& host_dir) {
+  std::string root = std::filesystem::absolute(host_dir).lexically_normal().string();
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+std::string FileBasePath(const std::string& root) { return root + "/FDB/"; }
+
+std::vector<FileAreaRecord> MakeAreaRecords(const std::string& host_dir,
+                                            const BoardParams& params) {
+  const std::string root = BoardRoot(host_dir);
+  const uint32_t groups = static_cast<uint32_t>(std::max(params.groups, 1));
+  BoardRandom random(params.seed);
+  std::vector<FileAreaRecord> areas;
+  for (int n = 1; n <= params.areas; ++n) {
+    FileAreaRecord area;
+    area.name =
+        std::string(kCategories[(n - 1) % std::size(kCategories)]) + " " + std::to_string(n);
+    area.path = AreaPath(root, n);
+    area.group = static_cast<uint16_t>(1 + random.Below(groups));
+    if (random.Chance(0.3)) area.alt_groups[0] = static_cast<uint16_t>(1 + random.Below(groups));
+    if (random.Chance(0.1)) area.security = static_cast<uint16_t>(10 * random.Between(1, 10));
+    areas.push_back(std::move(area));
+  }
+  return areas;
+}
+
+bool GenerateBoard(const std::string& host_dir, const BoardParams& params, std::string* error) {
+  const std::string root = BoardRoot(host_dir);
+  if (!CheckLengths(root, params, error) || !MakeDirectory(root + "/LISTS", error) ||
+      !MakeDirectory(root + "/FDB", error)) {
+    return false;
+  }
+  if (params.fdb_area >= 1 && params.fdb_area <= params.areas &&
+      !MakeDirectory(AreaPath(root, params.fdb_area), error)) {
+    return false;
+  }
+  if (!WriteBoardFiles(root, params, error)) return false;
+  for (int n = 1; n <= params.areas; ++n) {
+    const uint32_t area = static_cast<uint32_t>(n);
+    if (!WriteArea(FileBasePath(root), area, MakeAreaEntries(params, area), params.packed)) {
+      return Fail(error, "cannot write the file database of area " + std::to_string(n));
+    }
+  }
+  return true;
+}
+
+}  // namespace felm

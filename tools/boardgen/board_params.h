@@ -1,0 +1,33 @@
+#ifndef FELM_BOARDGEN_BOARD_PARAMS_H_
+#define FELM_BOARDGEN_BOARD_PARAMS_H_
+
+#include <cstdint>
+
+#include "platform/clock.h"
+
+namespace felm {
+
+// What a generated board looks like. Shares are fractions from 0 to 1.
+struct BoardParams {
+  uint32_t seed = 1;
+  int areas = 10;
+  int entries_per_area = 20;
+  int min_description = 40;  // bytes
+  int max_description = 400;
+  double new_share = 0.1;       // files dated within the last new_days days
+  double comment_share = 0.05;  // comment entries (no file name)
+  double offline_share = 0.02;
+  double unlisted_share = 0.02;
+  double multi_line_share = 0.2;  // file descriptions holding CR LF line breaks
+  int groups = 5;                 // area groups are 1..groups
+  bool packed = true;             // description files as the compaction leaves them
+  int new_days = 7;               // NEW_DAYS of FELM.CFG, at least 1
+  // The run's date, 1995 to 2043; the default is FakeClock's.
+  LocalDateTime today{2024, 3, 15, 12, 30, 45, 0};
+  int fdb_area = 0;                // FDB_AREA of FELM.CFG; 0 leaves it out
+  bool compress_filebase = false;  // COMPRESS_FILEBASE of FELM.CFG
+};
+
+}  // namespace felm
+
+#endif  // FELM_BOARDGEN_BOARD_PARAMS_H_

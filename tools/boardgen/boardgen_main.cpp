@@ -1,0 +1,94 @@
+// felm-boardgen: writes a generated board (CONFIG.RA, FILES.RA, the file
+// database and FELM.CFG) into a host directory.
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <string_view>
+
+#include "boardgen/board_generator.h"
+#include "boardgen/calendar.h"
+
+namespace {
+
+constexpr char kUsage[] =
+    "usage: felm-boardgen <dir> [--seed N] [--areas N] [--entries N] [--min-desc N]"
+    " [--max-desc N] [--new-share F] [--groups N] [--new-days N] [--unpacked] [--compress]"
+    " [--today YYYY-MM-DD]\n";
+
+template <typename Int>
+bool ParseInt(std::string_view text, Int* value) {
+  auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
+  return error == std::errc() && end == text.data() + text.size();
+}
+
+bool ParseShare(const std::string& text, double* value) {
+  char* end = nullptr;
+  *value = std::strtod(text.c_str(), &end);
+  return !text.empty() && *end == '\0' && *value >= 0 && *value <= 1;
+}
+
+bool ParseDate(std::string_view text, felm::LocalDateTime* today) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return false;
+  int year, month, day;
+  if (!ParseInt(text.substr(0, 4), &year) || !ParseInt(text.substr(5, 2), &month) ||
+      !ParseInt(text.substr(8, 2), &day) || !felm::IsValidDate(year, month, day)) {
+    return false;
+  }
+  // Files are dated from 1994 on, and DOS dates after 2043 compare negative.
+  if (year < 1995 || year > 2043) return false;
+  *today = felm::LocalDateTime{year, month, day, 12, 0, 0, 0};
+  return true;
+}
+
+bool ParseOption(const std::string& name, const std::string& value, felm::BoardParams* p) {
+  if (name == "--seed") return ParseInt(value, &p->seed);
+  if (name == "--areas") return ParseInt(value, &p->areas) && p->areas >= 0 && p->areas <= 9999;
+  if (name == "--entries") return ParseInt(value, &p->entries_per_area) && p->entries_per_area >= 0;
+  if (name == "--min-desc") return ParseInt(value, &p->min_description) && p->min_description >= 0;
+  if (name == "--max-desc") return ParseInt(value, &p->max_description) && p->max_description >= 0;
+  if (name == "--new-share") return ParseShare(value, &p->new_share);
+  if (name == "--groups")
+    return ParseInt(value, &p->groups) && p->groups >= 1 && p->groups <= 65535;
+  if (name == "--new-days")
+    return ParseInt(value, &p->new_days) && p->new_days >= 1 && p->new_days <= 32767;
+  if (name == "--today") return ParseDate(value, &p->today);
+  return false;
+}
+
+bool ParseArguments(int argc, char** argv, std::string* dir, felm::BoardParams* params) {
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if (arg == "--unpacked") {
+      params->packed = false;
+    } else if (arg == "--compress") {
+      params->compress_filebase = true;
+    } else if (arg.starts_with("--")) {
+      if (i + 1 >= argc || !ParseOption(arg, argv[i + 1], params)) return false;
+      ++i;
+    } else if (dir->empty()) {
+      *dir = arg;
+    } else {
+      return false;
+    }
+  }
+  return !dir->empty() && params->min_description <= params->max_description;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string dir;
+  felm::BoardParams params;
+  if (!ParseArguments(argc, argv, &dir, &params)) {
+    std::fputs(kUsage, stderr);
+    return 2;
+  }
+  std::string error;
+  if (!felm::GenerateBoard(dir, params, &error)) {
+    std::fprintf(stderr, "felm-boardgen: %s\n", error.c_str());
+    return 1;
+  }
+  return 0;
+}
