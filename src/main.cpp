@@ -1,4 +1,5 @@
 // felm: builds the real host and hands it to the run driver.
+#include <csignal>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -9,7 +10,7 @@
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"
 #include "platform/process_terminator.h"
-#include "platform/screen_factory.h"
+#include "platform/console_screen.h"
 #include "platform/system_clock.h"
 
 int main(int argc, char** argv) {
@@ -27,6 +28,8 @@ int main(int argc, char** argv) {
     case felm::Invocation::kRun:
       break;
   }
+  // A closed output pipe (cron mail) must not end the run half way.
+  std::signal(SIGPIPE, SIG_IGN);
   felm::PosixEnvironment environment;
   felm::PosixFileSystem files(&environment);
   felm::SystemClock clock;

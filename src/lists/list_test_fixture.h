@@ -75,7 +75,9 @@ class ListRunFixture : public ::testing::Test {
     areas_.push_back(area);
     uint32_t number = static_cast<uint32_t>(areas_.size());
     section_.selection.Set(number, true);
-    if (!entries.empty()) EXPECT_TRUE(WriteArea(host_.Path("FDB"), number, entries, packed));
+    if (!entries.empty()) {
+      EXPECT_TRUE(WriteArea(host_.Path("FDB"), number, entries, packed));
+    }
     return number;
   }
 

@@ -38,4 +38,11 @@ std::string PosixEnvironment::CurrentDirectory() {
   }
 }
 
+long long PosixEnvironment::FreeMemoryBytes() {
+  long pages = sysconf(_SC_AVPHYS_PAGES);
+  long page_size = sysconf(_SC_PAGESIZE);
+  if (pages < 0 || page_size < 0) return 0;
+  return static_cast<long long>(pages) * page_size;
+}
+
 }  // namespace felm

@@ -17,6 +17,8 @@ class PosixEnvironment : public Environment {
   std::string ProgramPath() override;
   // getcwd(); "/" when the directory cannot be named.
   std::string CurrentDirectory() override;
+  // Physical memory not in use.
+  long long FreeMemoryBytes() override;
 };
 
 }  // namespace felm

@@ -9,6 +9,7 @@
 
 #include "boardgen/board_generator.h"
 #include "boardgen/calendar.h"
+#include "platform/system_clock.h"
 
 namespace {
 
@@ -81,6 +82,9 @@ bool ParseArguments(int argc, char** argv, std::string* dir, felm::BoardParams* 
 int main(int argc, char** argv) {
   std::string dir;
   felm::BoardParams params;
+  // Without --today the board's new files are those of the real last days,
+  // so that FELM run on it today finds them.
+  params.today = felm::SystemClock().Now();
   if (!ParseArguments(argc, argv, &dir, &params)) {
     std::fputs(kUsage, stderr);
     return 2;

@@ -124,7 +124,8 @@ EntrySpec MakeFileEntry(BoardRandom& random, const BoardParams& params, const Da
   if (random.Chance(params.unlisted_share)) entry.attribute |= layout::fdb_header::kUnlisted;
   size_t length = static_cast<size_t>(
       random.Between(std::max(params.min_description, 0), params.max_description));
-  entry.description = MakeWordText(random, length, random.Chance(params.multi_line_share));
+  entry.description = MakeWordText(random, length, random.Chance(params.multi_line_share),
+                                   static_cast<size_t>(params.max_description));
   FillKeywords(random, &entry);
   return entry;
 }
@@ -134,13 +135,14 @@ EntrySpec MakeCommentEntry(BoardRandom& random) {
   EntrySpec entry;
   if (random.Chance(0.15)) return entry;
   entry.description =
-      "=== " + MakeWordText(random, static_cast<size_t>(random.Between(10, 100)), false) + " ===";
+      "=== " + MakeWordText(random, static_cast<size_t>(random.Between(10, 100)), false, 110) + " ===";
   return entry;
 }
 
 }  // namespace
 
-std::string MakeWordText(BoardRandom& random, size_t length, bool line_breaks) {
+std::string MakeWordText(BoardRandom& random, size_t length, bool line_breaks,
+                         size_t max_length) {
   std::string text;
   text.reserve(length + 16);
   size_t line_start = 0;
@@ -158,6 +160,10 @@ std::string MakeWordText(BoardRandom& random, size_t length, bool line_breaks) {
     text += Pick(random, kWords);
   }
   if (!text.empty() && text[0] >= 'a' && text[0] <= 'z') text[0] = static_cast<char>(text[0] - 32);
+  // End on a whole word: the cut moves to the end of the word it falls in.
+  while (length < text.size() && length < max_length && text[length] != ' ' &&
+         text[length] != '\r')
+    ++length;
   text.resize(length);
   for (size_t i = text.size();
        i > 0 && (text[i - 1] == ' ' || text[i - 1] == '\r' || text[i - 1] == '\n'); --i) {

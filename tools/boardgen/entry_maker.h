@@ -22,7 +22,9 @@ bool IsNewFileDate(const BoardParams& params, int32_t file_date);
 // A text of whole words, exactly `length` bytes long, from the word list.
 // With `line_breaks`, some spaces are CR LF pairs; the text never ends in a
 // space, CR or LF.
-std::string MakeWordText(BoardRandom& random, size_t length, bool line_breaks);
+// The cut moves to the end of the word it falls in, up to `max_length`.
+std::string MakeWordText(BoardRandom& random, size_t length, bool line_breaks,
+                         size_t max_length = 0);
 
 }  // namespace felm
 

@@ -6,8 +6,8 @@
 namespace felm {
 namespace {
 
-// AreaSelection holds areas 1 to 1,500.
-constexpr int kMaxSelectableArea = 1500;
+// Area numbers go up to 65535.
+constexpr int kMaxSelectableArea = 65535;
 
 void Line(std::string* text, const std::string& line) { *text += line + "\r\n"; }
 

@@ -1,0 +1,93 @@
+#include <gtest/gtest.h>
+
+#include "config/section_parser.h"
+#include "testing/test_host.h"
+
+namespace felm {
+namespace {
+
+class NoGroups : public AreaGroupSource {
+ public:
+  std::vector<AreaGroups> Load() override { return {}; }
+};
+
+// Parses FELM.CFG text section by section, as the run does.
+class ParseSectionTest : public ::testing::Test {
+ protected:
+  std::vector<RunSection> ParseAll(const std::string& text) {
+    t_.WriteFile("FELM.CFG", text);
+    t_.environment().set_current_directory(t_.Path(""));
+    TextFile file(&t_.files(), &io_);
+    file.Assign("FELM.CFG");
+    file.Reset();
+    std::vector<RunSection> sections;
+    RunSection section;
+    while (!file.Eof()) {
+      ResetSectionDefaults(section);
+      ParseSection(file, section, t_.clock(), groups_);
+      sections.push_back(section);
+    }
+    return sections;
+  }
+
+  testing::TestHost t_;
+  IoStatus io_;
+  NoGroups groups_;
+};
+
+TEST_F(ParseSectionTest, SectionsEndAtExactlyThreeAsterisks) {
+  auto sections = ParseAll(
+      "OUTPUT_ALLFILES A.TXT\r\n***\r\n"
+      "OUTPUT_NEWFILES B.TXT\r\n*** \r\nMISSING_TEXT gone\r\n***\r\n"
+      "HEADER_NEWFILES H.TXT\r\n");
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_FALSE(sections[0].want_new_files);
+  // "*** " does not end the second section, so MISSING_TEXT belongs to it.
+  EXPECT_TRUE(sections[1].want_new_files);
+  EXPECT_EQ(sections[1].missing_text, "gone");
+  // Carried over; reset per section.
+  EXPECT_EQ(sections[2].output_allfiles, "A.TXT");
+  EXPECT_FALSE(sections[2].want_new_files);
+  EXPECT_EQ(sections[2].header_newfiles, "H.TXT");
+}
+
+TEST_F(ParseSectionTest, LineEndsOfEveryKind) {
+  auto sections = ParseAll("OUTPUT_ALLFILES A.TXT\rMISSING_TEXT x\nDATEFORMAT yy-mm-dd\r\n\x1A"
+                           "OUTPUT_NEWFILES IGNORED.TXT\r\n");
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(sections[0].output_allfiles, "A.TXT");
+  EXPECT_EQ(sections[0].missing_text, "x");
+  EXPECT_EQ(sections[0].date_format, "YY-MM-DD");
+  EXPECT_FALSE(sections[0].want_new_files);
+}
+
+TEST_F(ParseSectionTest, CommentsAndTheLastLine) {
+  auto sections = ParseAll(
+      "; OUTPUT_ALLFILES NOT.TXT\r\n"
+      " ; HEADER_ALLFILES YES.TXT\r\n"
+      "; HEADER_NEWFILES LAST.TXT");
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(sections[0].output_allfiles, "");
+  EXPECT_EQ(sections[0].header_allfiles, "ES YES.TXT");
+  // The file's last line is tested even as a comment.
+  EXPECT_EQ(sections[0].header_newfiles, "S LAST.TXT");
+}
+
+TEST_F(ParseSectionTest, BlankAndCommentLinesSetNothing) {
+  auto sections = ParseAll("OUTPUT_ALLFILES A.TXT\r\n***\r\n\r\n; the end\r\n");
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_TRUE(sections[0].section_has_keywords);
+  EXPECT_FALSE(sections[1].section_has_keywords);
+}
+
+TEST_F(ParseSectionTest, LongLinesAreCutAt255) {
+  auto sections = ParseAll("MISSING_TEXT " + std::string(300, 'x') + "\r\nSHOW_SIZE K\r\n");
+  ASSERT_EQ(sections.size(), 1u);
+  EXPECT_EQ(sections[0].missing_text, std::string(255 - 13, 'x'));
+  EXPECT_TRUE(sections[0].show_size_kb);
+}
+
+TEST_F(ParseSectionTest, EmptyFileHasNoSection) { EXPECT_TRUE(ParseAll("").empty()); }
+
+}  // namespace
+}  // namespace felm
