@@ -25,11 +25,17 @@ std::optional<uint32_t> CodeOffset(const void* where) {
   return static_cast<uint32_t>(offset);
 }
 
+const void* CallSite(const void* return_address) {
+  if (return_address == nullptr) return nullptr;
+  return reinterpret_cast<const void*>(reinterpret_cast<uintptr_t>(return_address) - 1);
+}
+
 const void* FirstProgramCaller(int skip) {
   void* frames[32];
   const int count = backtrace(frames, 32);
   for (int i = skip; i < count; ++i) {
-    if (CodeOffset(frames[i]).has_value()) return frames[i];
+    const void* call = CallSite(frames[i]);
+    if (CodeOffset(call).has_value()) return call;
   }
   return nullptr;
 }

@@ -14,8 +14,13 @@ std::optional<uint32_t> CodeOffset(const void* where);
 
 // The first return address on the current stack, past `skip` frames (the
 // first of them this function's own), that lies in the program's own code;
-// nullptr when there is none.
+// nullptr when there is none. Like CallSite, it names the call.
 const void* FirstProgramCaller(int skip);
+
+// The place of the call that `return_address` returns from: one byte back,
+// inside the call instruction (after a call that does not return, the
+// return address may be the start of the next function).
+const void* CallSite(const void* return_address);
 
 }  // namespace felm
 

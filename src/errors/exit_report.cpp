@@ -81,7 +81,7 @@ void InstallExitReport(Screen* screen, Terminator* terminator) {
 }
 
 __attribute__((noinline)) void RunTimeError(int code) {
-  EndWithRunTimeError(code, __builtin_return_address(0));
+  EndWithRunTimeError(code, CallSite(__builtin_return_address(0)));
 }
 
 }  // namespace felm

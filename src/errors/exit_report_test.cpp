@@ -17,7 +17,8 @@ namespace {
 using Lines = std::vector<std::string>;
 
 TEST(ExitReportLinesTest, NothingForTheProgramsOwnExitCodes) {
-  for (int code : {0, 1, 2, 3, 9, 11, 99}) EXPECT_TRUE(ExitReportLines(code, 0x1234).empty()) << code;
+  for (int code : {0, 1, 2, 3, 9, 11, 99})
+    EXPECT_TRUE(ExitReportLines(code, 0x1234).empty()) << code;
 }
 
 TEST(ExitReportLinesTest, RunTimeErrorWithAddress) {

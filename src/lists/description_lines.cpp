@@ -18,56 +18,56 @@ size_t ContinuationIndent(bool download_counters, bool wide_date) {
 }
 
 void AppendTidied(std::string& out, std::string_view text) {
-  bool after_space = false;
-  for (size_t i = 0; i < text.size(); ++i) {
-    char c = text[i];
-    if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
+  // The result is never longer than the text: write in place, then trim.
+  size_t old_size = out.size();
+  out.resize(old_size + text.size());
+  char* begin = out.data() + old_size;
+  char* dst = begin;
+  const char* src = text.data();
+  const char* end = src + text.size();
+  while (src < end) {
+    char c = *src++;
+    if (c == '\r' && src < end && *src == '\n') {
       c = ' ';
-      ++i;
+      ++src;
     }
-    if (c == ' ') {
-      if (after_space) continue;
-      after_space = true;
-    } else {
-      after_space = false;
-    }
-    out.push_back(c);
+    // A space after a space (of this text) is dropped.
+    if (c == ' ' && dst > begin && dst[-1] == ' ') continue;
+    *dst++ = c;
   }
+  out.resize(old_size + static_cast<size_t>(dst - begin));
 }
 
-std::string& DescriptionLines::StartLine() {
+void DescriptionLines::AddLine(std::string_view text, size_t indent) {
   if (count_ == lines_.size()) lines_.emplace_back();
   std::string& line = lines_[count_++];
   line.clear();
-  return line;
-}
-
-void DescriptionLines::BreakLine(size_t indent) {
-  std::string& line = StartLine();
   if (count_ > 1) line.assign(indent, ' ');
-  size_t last_space = pending_.rfind(' ');
-  // Without a space the line is cut hard inside the word.
-  size_t taken = last_space == std::string::npos ? pending_.size() : last_space + 1;
-  AppendTidied(line, std::string_view(pending_).substr(0, taken));
-  pending_.erase(0, taken);
-}
-
-void DescriptionLines::FinishLine(size_t indent) {
-  std::string& line = StartLine();
-  if (count_ > 1) line.assign(indent, ' ');
-  AppendTidied(line, pending_);
-  pending_.clear();
+  AppendTidied(line, text);
 }
 
 void DescriptionLines::Format(std::string_view used, size_t width, size_t indent) {
   count_ = 0;
-  pending_.clear();
-  for (char c : used) {
-    if (c == kEndOfFile) continue;
-    pending_.push_back(c);
-    if (pending_.size() == width) BreakLine(indent);
+  std::string_view text = used;
+  if (used.find(kEndOfFile) != std::string_view::npos) {
+    filtered_.clear();
+    for (char c : used) {
+      if (c != kEndOfFile) filtered_.push_back(c);
+    }
+    text = filtered_;
   }
-  FinishLine(indent);
+  // The text not yet placed in a line is text[start..]. Each time W
+  // characters of it have come together a line is broken off: all complete
+  // words, or the whole W characters when they hold no space.
+  size_t start = 0;
+  while (text.size() - start >= width) {
+    std::string_view pending = text.substr(start, width);
+    size_t last_space = pending.rfind(' ');
+    size_t taken = last_space == std::string_view::npos ? width : last_space + 1;
+    AddLine(pending.substr(0, taken), indent);
+    start += taken;
+  }
+  AddLine(text.substr(start), indent);
 }
 
 }  // namespace felm

@@ -37,13 +37,13 @@ class DescriptionLines {
   const std::string& line(size_t k) const { return lines_[k - 1]; }
 
  private:
-  std::string& StartLine();
-  void BreakLine(size_t indent);
-  void FinishLine(size_t indent);
+  // Fills the next line: the indentation when it is not the first, then the
+  // text tidied.
+  void AddLine(std::string_view text, size_t indent);
 
   std::vector<std::string> lines_;
   size_t count_ = 0;
-  std::string pending_;
+  std::string filtered_;  // the description without its 0x1A bytes
 };
 
 }  // namespace felm

@@ -11,6 +11,17 @@ namespace felm {
 
 namespace {
 constexpr size_t kRecordSize = layout::fdb_header::kRecordSize;
+
+// One entry writes at most about 10 KB into each of the two lists (8,192
+// description bytes, indentation and line ends), so 255 entries write less
+// than 6 MB. A reading with more than 8 MB above the limit therefore still
+// holds for the next 255 entries as far as the lists are concerned; closer
+// to the limit every entry reads it again. Whatever else fills the disk in
+// the meantime makes the list writes fail, and a failed list is never
+// published.
+constexpr int kTrustedEntries = 255;
+constexpr int64_t kTrustMargin = 8 * 1024 * 1024;
+constexpr int64_t kDiskFullLimit = 32768;
 }  // namespace
 
 DescriptionReader::DescriptionReader(ListRunContext* context)
@@ -42,7 +53,13 @@ void DescriptionReader::Close() {
 }
 
 void DescriptionReader::CheckFreeSpace() {
-  if (IsDiskAlmostFull(DiskFreeBytes(*context_->files))) context_->stops->DiskFull();
+  if (trusted_entries_ > 0) {
+    --trusted_entries_;
+    return;
+  }
+  int64_t free_bytes = DiskFreeBytes(*context_->files);
+  if (IsDiskAlmostFull(free_bytes)) context_->stops->DiskFull();
+  trusted_entries_ = free_bytes > kDiskFullLimit + kTrustMargin ? kTrustedEntries : 0;
 }
 
 const FdbHeader& DescriptionReader::ReadWithSuccessor() {

@@ -51,6 +51,9 @@ class DescriptionReader {
   std::string_view used() const { return std::string_view(buffer_.data(), used_); }
 
  private:
+  // Reads the free space before the next entry and stops the program when
+  // the disk is almost full. Asking the system costs more than the rest of
+  // an entry, so a reading far above the limit is trusted for a while.
   void CheckFreeSpace();
   void ReadDescription(int64_t length);
 
@@ -64,6 +67,9 @@ class DescriptionReader {
   int64_t records_read_ = 0;
   std::array<char, kBufferSize> buffer_{};
   size_t used_ = 0;
+  // Entries left before the free space must be read again (see
+  // CheckFreeSpace).
+  int trusted_entries_ = 0;
 };
 
 }  // namespace felm

@@ -17,9 +17,7 @@ TEST(Crc32Test, KnownValuesWithoutInversion) {
   EXPECT_EQ(Crc(0x12345678u, ""), 0x12345678u);
 }
 
-TEST(Crc32Test, StepsChain) {
-  EXPECT_EQ(Crc(Crc(0xFFFFFFFFu, "1234"), "56789"), 0x340BC6D9u);
-}
+TEST(Crc32Test, StepsChain) { EXPECT_EQ(Crc(Crc(0xFFFFFFFFu, "1234"), "56789"), 0x340BC6D9u); }
 
 TEST(Crc32Test, SingleByteFromZeroIsTheTableEntry) {
   const struct {

@@ -19,8 +19,7 @@ int64_t DaysFromCivil(int64_t year, int month, int day) {
   const int64_t era = (year >= 0 ? year : year - 399) / 400;
   const int64_t year_of_era = year - era * 400;
   const int64_t day_of_year = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
-  const int64_t day_of_era =
-      year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
+  const int64_t day_of_era = year_of_era * 365 + year_of_era / 4 - year_of_era / 100 + day_of_year;
   return era * 146097 + day_of_era - 719468;
 }
 
@@ -30,7 +29,8 @@ DateFields CivilFromDays(int64_t days) {
   const int64_t day_of_era = days - era * 146097;
   const int64_t year_of_era =
       (day_of_era - day_of_era / 1460 + day_of_era / 36524 - day_of_era / 146096) / 365;
-  const int64_t day_of_year = day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
+  const int64_t day_of_year =
+      day_of_era - (365 * year_of_era + year_of_era / 4 - year_of_era / 100);
   const int64_t shifted_month = (5 * day_of_year + 2) / 153;
   DateFields fields;
   fields.day = static_cast<int>(day_of_year - (153 * shifted_month + 2) / 5 + 1);
@@ -54,12 +54,11 @@ std::string TwoDigitYear(int year) { return RightPart(ZeroPad(year, 2), 2); }
 
 DosDateTime PackDosDateTime(const DateFields& fields) {
   // Unsigned arithmetic: dates from 2044 on set the sign bit.
-  uint32_t value = (static_cast<uint32_t>(fields.year - 1980) << 25) +
-                   (static_cast<uint32_t>(fields.month) << 21) +
-                   (static_cast<uint32_t>(fields.day) << 16) +
-                   (static_cast<uint32_t>(fields.hour) << 11) +
-                   (static_cast<uint32_t>(fields.minute) << 5) +
-                   static_cast<uint32_t>(fields.second / 2);
+  uint32_t value =
+      (static_cast<uint32_t>(fields.year - 1980) << 25) +
+      (static_cast<uint32_t>(fields.month) << 21) + (static_cast<uint32_t>(fields.day) << 16) +
+      (static_cast<uint32_t>(fields.hour) << 11) + (static_cast<uint32_t>(fields.minute) << 5) +
+      static_cast<uint32_t>(fields.second / 2);
   return static_cast<DosDateTime>(value);
 }
 

@@ -23,8 +23,8 @@ LocalDateTime Today(int year, int month, int day) {
 
 TEST(DatesTest, PackAndUnpackSplitTheFields) {
   DosDateTime value = Date(1994, 3, 5, 13, 7, 58);
-  EXPECT_EQ(static_cast<uint32_t>(value), (14u << 25) | (3u << 21) | (5u << 16) | (13u << 11) |
-                                              (7u << 5) | 29u);
+  EXPECT_EQ(static_cast<uint32_t>(value),
+            (14u << 25) | (3u << 21) | (5u << 16) | (13u << 11) | (7u << 5) | 29u);
   DateFields back = UnpackDosDateTime(value);
   EXPECT_EQ(back.year, 1994);
   EXPECT_EQ(back.month, 3);

@@ -167,10 +167,16 @@ TEST(DiskAlmostFullTest, ThresholdAndMarkers) {
     int64_t free_bytes;
     bool almost_full;
   } cases[] = {
-      {-1, true}, {0, true}, {1, false}, {2, true}, {32768, true}, {32769, false},
+      {-1, true},
+      {0, true},
+      {1, false},
+      {2, true},
+      {32768, true},
+      {32769, false},
       {int64_t{1} << 40, false},
   };
-  for (const auto& c : cases) EXPECT_EQ(IsDiskAlmostFull(c.free_bytes), c.almost_full) << c.free_bytes;
+  for (const auto& c : cases)
+    EXPECT_EQ(IsDiskAlmostFull(c.free_bytes), c.almost_full) << c.free_bytes;
 }
 
 }  // namespace

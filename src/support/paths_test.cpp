@@ -31,8 +31,12 @@ TEST(PathsTest, AddBackslashKeepsTheCapacity) {
 
 TEST(PathsTest, RemoveBackslash) {
   const PathCase cases[] = {
-      {"C:\\", "C:"},           {"", ""},         {"\\", ""},
-      {"C:\\LISTS", "C:\\LISTS"}, {"/srv/ra/", "/srv/ra"}, {"C:\\A\\\\", "C:\\A\\"},
+      {"C:\\", "C:"},
+      {"", ""},
+      {"\\", ""},
+      {"C:\\LISTS", "C:\\LISTS"},
+      {"/srv/ra/", "/srv/ra"},
+      {"C:\\A\\\\", "C:\\A\\"},
   };
   for (const auto& c : cases) EXPECT_EQ(RemoveBackslash(c.path), c.expected) << c.path;
   EXPECT_EQ(RemoveBackslash(std::string(79, 'a') + "\\"), std::string(79, 'a'));

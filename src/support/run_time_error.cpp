@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 
 namespace felm {
@@ -35,7 +36,11 @@ void SetRunTimeErrorHandler(RunTimeErrorHandler new_handler) { handler.store(new
 
 __attribute__((noinline)) void RaiseRunTimeError(int code) {
   RunTimeErrorHandler current = handler.load();
-  if (current != nullptr) current(code, __builtin_return_address(0));
+  // One byte back from the return address lies inside the call itself; the
+  // return address may already belong to the next function, since nothing
+  // follows a call that does not return.
+  const auto call = reinterpret_cast<uintptr_t>(__builtin_return_address(0)) - 1;
+  if (current != nullptr) current(code, reinterpret_cast<const void*>(call));
   FallBack(code);
 }
 

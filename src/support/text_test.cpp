@@ -14,7 +14,7 @@ struct FieldCase {
 
 TEST(TextTest, PadRightFillsOrCutsOnTheRight) {
   const FieldCase cases[] = {
-      {"ABC", 5, ' ', "ABC  "}, {"ABC", 2, ' ', "AB"}, {"ABC", 0, ' ', ""},
+      {"ABC", 5, ' ', "ABC  "}, {"ABC", 2, ' ', "AB"},  {"ABC", 0, ' ', ""},
       {"", 3, '.', "..."},      {"ABC", 3, '.', "ABC"},
   };
   for (const auto& c : cases) EXPECT_EQ(PadRight(c.text, c.width, c.fill), c.expected) << c.text;
@@ -30,7 +30,7 @@ TEST(TextTest, PadLeftFillsOnTheLeftButCutsOnTheRight) {
 
 TEST(TextTest, CenterTextPutsTheOddCharacterOnTheRight) {
   const FieldCase cases[] = {
-      {"AB", 5, '-', "-AB--"},    {"AB", 6, '-', "--AB--"}, {"ABCDEFG", 4, ' ', "BCDE"},
+      {"AB", 5, '-', "-AB--"},    {"AB", 6, '-', "--AB--"},  {"ABCDEFG", 4, ' ', "BCDE"},
       {"ABCDEF", 4, ' ', "BCDE"}, {"ABCDE", 4, ' ', "ABCD"}, {"", 3, '*', "***"},
       {"ABC", 0, ' ', ""},        {"ABC", 3, ' ', "ABC"},
   };
@@ -41,7 +41,8 @@ TEST(TextTest, CenterTextPutsTheOddCharacterOnTheRight) {
 
 TEST(TextTest, UpperCaseChangesOnlyAsciiLetters) {
   // 0x84 is a-umlaut in CP437 and must stay as it is.
-  EXPECT_EQ(UpperCase("\x84" "bc"), "\x84" "BC");
+  const std::string a_umlaut = "\x84";
+  EXPECT_EQ(UpperCase(a_umlaut + "bc"), a_umlaut + "BC");
   EXPECT_EQ(UpperCase("felm.cfg_{z}"), "FELM.CFG_{Z}");
 }
 
@@ -72,13 +73,30 @@ TEST(TextTest, TextToInt32) {
     const char* text;
     int32_t expected;
   } cases[] = {
-      {"", 0},           {"42", 42},         {"   42", 42},         {"-5", -5},
-      {"+7", 7},         {"$1f", 31},        {"$1F", 31},          {"-$10", -16},
-      {"$FFFFFFFF", -1}, {"$100000000", 0},  {"$0000000001", 1},   {"12abc", 0},
-      {"12 ", 0},        {"-", 0},           {"+", 0},             {"$", 0},
-      {"1e3", 0},        {"- 5", 0},         {"   ", 0},           {"\t5", 0},
-      {"2147483647", 2147483647},            {"2147483648", 0},
-      {"-2147483648", INT32_MIN},            {"-2147483649", 0},
+      {"", 0},
+      {"42", 42},
+      {"   42", 42},
+      {"-5", -5},
+      {"+7", 7},
+      {"$1f", 31},
+      {"$1F", 31},
+      {"-$10", -16},
+      {"$FFFFFFFF", -1},
+      {"$100000000", 0},
+      {"$0000000001", 1},
+      {"12abc", 0},
+      {"12 ", 0},
+      {"-", 0},
+      {"+", 0},
+      {"$", 0},
+      {"1e3", 0},
+      {"- 5", 0},
+      {"   ", 0},
+      {"\t5", 0},
+      {"2147483647", 2147483647},
+      {"2147483648", 0},
+      {"-2147483648", INT32_MIN},
+      {"-2147483649", 0},
       {"99999999999999999999", 0},
   };
   for (const auto& c : cases) EXPECT_EQ(TextToInt32(c.text), c.expected) << '"' << c.text << '"';

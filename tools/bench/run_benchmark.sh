@@ -1,0 +1,80 @@
+#!/usr/bin/env bash
+# Measures FELM's list run against a baseline that only reads the same HDR
+# and TXT bytes and writes the same number of output bytes.
+#
+#   tools/bench/run_benchmark.sh [areas] [entries]     (default 1000 1000)
+#
+# Prints the ratio felm / baseline, felm's peak memory, the same for 10x fewer
+# entries, and the cost of SORT_BY_GROUPS with INCLUDE_FGROUPS 1-65535 on
+# 2,000 areas. Runs with a warm cache: every input is read once beforehand.
+set -euo pipefail
+cd "$(dirname "$0")/../.."
+areas=${1:-1000}
+entries=${2:-1000}
+scripts/install-deps.sh
+command -v /usr/bin/time >/dev/null || {
+  sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get install -y -q time
+}
+scripts/build.sh >/dev/null
+root=$PWD
+work=${BENCH_DIR:-$root/bench-board}
+
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
+
+# make_board <dir> <areas> <entries>: a board plus a one-section FELM.CFG.
+make_board() {
+  rm -rf "$1"
+  build/felm-boardgen "$1" --seed 7 --areas "$2" --entries "$3" \
+    --min-desc 40 --max-desc 400 --new-share 0.1 --groups 30 >/dev/null
+  printf 'COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES %s/LISTS/ALLFILES.TXT\r\nOUTPUT_NEWFILES %s/LISTS/NEWFILES.TXT\r\nNEW_DAYS 7\r\nINCLUDE_FAREAS 1-65535\r\n%s***\r\n' \
+    "$1" "$1" "${4:-}" >"$1/FELM.CFG"
+}
+
+# run_felm <dir>: prints "<seconds> <peak KB>".
+run_felm() {
+  local start end
+  start=$(now)
+  (cd "$1" && RA="$1" /usr/bin/time -f %M -o "$1/peak.txt" "$root/build/felm" >/dev/null)
+  end=$(now)
+  echo "$(elapsed "$start" "$end") $(cat "$1/peak.txt")"
+}
+
+# run_baseline <dir>: reads the same inputs, writes as many bytes; seconds.
+run_baseline() {
+  local out start end
+  out=$(cat "$1"/LISTS/ALLFILES.TXT "$1"/LISTS/NEWFILES.TXT | wc -c)
+  start=$(now)
+  cat "$1"/FDB/HDR/* "$1"/FDB/TXT/* >/dev/null
+  head -c "$out" /dev/zero >"$1/baseline.out"
+  end=$(now)
+  rm -f "$1/baseline.out"
+  elapsed "$start" "$end"
+}
+
+measure() {
+  local dir=$1 felm_s peak base_s
+  cat "$dir"/FDB/HDR/* "$dir"/FDB/TXT/* "$dir/FILES.RA" >/dev/null  # warm the cache
+  run_felm "$dir" >/dev/null                                          # and the lists
+  read -r felm_s peak < <(run_felm "$dir")
+  base_s=$(run_baseline "$dir")
+  printf '%-28s felm %6.2f s  baseline %6.2f s  ratio %5.2f  peak memory %6.1f MB\n' \
+    "$2" "$felm_s" "$base_s" "$(calc "$felm_s / $base_s")" "$(calc "$peak / 1024")"
+}
+
+make_board "$work" "$areas" "$entries"
+measure "$work" "$areas x $entries entries"
+make_board "$work-small" "$areas" $((entries / 10))
+measure "$work-small" "$areas x $((entries / 10)) entries"
+
+# Group walk over every group number on 2,000 areas.
+make_board "$work-groups" 2000 5
+cat "$work-groups"/FDB/HDR/* "$work-groups"/FDB/TXT/* >/dev/null
+read -r plain_s _ < <(run_felm "$work-groups")
+make_board "$work-groups" 2000 5 $'SORT_BY_GROUPS Yes\r\nINCLUDE_FGROUPS 1-65535\r\n'
+read -r groups_s _ < <(run_felm "$work-groups")
+printf '%-28s plain %6.2f s  SORT_BY_GROUPS 1-65535 %6.2f s  added %5.2f s\n' \
+  "2000 areas, group walk" "$plain_s" "$groups_s" "$(calc "$groups_s - $plain_s")"
+rm -rf "$work-small" "$work-groups"
