@@ -1,5 +1,7 @@
 #include "lists/description_lines.h"
 
+#include <cstring>
+
 namespace felm {
 
 namespace {
@@ -21,21 +23,32 @@ void AppendTidied(std::string& out, std::string_view text) {
   // The result is never longer than the text: write in place, then trim.
   size_t old_size = out.size();
   out.resize(old_size + text.size());
-  char* begin = out.data() + old_size;
-  char* dst = begin;
+  char* dst = out.data() + old_size;
   const char* src = text.data();
   const char* end = src + text.size();
-  while (src < end) {
-    char c = *src++;
-    if (c == '\r' && src < end && *src == '\n') {
-      c = ' ';
-      ++src;
+  char previous = 0;  // the last character written of this text
+  if (std::memchr(src, '\r', text.size()) == nullptr) {
+    // The common case, without branches: a space after a space is written
+    // and then overwritten.
+    for (; src < end; ++src) {
+      char c = *src;
+      *dst = c;
+      dst += !(c == ' ' && previous == ' ');
+      previous = c;
     }
-    // A space after a space (of this text) is dropped.
-    if (c == ' ' && dst > begin && dst[-1] == ' ') continue;
-    *dst++ = c;
+  } else {
+    while (src < end) {
+      char c = *src++;
+      if (c == '\r' && src < end && *src == '\n') {
+        c = ' ';
+        ++src;
+      }
+      if (c == ' ' && previous == ' ') continue;
+      *dst++ = c;
+      previous = c;
+    }
   }
-  out.resize(old_size + static_cast<size_t>(dst - begin));
+  out.resize(static_cast<size_t>(dst - out.data()));
 }
 
 void DescriptionLines::AddLine(std::string_view text, size_t indent) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 #include <vector>
 
@@ -111,6 +112,57 @@ TEST(DescriptionLinesTest, KeepsEveryLineOfAVeryLongDescription) {
   // Reuse for a short entry forgets the long one.
   lines.Format("short", 45, 30);
   EXPECT_EQ(Lines(lines), (std::vector<std::string>{"short"}));
+}
+
+// The rules as the list format states them, byte by byte: a pending text, a
+// column counter, breaks when the counter reaches W; tidying replaces CR LF
+// pairs one at a time and then removes one space of each adjacent pair.
+std::string ReferenceTidy(std::string line) {
+  for (size_t at; (at = line.find("\r\n")) != std::string::npos;) line.replace(at, 2, " ");
+  for (size_t at; (at = line.find("  ")) != std::string::npos;) line.erase(at, 1);
+  return line;
+}
+
+std::vector<std::string> ReferenceFormat(std::string_view used, size_t width, size_t indent) {
+  std::vector<std::string> lines;
+  std::string pending;
+  size_t column = 0;
+  auto place = [&](std::string line) {
+    line = ReferenceTidy(line);
+    if (!lines.empty()) line = std::string(indent, ' ') + line;
+    lines.push_back(line);
+  };
+  for (char c : used) {
+    if (c == 0x1A) continue;
+    pending += c;
+    ++column;
+    if (column == width) {
+      size_t last_space = pending.rfind(' ');
+      if (last_space == std::string::npos) {
+        place(pending);
+        pending.clear();
+      } else {
+        place(pending.substr(0, last_space + 1));
+        pending.erase(0, last_space + 1);
+      }
+      column = pending.size();
+    }
+  }
+  place(pending);
+  return lines;
+}
+
+TEST(DescriptionLinesTest, AgreesWithTheByteByByteRules) {
+  std::mt19937 random(7);
+  const char alphabet[] = {'a', 'b', ' ', ' ', '\r', '\n', 0x1A, 'c'};
+  DescriptionLines lines;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 300, ' ');
+    for (char& c : text) c = alphabet[random() % sizeof(alphabet)];
+    size_t width = 38 + random() % 8;
+    lines.Format(text, width, 30);
+    ASSERT_EQ(Lines(lines), ReferenceFormat(text, width, 30)) << round;
+  }
 }
 
 }  // namespace
