@@ -7,13 +7,13 @@
 // CP437 bytes, so these are single bytes, not UTF-8.
 namespace felm::box {
 
-inline constexpr std::string_view kTopLeft = "\xDA";          // single-line corner
+inline constexpr std::string_view kTopLeft = "\xDA";  // single-line corner
 inline constexpr std::string_view kHorizontal = "\xC4";
 inline constexpr std::string_view kTopRight = "\xBF";
 inline constexpr std::string_view kVertical = "\xB3";
 inline constexpr std::string_view kBottomLeft = "\xC0";
 inline constexpr std::string_view kBottomRight = "\xD9";
-inline constexpr std::string_view kDoubleTopLeft = "\xD5";    // double horizontal
+inline constexpr std::string_view kDoubleTopLeft = "\xD5";  // double horizontal
 inline constexpr std::string_view kDoubleHorizontal = "\xCD";
 inline constexpr std::string_view kDoubleTopRight = "\xB8";
 inline constexpr std::string_view kDoubleBottomLeft = "\xD4";

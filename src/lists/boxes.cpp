@@ -43,16 +43,16 @@ std::string TotalsFigures(const ListTotals& totals, bool show_size_kb) {
 
 void WriteAreaHeaderBox(ListOutput& list, uint32_t area, std::string_view area_name) {
   std::string title = "Area  # " + NumberText(area) + " : " + std::string(area_name);
-  std::string shades_in = Repeat(box::kShadeDark, 2) + Repeat(box::kShadeMedium, 2) +
-                          Repeat(box::kShadeLight, 2);
-  std::string shades_out = Repeat(box::kShadeLight, 2) + Repeat(box::kShadeMedium, 2) +
-                           Repeat(box::kShadeDark, 2);
+  std::string shades_in =
+      Repeat(box::kShadeDark, 2) + Repeat(box::kShadeMedium, 2) + Repeat(box::kShadeLight, 2);
+  std::string shades_out =
+      Repeat(box::kShadeLight, 2) + Repeat(box::kShadeMedium, 2) + Repeat(box::kShadeDark, 2);
   list.WriteLine(" " + std::string(box::kDoubleTopLeft) + Repeat(box::kDoubleHorizontal, 75) +
                  std::string(box::kDoubleTopRight));
-  list.WriteLine(" " + std::string(box::kVertical) + shades_in + " " + CenterText(title, 61) +
-                 " " + shades_out + std::string(box::kVertical) + " ");
-  list.WriteLine(" " + std::string(box::kDoubleBottomLeft) +
-                 Repeat(box::kDoubleHorizontal, 75) + std::string(box::kDoubleBottomRight));
+  list.WriteLine(" " + std::string(box::kVertical) + shades_in + " " + CenterText(title, 61) + " " +
+                 shades_out + std::string(box::kVertical) + " ");
+  list.WriteLine(" " + std::string(box::kDoubleBottomLeft) + Repeat(box::kDoubleHorizontal, 75) +
+                 std::string(box::kDoubleBottomRight));
   list.WriteLine("");
 }
 

@@ -18,9 +18,12 @@ TEST(GroupDigitsTest, CommasEveryThreeDigits) {
     std::string in;
     std::string out;
   };
-  const Case cases[] = {{"0", "0"},          {"999", "999"},
-                        {"1000", "1,000"},   {"1234567", "1,234,567"},
-                        {"123456", "123,456"}, {"3221225472", "3,221,225,472"}};
+  const Case cases[] = {{"0", "0"},
+                        {"999", "999"},
+                        {"1000", "1,000"},
+                        {"1234567", "1,234,567"},
+                        {"123456", "123,456"},
+                        {"3221225472", "3,221,225,472"}};
   for (const Case& c : cases) EXPECT_EQ(GroupDigits(c.in), c.out);
 }
 
@@ -60,12 +63,11 @@ TEST(BoxesTest, GrandTotalsAndClosingBox) {
   WriteClosingBox(out);
   std::string top = " \xDA" + Times("\xC4", 75) + "\xBF\r\n";
   std::string bottom = " \xC0" + Times("\xC4", 75) + "\xD9\r\n";
-  std::string grand = "Grand totals: 0 bytes in 0 files";  // 32 characters in 73
+  std::string grand = "Grand totals: 0 bytes in 0 files";     // 32 characters in 73
   std::string generated = "Generated with Tessarine v1.30e";  // 31 characters
   EXPECT_EQ(out.text(), top + " \xB3 " + std::string(20, ' ') + grand + std::string(21, ' ') +
-                            " \xB3\r\n" + bottom + "\r\n" + top + " \xB3 " +
-                            std::string(21, ' ') + generated + std::string(21, ' ') +
-                            " \xB3\r\n" + bottom);
+                            " \xB3\r\n" + bottom + "\r\n" + top + " \xB3 " + std::string(21, ' ') +
+                            generated + std::string(21, ' ') + " \xB3\r\n" + bottom);
 }
 
 }  // namespace

@@ -42,12 +42,9 @@ TEST(AppendTidiedTest, JoinsLinesAndFoldsSpaces) {
     std::string out;
   };
   const Case cases[] = {
-      {"one\r\ntwo", "one two"},
-      {"one \r\n two", "one two"},
-      {"a  b   c", "a b c"},
-      {"lone\rcr and lone\nlf", "lone\rcr and lone\nlf"},
-      {"\r\r\n\n", "\r \n"},
-      {"  ", " "},
+      {"one\r\ntwo", "one two"}, {"one \r\n two", "one two"},
+      {"a  b   c", "a b c"},     {"lone\rcr and lone\nlf", "lone\rcr and lone\nlf"},
+      {"\r\r\n\n", "\r \n"},     {"  ", " "},
   };
   for (const Case& c : cases) {
     std::string out = "  ";  // spaces already there do not fold
@@ -58,9 +55,8 @@ TEST(AppendTidiedTest, JoinsLinesAndFoldsSpaces) {
 
 TEST(DescriptionLinesTest, WrapsAtTheLastSpace) {
   std::string text = "The quick brown fox jumps over the lazy dog and runs far away";
-  EXPECT_EQ(Format(text), (std::vector<std::string>{
-                              "The quick brown fox jumps over the lazy dog ",
-                              std::string(30, ' ') + "and runs far away"}));
+  EXPECT_EQ(Format(text), (std::vector<std::string>{"The quick brown fox jumps over the lazy dog ",
+                                                    std::string(30, ' ') + "and runs far away"}));
 }
 
 TEST(DescriptionLinesTest, FullLineWithoutSpaceLeavesALineOfSpaces) {
@@ -70,8 +66,8 @@ TEST(DescriptionLinesTest, FullLineWithoutSpaceLeavesALineOfSpaces) {
 
 TEST(DescriptionLinesTest, HardCutInsideALongWord) {
   std::string text(50, 'y');
-  EXPECT_EQ(Format(text), (std::vector<std::string>{std::string(45, 'y'),
-                                                     std::string(30, ' ') + "yyyyy"}));
+  EXPECT_EQ(Format(text),
+            (std::vector<std::string>{std::string(45, 'y'), std::string(30, ' ') + "yyyyy"}));
 }
 
 TEST(DescriptionLinesTest, TidiesEachLine) {
@@ -83,8 +79,8 @@ TEST(DescriptionLinesTest, TidiesEachLine) {
 
 TEST(DescriptionLinesTest, ControlZIsDroppedAndNotCounted) {
   std::string text = std::string(44, 'a') + "\x1A" + "b";
-  EXPECT_EQ(Format(text), (std::vector<std::string>{std::string(44, 'a') + "b",
-                                                     std::string(30, ' ')}));
+  EXPECT_EQ(Format(text),
+            (std::vector<std::string>{std::string(44, 'a') + "b", std::string(30, ' ')}));
 }
 
 TEST(DescriptionLinesTest, ContinuationKeepsItsTidiedLeadingSpace) {
@@ -92,13 +88,13 @@ TEST(DescriptionLinesTest, ContinuationKeepsItsTidiedLeadingSpace) {
   // after the indentation.
   std::string text = std::string(40, 'a') + " bbbb\r\ncc";
   EXPECT_EQ(Format(text), (std::vector<std::string>{std::string(40, 'a') + " ",
-                                                     std::string(30, ' ') + "bbbb cc"}));
+                                                    std::string(30, ' ') + "bbbb cc"}));
 }
 
 TEST(DescriptionLinesTest, NarrowColumnUsesItsIndent) {
   std::string text(39, 'z');
-  EXPECT_EQ(Format(text, 38, 37), (std::vector<std::string>{std::string(38, 'z'),
-                                                             std::string(37, ' ') + "z"}));
+  EXPECT_EQ(Format(text, 38, 37),
+            (std::vector<std::string>{std::string(38, 'z'), std::string(37, ' ') + "z"}));
 }
 
 TEST(DescriptionLinesTest, KeepsEveryLineOfAVeryLongDescription) {
@@ -158,7 +154,11 @@ TEST(DescriptionLinesTest, AgreesWithTheByteByByteRules) {
   DescriptionLines lines;
   for (int round = 0; round < 3000; ++round) {
     std::string text(random() % 300, ' ');
-    for (char& c : text) c = alphabet[random() % sizeof(alphabet)];
+    // Every other round has long words, so that lines are also cut hard.
+    bool long_words = round % 2 == 1;
+    for (char& c : text) {
+      c = long_words && random() % 30 != 0 ? 'x' : alphabet[random() % sizeof(alphabet)];
+    }
     size_t width = 38 + random() % 8;
     lines.Format(text, width, 30);
     ASSERT_EQ(Lines(lines), ReferenceFormat(text, width, 30)) << round;

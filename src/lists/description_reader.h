@@ -47,7 +47,8 @@ class DescriptionReader {
   const FdbHeader& ReadLast();
 
   // The used bytes of the description just read: all but its last byte
-  // (the zero that ends it), at most kBufferSize - 1.
+  // (the zero that ends it), at most kBufferSize - 1; of a description cut
+  // short by the end of the file, the bytes that came.
   std::string_view used() const { return std::string_view(buffer_.data(), used_); }
 
  private:

@@ -43,7 +43,8 @@ void WriteFileEntry(AreaOutput& out, const FdbHeader& record, std::string_view u
 
   out.listed.files += 1;
   out.listed.bytes += size;
-  out.description.Format(used, DescriptionWidth(counters, wide), ContinuationIndent(counters, wide));
+  out.description.Format(used, DescriptionWidth(counters, wide),
+                         ContinuationIndent(counters, wide));
 
   std::string& line = out.line;
   line.assign(PadRight(record.file_name(), kNameWidth));

@@ -155,8 +155,7 @@ TEST_F(FileEntryTest, NewFilesGoBehindTheAreaTitleBox) {
   WriteAreaHeaderBox(box, 3, "Utilities");
   std::string new_lines = "NEW.ZIP          200 02-03-24 " + std::string(45, 'n') + "\r\n" +
                           std::string(30, ' ') + "more\r\n";
-  EXPECT_EQ(newfiles_.text(),
-            box.text() + new_lines + "NEW2.ZIP         300 03-03-24 second\r\n");
+  EXPECT_EQ(newfiles_.text(), box.text() + new_lines + "NEW2.ZIP         300 03-03-24 second\r\n");
   EXPECT_EQ(allfiles_.text(), "OLD.ZIP          100 01-02-24 old\r\n" + new_lines +
                                   "NEW2.ZIP         300 03-03-24 second\r\n");
   EXPECT_EQ(out_.listed.files, 3);

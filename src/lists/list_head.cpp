@@ -9,8 +9,7 @@ namespace felm {
 
 std::string CreatedLine(const LocalDateTime& now) {
   std::string text = "    This list was created on " +
-                     NamedMonthDateText(now.year, now.month, now.day) + " at " +
-                     ClockTimeText(now);
+                     NamedMonthDateText(now.year, now.month, now.day) + " at " + ClockTimeText(now);
   return CenterText(text, 73);
 }
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 
@@ -21,8 +22,8 @@ std::string Times(std::string_view piece, int count) {
 // The list head for the fake clock's 15 March 2024 12:30:45, without site
 // information.
 const std::string kHead = "\r\n" + std::string(15, ' ') +
-                          "This list was created on 15-Mar-24 at 12:30:45" +
-                          std::string(12, ' ') + "\r\n\r\n";
+                          "This list was created on 15-Mar-24 at 12:30:45" + std::string(12, ' ') +
+                          "\r\n\r\n";
 
 std::string WideBox(const std::string& middle) {
   return " \xDA" + Times("\xC4", 75) + "\xBF\r\n \xB3 " + middle + " \xB3\r\n \xC0" +
@@ -30,7 +31,8 @@ std::string WideBox(const std::string& middle) {
 }
 
 const std::string kClosing =
-    "\r\n" + WideBox(std::string(21, ' ') + "Generated with Tessarine v1.30e" + std::string(21, ' '));
+    "\r\n" +
+    WideBox(std::string(21, ' ') + "Generated with Tessarine v1.30e" + std::string(21, ' '));
 
 std::string TitleBox(const std::string& centred_title) {
   return " \xD5" + Times("\xCD", 75) + "\xB8\r\n \xB3\xB2\xB2\xB1\xB1\xB0\xB0 " + centred_title +
@@ -53,7 +55,8 @@ TEST_F(ListRunTest, SectionWithoutAreasStillWritesBothLists) {
   EXPECT_TRUE(outcome.allfiles_published);
   EXPECT_TRUE(outcome.newfiles_published);
   std::string expected =
-      kHead + WideBox(std::string(20, ' ') + "Grand totals: 0 bytes in 0 files" + std::string(21, ' ')) +
+      kHead +
+      WideBox(std::string(20, ' ') + "Grand totals: 0 bytes in 0 files" + std::string(21, ' ')) +
       kClosing;
   EXPECT_EQ(List(), expected);
   EXPECT_EQ(List("NEWFILES.TXT"), expected);
@@ -61,8 +64,9 @@ TEST_F(ListRunTest, SectionWithoutAreasStillWritesBothLists) {
   EXPECT_FALSE(host_.Exists("NEWFILES.TXT.$N$"));
   EXPECT_EQ(host_.screen().RowText(9), "Creating ALLFILES-list : ALLFILES.TXT");
   EXPECT_EQ(host_.screen().RowText(10), "Creating NEWFILES-list : NEWFILES.TXT");
-  EXPECT_EQ(LogText(), "\r\n+ 15 Mar 12:30:45 FELM Creating allfiles-list : ALLFILES.TXT\r\n"
-                       "+ 15 Mar 12:30:45 FELM Creating newfiles-list : NEWFILES.TXT\r\n");
+  EXPECT_EQ(LogText(),
+            "\r\n+ 15 Mar 12:30:45 FELM Creating allfiles-list : ALLFILES.TXT\r\n"
+            "+ 15 Mar 12:30:45 FELM Creating newfiles-list : NEWFILES.TXT\r\n");
 }
 
 TEST_F(ListRunTest, WithoutNewfilesListTheNameBecomesNone) {
@@ -81,15 +85,15 @@ TEST_F(ListRunTest, SiteInformationThenHeaderAndFooterFiles) {
   section_.header_allfiles = "HEAD.TXT";
   section_.footer_allfiles = "FOOT.TXT";
   Run();
-  std::string expected = kHead +
-                         "                System-name : The Test Board\r\n"
-                         "                Location    : Springfield, USA\r\n"
-                         "                Sysop-name  : Sam Sysop\r\n"
-                         "\r\n"
-                         "one\r\ntwo\r\nthree\r\nfour\r\n" +
-                         WideBox(std::string(20, ' ') + "Grand totals: 0 bytes in 0 files" +
-                                 std::string(21, ' ')) +
-                         "footer line\r\n" + kClosing;
+  std::string expected =
+      kHead +
+      "                System-name : The Test Board\r\n"
+      "                Location    : Springfield, USA\r\n"
+      "                Sysop-name  : Sam Sysop\r\n"
+      "\r\n"
+      "one\r\ntwo\r\nthree\r\nfour\r\n" +
+      WideBox(std::string(20, ' ') + "Grand totals: 0 bytes in 0 files" + std::string(21, ' ')) +
+      "footer line\r\n" + kClosing;
   EXPECT_EQ(List(), expected);
 }
 
@@ -254,8 +258,8 @@ TEST_F(ListRunTest, FreeSpaceAtTheStart) {
 // Reports a free-space figure that drops after a number of readings.
 class DroppingFreeSpace : public FileSystem {
  public:
-  DroppingFreeSpace(FileSystem* target, int good_readings)
-      : target_(target), good_readings_(good_readings) {}
+  DroppingFreeSpace(FileSystem* target, int good_readings, int64_t good_bytes = 1 << 20)
+      : target_(target), good_readings_(good_readings), good_bytes_(good_bytes) {}
   int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) override {
     return target_->Open(name, mode, file);
   }
@@ -269,12 +273,14 @@ class DroppingFreeSpace : public FileSystem {
   int Replace(const std::string& from, const std::string& to) override {
     return target_->Replace(from, to);
   }
-  int64_t DiskFreeBytes(int) override { return readings_++ < good_readings_ ? 1 << 20 : 32768; }
+  int64_t DiskFreeBytes(int) override { return readings_++ < good_readings_ ? good_bytes_ : 32768; }
+  int readings() const { return readings_; }
   std::string HostPath(const std::string& name) override { return target_->HostPath(name); }
 
  private:
   FileSystem* target_;
   int good_readings_;
+  int64_t good_bytes_;
   int readings_ = 0;
 };
 
@@ -289,6 +295,28 @@ TEST_F(ListRunTest, FreeSpaceBeforeEachEntry) {
   EXPECT_FALSE(host_.Exists("ALLFILES.TXT.$A$"));
   EXPECT_NE(Console().find("The disk is almost full (less than 32 KB free). Exiting!"),
             std::string::npos);
+}
+
+TEST_F(ListRunTest, AmpleFreeSpaceIsReadAgainWithinAFewHundredEntries) {
+  std::vector<EntrySpec> entries(300, File("F.ZIP", 1, "f"));
+  AddArea("Many", entries);
+  // 64 MB at the start and before the first entry, then the disk is full.
+  DroppingFreeSpace files(&host_.files(), 2, 64 << 20);
+  context_.files = &files;
+  EXPECT_EQ(RunToStop(), kExitDiskFull);
+  EXPECT_EQ(files.readings(), 3);
+  EXPECT_FALSE(host_.Exists("ALLFILES.TXT.$A$"));
+}
+
+TEST_F(ListRunTest, LongDescriptionIsCutAndTheFileStaysInStep) {
+  AddArea("Long", {File("BIG.ZIP", 1, std::string(10000, 'w')), File("NEXT.ZIP", 2, "next")});
+  Run();
+  std::string list = List();
+  size_t big = list.find("BIG.ZIP");
+  size_t next = list.find("NEXT.ZIP");
+  ASSERT_LT(big, next);
+  EXPECT_EQ(std::count(list.begin() + big, list.begin() + next, 'w'), 8191);
+  EXPECT_NE(list.find("NEXT.ZIP           2 10-01-24 next\r\n"), std::string::npos);
 }
 
 TEST_F(ListRunTest, FailedWriteIsNotPublished) {
