@@ -1,11 +1,21 @@
 #include "lists/boxes.h"
 
+#include <initializer_list>
+
 #include "lists/box_chars.h"
 #include "support/text.h"
 
 namespace felm {
 
 namespace {
+
+// Joins pieces into one line (also keeps GCC 12 from a false -Wrestrict
+// warning on "literal" + std::string chains).
+std::string Join(std::initializer_list<std::string_view> pieces) {
+  std::string out;
+  for (std::string_view piece : pieces) out.append(piece);
+  return out;
+}
 
 std::string Repeat(std::string_view piece, size_t count) {
   std::string out;
@@ -16,22 +26,22 @@ std::string Repeat(std::string_view piece, size_t count) {
 
 // The single-line box 75 wide that the grand totals and the closing box use.
 std::string WideTop() {
-  return " " + std::string(box::kTopLeft) + Repeat(box::kHorizontal, 75) +
-         std::string(box::kTopRight);
+  return Join({" ", box::kTopLeft, Repeat(box::kHorizontal, 75), box::kTopRight});
 }
 std::string WideBottom() {
-  return " " + std::string(box::kBottomLeft) + Repeat(box::kHorizontal, 75) +
-         std::string(box::kBottomRight);
+  return Join({" ", box::kBottomLeft, Repeat(box::kHorizontal, 75), box::kBottomRight});
 }
 std::string WideMiddle(std::string_view text) {
-  return " " + std::string(box::kVertical) + " " + CenterText(text, 73) + " " +
-         std::string(box::kVertical);
+  return Join({" ", box::kVertical, " ", CenterText(text, 73), " ", box::kVertical});
 }
 
 }  // namespace
 
 std::string GroupDigits(std::string digits) {
-  for (size_t i = 3; digits.size() > i; i += 4) digits.insert(digits.size() - i, ",");
+  for (size_t i = 3; digits.size() > i; i += 4) {
+    size_t at = digits.size() - i;
+    digits = Join({std::string_view(digits).substr(0, at), ",", std::string_view(digits).substr(at)});
+  }
   return digits;
 }
 
@@ -42,17 +52,17 @@ std::string TotalsFigures(const ListTotals& totals, bool show_size_kb) {
 }
 
 void WriteAreaHeaderBox(ListOutput& list, uint32_t area, std::string_view area_name) {
-  std::string title = "Area  # " + NumberText(area) + " : " + std::string(area_name);
+  std::string title = Join({"Area  # ", NumberText(area), " : ", area_name});
   std::string shades_in =
       Repeat(box::kShadeDark, 2) + Repeat(box::kShadeMedium, 2) + Repeat(box::kShadeLight, 2);
   std::string shades_out =
       Repeat(box::kShadeLight, 2) + Repeat(box::kShadeMedium, 2) + Repeat(box::kShadeDark, 2);
-  list.WriteLine(" " + std::string(box::kDoubleTopLeft) + Repeat(box::kDoubleHorizontal, 75) +
-                 std::string(box::kDoubleTopRight));
-  list.WriteLine(" " + std::string(box::kVertical) + shades_in + " " + CenterText(title, 61) + " " +
-                 shades_out + std::string(box::kVertical) + " ");
-  list.WriteLine(" " + std::string(box::kDoubleBottomLeft) + Repeat(box::kDoubleHorizontal, 75) +
-                 std::string(box::kDoubleBottomRight));
+  list.WriteLine(
+      Join({" ", box::kDoubleTopLeft, Repeat(box::kDoubleHorizontal, 75), box::kDoubleTopRight}));
+  list.WriteLine(Join({" ", box::kVertical, shades_in, " ", CenterText(title, 61), " ", shades_out,
+                       box::kVertical, " "}));
+  list.WriteLine(Join(
+      {" ", box::kDoubleBottomLeft, Repeat(box::kDoubleHorizontal, 75), box::kDoubleBottomRight}));
   list.WriteLine("");
 }
 
