@@ -1,0 +1,67 @@
+// Damaged boards: truncated and corrupted files of every kind must end the
+// run with one of its own exit codes, never with a crash or a hang, and must
+// never change the board's own files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <random>
+
+#include "boardgen/board_generator.h"
+#include "driver/felm_run.h"
+#include "errors/exit_codes.h"
+#include "testing/test_host.h"
+
+namespace felm {
+namespace {
+
+using testing::ProgramExit;
+
+const char* const kBoardFiles[] = {"CONFIG.RA", "FILES.RA", "FELM.CFG", "FDB/HDR/FDB1.HDR",
+                                   "FDB/HDR/FDB2.HDR", "FDB/TXT/FDB1.TXT", "FDB/TXT/FDB2.TXT"};
+
+// One damage: cut the file at a random length or overwrite a few bytes.
+void Damage(testing::TestHost& t, const std::string& file, std::mt19937& random) {
+  std::string bytes = t.ReadFile(file);
+  if (bytes.empty()) return;
+  if (random() % 2 == 0) {
+    bytes.resize(random() % bytes.size());
+  } else {
+    for (int i = 0; i < 8; ++i) bytes[random() % bytes.size()] = static_cast<char>(random());
+  }
+  t.WriteFile(file, bytes);
+}
+
+int RunOnce(testing::TestHost& t) {
+  try {
+    return RunFelm(t.host());
+  } catch (const ProgramExit& exit) {
+    return exit.code;
+  }
+}
+
+TEST(DamagedBoardTest, EveryDamageEndsWithAnExitCodeOfTheProgram) {
+  std::mt19937 random(20241215);
+  for (int round = 0; round < 60; ++round) {
+    testing::TestHost t;
+    BoardParams params;
+    params.seed = static_cast<uint32_t>(round);
+    params.areas = 2;
+    params.entries_per_area = 12;
+    ASSERT_TRUE(GenerateBoard(t.Path("board"), params));
+    t.environment().set_current_directory(t.Path("board"));
+    t.SetEnv("RA", t.Path("board"));
+    const std::string file = std::string("board/") + kBoardFiles[random() % std::size(kBoardFiles)];
+    Damage(t, file, random);
+    std::string damaged = t.ReadFile(file);
+
+    int code = RunOnce(t);
+    EXPECT_TRUE(code == kExitOk || code == kExitWarnings || (code >= 3 && code <= 11))
+        << file << " round " << round << " exit " << code;
+    EXPECT_EQ(t.ReadFile(file), damaged) << file << " was changed";
+    for (const auto& entry : std::filesystem::directory_iterator(t.Path("board/LISTS")))
+      EXPECT_EQ(entry.path().string().find('$'), std::string::npos) << entry.path();
+  }
+}
+
+}  // namespace
+}  // namespace felm
