@@ -26,11 +26,11 @@ class DriverTest : public ::testing::Test {
     t_.MakeDir("lists");
     t_.MakeDir("ra");
     t_.SetEnv("RA", t_.Path("ra"));
-    RaConfigSpec spec;
-    spec.system_directory = t_.Path("ra");
-    spec.file_base_path = t_.Path("ra/fdb");
-    spec.system_log_path = t_.Path("ra/SYSTEM.LOG");
-    config_ = MakeRaConfig(spec);
+    RaConfigSpec texts;
+    texts.system_directory = t_.Path("ra");
+    texts.file_base_path = t_.Path("ra/fdb");
+    texts.system_log_path = t_.Path("ra/SYSTEM.LOG");
+    config_ = MakeRaConfig(texts);
     ASSERT_TRUE(WriteConfigRa(t_.Path("ra/CONFIG.RA"), config_));
     t_.WriteFile("ra/SYSTEM.LOG", "");
     FileAreaRecord area;

@@ -1,17 +1,13 @@
 #include "lists/boxes.h"
 
+#include "lists/list_test_fixture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace felm {
 namespace {
-
-std::string Times(std::string_view piece, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += piece;
-  return out;
-}
 
 TEST(GroupDigitsTest, CommasEveryThreeDigits) {
   struct Case {

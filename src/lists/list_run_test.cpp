@@ -13,12 +13,6 @@
 namespace felm {
 namespace {
 
-std::string Times(std::string_view piece, int count) {
-  std::string out;
-  for (int i = 0; i < count; ++i) out += piece;
-  return out;
-}
-
 // The list head for the fake clock's 15 March 2024 12:30:45, without site
 // information.
 const std::string kHead = "\r\n" + std::string(15, ' ') +

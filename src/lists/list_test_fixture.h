@@ -20,11 +20,18 @@
 
 namespace felm {
 
+// `piece` repeated `count` times, for expected box lines.
+inline std::string Times(std::string_view piece, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) out += piece;
+  return out;
+}
+
 class ListRunFixture : public ::testing::Test {
  protected:
   ListRunFixture() {
-    RaConfigSpec spec;
-    config_ = MakeRaConfig(spec);
+    RaConfigSpec texts;
+    config_ = MakeRaConfig(texts);
     context_.files = &host_.files();
     context_.clock = &host_.clock();
     context_.screen = &host_.screen();

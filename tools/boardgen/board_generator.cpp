@@ -44,12 +44,12 @@ bool MakeDirectory(const std::string& path, std::string* error) {
 }
 
 bool WriteBoardFiles(const std::string& root, const BoardParams& params, std::string* error) {
-  RaConfigSpec spec;
-  spec.system_directory = root + "/";
-  spec.file_base_path = FileBasePath(root);
-  spec.system_log_path = root + "/SYSTEM.LOG";
-  if (!WriteConfigRa(root + "/CONFIG.RA", MakeRaConfig(spec)) ||
-      !WriteHostFile(spec.system_log_path, "") ||
+  RaConfigSpec texts;
+  texts.system_directory = root + "/";
+  texts.file_base_path = FileBasePath(root);
+  texts.system_log_path = root + "/SYSTEM.LOG";
+  if (!WriteConfigRa(root + "/CONFIG.RA", MakeRaConfig(texts)) ||
+      !WriteHostFile(texts.system_log_path, "") ||
       !WriteFilesRa(root + "/FILES.RA", MakeAreaRecords(root, params)) ||
       !WriteHostFile(root + "/FELM.CFG", MakeFelmCfg(root, params))) {
     return Fail(error, "cannot write the board files in " + root);

@@ -59,15 +59,15 @@ bool WriteHostFile(const std::string& host_path, const std::string& bytes) {
   return !out.fail();
 }
 
-RaConfig MakeRaConfig(const RaConfigSpec& spec) {
+RaConfig MakeRaConfig(const RaConfigSpec& texts) {
   RaConfig config;
   config.set_version(0x0200);
-  config.set_system_directory(spec.system_directory);
-  config.set_file_base_path(spec.file_base_path);
-  config.set_system_log_path(spec.system_log_path);
-  config.set_system_name(spec.system_name);
-  config.set_sysop_name(spec.sysop_name);
-  config.set_location(spec.location);
+  config.set_system_directory(texts.system_directory);
+  config.set_file_base_path(texts.file_base_path);
+  config.set_system_log_path(texts.system_log_path);
+  config.set_system_name(texts.system_name);
+  config.set_sysop_name(texts.sysop_name);
+  config.set_location(texts.location);
   return config;
 }
 

@@ -26,7 +26,7 @@ struct RaConfigSpec {
 };
 
 // A CONFIG.RA record of version 0x0200 with the given texts.
-RaConfig MakeRaConfig(const RaConfigSpec& spec);
+RaConfig MakeRaConfig(const RaConfigSpec& texts);
 
 bool WriteConfigRa(const std::string& host_path, const RaConfig& config);
 bool WriteFilesRa(const std::string& host_path, const std::vector<FileAreaRecord>& areas);

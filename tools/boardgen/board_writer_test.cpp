@@ -58,9 +58,9 @@ TEST(BoardWriterTest, FilesRaAndConfigRaAreWholeRecords) {
   ASSERT_TRUE(WriteFilesRa(host.Path("FILES.RA"), {area, FileAreaRecord{}, area}));
   EXPECT_EQ(3 * layout::files_ra::kRecordSize, host.ReadFile("FILES.RA").size());
 
-  RaConfigSpec spec;
-  spec.file_base_path = "C:\\RA\\FDB\\";
-  ASSERT_TRUE(WriteConfigRa(host.Path("CONFIG.RA"), MakeRaConfig(spec)));
+  RaConfigSpec texts;
+  texts.file_base_path = "C:\\RA\\FDB\\";
+  ASSERT_TRUE(WriteConfigRa(host.Path("CONFIG.RA"), MakeRaConfig(texts)));
   std::string bytes = host.ReadFile("CONFIG.RA");
   ASSERT_EQ(layout::config_ra::kRecordSize, bytes.size());
   EXPECT_EQ('\x00', bytes[0]);
