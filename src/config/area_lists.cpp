@@ -43,8 +43,7 @@ void MarkGroups(RunSection& section, const std::vector<AreaGroups>& table,
                 const ListItem& item, bool on) {
   if (item.first > item.last) return;
   for (const AreaGroups& area : table) {
-    if (area.area <= AreaSelection::kMaxArea && area.InGroupRange(item.first, item.last))
-      section.selection.Set(area.area, on);
+    if (area.InGroupRange(item.first, item.last)) section.selection.Set(area.area, on);
   }
 }
 

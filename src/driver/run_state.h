@@ -35,7 +35,6 @@ struct RunState {
   std::string allfiles_directory;
   std::string newfiles_directory;
   ListRunContext lists;  // ListDestination lives here for the whole run
-  bool archiver_found = false;
   bool warnings = false;  // the run ends with exit code 1
 };
 
