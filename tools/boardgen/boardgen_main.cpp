@@ -15,7 +15,7 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: felm-boardgen <dir> [--seed N] [--areas N] [--entries N] [--min-desc N]"
-    " [--max-desc N] [--new-share F] [--groups N] [--new-days N] [--unpacked] [--compress]"
+    " [--max-entries N] [--max-desc N] [--new-share F] [--groups N] [--new-days N] [--unpacked] [--compress]"
     " [--today YYYY-MM-DD]\n";
 
 template <typename Int>
@@ -45,8 +45,10 @@ bool ParseDate(std::string_view text, felm::LocalDateTime* today) {
 
 bool ParseOption(const std::string& name, const std::string& value, felm::BoardParams* p) {
   if (name == "--seed") return ParseInt(value, &p->seed);
-  if (name == "--areas") return ParseInt(value, &p->areas) && p->areas >= 0 && p->areas <= 9999;
+  if (name == "--areas") return ParseInt(value, &p->areas) && p->areas >= 0 && p->areas <= 65535;
   if (name == "--entries") return ParseInt(value, &p->entries_per_area) && p->entries_per_area >= 0;
+  if (name == "--max-entries")
+    return ParseInt(value, &p->max_entries_per_area) && p->max_entries_per_area >= 0;
   if (name == "--min-desc") return ParseInt(value, &p->min_description) && p->min_description >= 0;
   if (name == "--max-desc") return ParseInt(value, &p->max_description) && p->max_description >= 0;
   if (name == "--new-share") return ParseShare(value, &p->new_share);
