@@ -27,6 +27,10 @@ class CaseLookup {
   // REQUIRES: `path` is absolute and normalised (no "." or ".." components).
   std::string Find(const std::string& path);
 
+  // The entry of `directory` matching `name` case-insensitively; empty when
+  // none does.
+  std::string MatchEntry(const std::string& directory, const std::string& name);
+
  private:
   struct Listing {
     dev_t device = 0;
@@ -37,9 +41,6 @@ class CaseLookup {
     std::unordered_map<std::string, std::string> names;
   };
 
-  // The entry of `directory` matching `name` case-insensitively; empty when
-  // none does.
-  std::string MatchEntry(const std::string& directory, const std::string& name);
   const Listing* ListingOf(const std::string& directory);
 
   std::unordered_map<std::string, Listing> cache_;

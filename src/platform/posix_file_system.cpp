@@ -116,6 +116,14 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+int OpenRetryingOnSignal(const std::string& path, OpenMode mode) {
+  int fd;
+  do {
+    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(Environment* environment) : resolver_(environment) {}
@@ -124,12 +132,18 @@ int PosixFileSystem::Open(const std::string& name, OpenMode mode,
                           std::unique_ptr<FileHandle>* file) {
   file->reset();
   std::string path;
-  int code = resolver_.Resolve(name, &path);
+  // A new file takes an existing case variant's name; an existing file is
+  // simply opened as written, and only when that fails is a variant sought.
+  bool creates = mode == OpenMode::kCreate;
+  int code = creates ? resolver_.Resolve(name, &path) : resolver_.ResolveForOpen(name, &path);
   if (code != dos::kOk) return code;
-  int fd;
-  do {
-    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
-  } while (fd < 0 && errno == EINTR);
+  if (creates) resolver_.Forget(path);
+  int fd = OpenRetryingOnSignal(path, mode);
+  std::string variant;
+  if (fd < 0 && errno == ENOENT && !creates && resolver_.CaseVariantOf(path, &variant)) {
+    path = std::move(variant);
+    fd = OpenRetryingOnSignal(path, mode);
+  }
   if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
   // A directory opens for reading on the host; under DOS it never opens.
   struct stat st;
@@ -157,6 +171,7 @@ int PosixFileSystem::Delete(const std::string& name) {
   std::string path;
   int code = resolver_.Resolve(name, &path);
   if (code != dos::kOk) return code;
+  resolver_.Forget(path);
   if (unlink(path.c_str()) != 0) return DosErrorFromErrno(PathErrno(errno, path));
   return dos::kOk;
 }
@@ -166,6 +181,8 @@ int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   int code = resolver_.Resolve(from, &from_path);
   if (code == dos::kOk) code = resolver_.Resolve(to, &to_path);
   if (code != dos::kOk) return code;
+  resolver_.Forget(from_path);
+  resolver_.Forget(to_path);
   int err = RenameNoReplace(from_path, to_path);
   if (err == EEXIST || err == ENOTEMPTY) return dos::kAccessDenied;
   return DosErrorFromErrno(RenameErrno(err, from_path));
@@ -176,6 +193,8 @@ int PosixFileSystem::Replace(const std::string& from, const std::string& to) {
   int code = resolver_.Resolve(from, &from_path);
   if (code == dos::kOk) code = resolver_.Resolve(to, &to_path);
   if (code != dos::kOk) return code;
+  resolver_.Forget(from_path);
+  resolver_.Forget(to_path);
   if (rename(from_path.c_str(), to_path.c_str()) != 0) {
     return DosErrorFromErrno(RenameErrno(errno, from_path));
   }
