@@ -77,12 +77,10 @@ void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists) 
   AreaOutput out;
   out.settings = &section;
   DescriptionReader reader(&context);
-  for (const ListedArea& area : areas) {
-    if (!ProbeFile(*context.files, *context.io,
-                   FdbHeaderPath(context.file_base_directory, area.number)))
-      continue;
+  // Opening an area's header file is its probe: an area whose header file
+  // does not open is skipped without a message (WriteAreaBlock).
+  for (const ListedArea& area : areas)
     WriteAreaBlock(context, lists, area.number, area.record, out, reader);
-  }
 }
 
 }  // namespace felm

@@ -78,8 +78,13 @@ void DosFile::Close() {
 
 bool DosFile::FillReadBuffer() {
   if (read_buffer_.size() != kReadBufferSize) read_buffer_.resize(kReadBufferSize);
+  // Asking for no more than the rest of the file saves the read that would
+  // only find its end. Past the size seen at the open, a file that grew
+  // since is read on all the same.
+  size_t wanted = read_buffer_.size();
+  if (size_ > position_) wanted = static_cast<size_t>(std::min<int64_t>(size_ - position_, wanted));
   size_t got = 0;
-  int code = handle_->Read(read_buffer_.data(), read_buffer_.size(), &got);
+  int code = handle_->Read(read_buffer_.data(), wanted, &got);
   read_begin_ = 0;
   read_end_ = got;
   if (code != 0) {

@@ -151,7 +151,7 @@ int PosixFileSystem::Open(const std::string& name, OpenMode mode,
     close(fd);
     return dos::kAccessDenied;
   }
-  *file = std::make_unique<PosixFileHandle>(fd);
+  *file = std::make_unique<PosixFileHandle>(fd, static_cast<int64_t>(st.st_size));
   return dos::kOk;
 }
 
