@@ -31,6 +31,11 @@ class DescriptionLines {
   // REQUIRES: width > 0.
   void Format(std::string_view used, size_t width, size_t indent);
 
+  // The same lines appended to `out` as a list holds them: line 1's text
+  // (after whatever `out` holds already), then each further line after CR LF
+  // and its indentation, and a closing CR LF. Needs no storage per line.
+  void AppendFormatted(std::string& out, std::string_view used, size_t width, size_t indent);
+
   // Number of lines filled; at least 1 after Format.
   size_t count() const { return count_; }
   // Line k, counted from 1. REQUIRES: 1 <= k <= count().
@@ -40,6 +45,8 @@ class DescriptionLines {
   // Fills the next line: the indentation when it is not the first, then the
   // text tidied.
   void AddLine(std::string_view text, size_t indent);
+  // The description without its 0x1A bytes.
+  std::string_view WithoutEndOfFile(std::string_view used);
 
   std::vector<std::string> lines_;
   size_t count_ = 0;

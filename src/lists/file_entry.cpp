@@ -2,6 +2,7 @@
 
 #include "radata/layout.h"
 #include "support/dates.h"
+#include "support/digits.h"
 #include "support/text.h"
 
 namespace felm {
@@ -18,6 +19,13 @@ constexpr size_t kMissingTextWidth = 7;
 void AppendRightAligned(std::string& line, std::string_view text, size_t width) {
   if (text.size() < width) line.append(width - text.size(), ' ');
   line.append(text);
+}
+
+// PadRight without a text of its own.
+void AppendPaddedRight(std::string& line, std::string_view text, size_t width) {
+  text = text.substr(0, width);
+  line.append(text);
+  line.append(width - text.size(), ' ');
 }
 
 bool IsLeftOut(uint8_t attribute) {
@@ -37,41 +45,40 @@ void WriteFileEntry(AreaOutput& out, const FdbHeader& record, std::string_view u
   uint8_t attribute = record.attribute();
   if (IsLeftOut(attribute)) return;
   int32_t size = (attribute & layout::fdb_header::kOffline) ? 0 : record.size();
-  bool wide = false;
-  std::string date = EntryDateText(record.file_date(), settings.date_format, &wide);
   bool counters = settings.include_download_counters;
-
   out.listed.files += 1;
   out.listed.bytes += size;
-  out.description.Format(used, DescriptionWidth(counters, wide),
-                         ContinuationIndent(counters, wide));
 
-  std::string& line = out.line;
-  line.assign(PadRight(record.file_name(), kNameWidth));
-  line.push_back(' ');
-  AppendRightAligned(line, SizeText(size, settings.missing_text), kSizeWidth);
-  line.push_back(' ');
-  line.append(date);
-  if (counters) {
-    line.append(" [");
-    AppendRightAligned(line, NumberText(record.times_downloaded()), kCounterWidth);
-    line.append("] ");
+  // The whole entry is formatted once, in one piece, and the same bytes go
+  // into both lists.
+  std::string& text = out.entry;
+  text.clear();
+  AppendPaddedRight(text, record.file_name(), kNameWidth);
+  text.push_back(' ');
+  if (size != 0) {
+    AppendDecimalRight(text, size, kSizeWidth);
   } else {
-    line.push_back(' ');
+    AppendRightAligned(text, SizeText(size, settings.missing_text), kSizeWidth);
   }
-  line.append(out.description.line(1));
-  out.allfiles->WriteLine(line);
+  text.push_back(' ');
+  bool wide = AppendEntryDate(text, record.file_date(), settings.date_format);
+  if (counters) {
+    text.append(" [");
+    AppendDecimalRight(text, record.times_downloaded(), kCounterWidth);
+    text.append("] ");
+  } else {
+    text.push_back(' ');
+  }
+  out.description.AppendFormatted(text, used, DescriptionWidth(counters, wide),
+                                  ContinuationIndent(counters, wide));
+  out.allfiles->WriteLines(text);
 
   bool is_new = out.newfiles != nullptr && record.file_date() > settings.new_files_cutoff;
   if (is_new) {
     if (out.fresh.files == 0) WriteAreaHeaderBox(*out.newfiles, out.area, out.area_name);
-    out.newfiles->WriteLine(line);
+    out.newfiles->WriteLines(text);
     out.fresh.files += 1;
     out.fresh.bytes += size;
-  }
-  for (size_t k = 2; k <= out.description.count(); ++k) {
-    if (is_new) out.newfiles->WriteLine(out.description.line(k));
-    out.allfiles->WriteLine(out.description.line(k));
   }
 }
 

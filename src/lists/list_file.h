@@ -37,6 +37,7 @@ class ListFile : public ListOutput {
   // Creates the temporary file (emptying a leftover one).
   void Create();
   void WriteLine(std::string_view text) override;
+  void WriteLines(std::string_view lines) override;
   // Raw bytes without a line end (the viewer prefix).
   void WriteBytes(std::string_view bytes);
 

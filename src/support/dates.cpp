@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "support/digits.h"
 #include "support/run_time_error.h"
 #include "support/text.h"
 
@@ -109,25 +110,44 @@ std::string LogDateText(int month, int day) {
   return ZeroPad(day, 2) + " " + std::string(MonthNames(month));
 }
 
-std::string EntryDateText(DosDateTime value, std::string_view date_format, bool* wide) {
+bool AppendEntryDate(std::string& out, DosDateTime value, std::string_view date_format) {
   DateFields date = UnpackDosDateTime(value);
   // The file database may hold any bits; a broken date still shows as one.
   if (date.month < 1 || date.month > 12) date.month = 1;
   if (date.day < 1) date.day = 1;
-  bool is_wide = false;
-  std::string text;
+  // Every form is at most 9 characters, and the years of a DOS date (1980
+  // to 2107) always have two last digits.
+  const int yy = date.year % 100;
   if (date_format == "YY-MM-DD") {
-    text = DateStyleText("Jap", date.year, date.month, date.day);
-  } else if (date_format == "DD-MMM-YY") {
-    text = NamedMonthDateText(date.year, date.month, date.day);
-    is_wide = true;
-  } else if (date_format == "MM-DD-YY") {
-    text = DateStyleText("Ame", date.year, date.month, date.day);
-  } else {
-    text = DateStyleText("Eur", date.year, date.month, date.day);
+    AppendTwoDigits(out, yy);
+    out.push_back('-');
+    AppendTwoDigits(out, date.month);
+    out.push_back('-');
+    AppendTwoDigits(out, date.day);
+    return false;
   }
+  if (date_format == "DD-MMM-YY") {
+    AppendTwoDigits(out, date.day);
+    out.push_back('-');
+    out.append(MonthNames(date.month));
+    out.push_back('-');
+    AppendTwoDigits(out, yy);
+    return true;
+  }
+  bool month_first = date_format == "MM-DD-YY";
+  AppendTwoDigits(out, month_first ? date.month : date.day);
+  out.push_back('-');
+  AppendTwoDigits(out, month_first ? date.day : date.month);
+  out.push_back('-');
+  AppendTwoDigits(out, yy);
+  return false;
+}
+
+std::string EntryDateText(DosDateTime value, std::string_view date_format, bool* wide) {
+  std::string text;
+  bool is_wide = AppendEntryDate(text, value, date_format);
   if (wide != nullptr) *wide = is_wide;
-  return Cut(text, 9);
+  return text;
 }
 
 DosDateTime ComputeNewFilesCutoff(int16_t days, const LocalDateTime& today) {
