@@ -1,5 +1,6 @@
 #include "lists/description_lines.h"
 
+#include <cstdint>
 #include <cstring>
 
 namespace felm {
@@ -19,10 +20,41 @@ size_t ContinuationIndent(bool download_counters, bool wide_date) {
   return kIndent + (download_counters ? kCounterWidth : 0) + (wide_date ? 1 : 0);
 }
 
+namespace {
+
+// True when some byte of `word` is zero (the classic bit trick).
+bool HasZeroByte(uint64_t word) {
+  return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+}
+
+// Two spaces in a row anywhere in the text, eight pairs at a time.
+bool HasDoubleSpace(std::string_view text) {
+  constexpr uint64_t kSpaces = 0x2020202020202020ull;
+  const char* p = text.data();
+  size_t n = text.size();
+  size_t i = 0;
+  for (; i + 9 <= n; i += 8) {
+    uint64_t here, next;
+    std::memcpy(&here, p + i, 8);
+    std::memcpy(&next, p + i + 1, 8);
+    // A byte is zero where this byte and the next are both spaces.
+    if (HasZeroByte((here ^ kSpaces) | (next ^ kSpaces))) return true;
+  }
+  for (; i + 1 < n; ++i) {
+    if (p[i] == ' ' && p[i + 1] == ' ') return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+bool NeedsTidying(std::string_view text) {
+  return std::memchr(text.data(), '\r', text.size()) != nullptr || HasDoubleSpace(text);
+}
+
 void AppendTidied(std::string& out, std::string_view text) {
   // Most lines hold neither a CR nor two spaces in a row: nothing to tidy.
-  if (std::memchr(text.data(), '\r', text.size()) == nullptr &&
-      memmem(text.data(), text.size(), "  ", 2) == nullptr) {
+  if (!NeedsTidying(text)) {
     out.append(text);
     return;
   }
@@ -88,14 +120,21 @@ void DescriptionLines::Format(std::string_view used, size_t width, size_t indent
 
 void DescriptionLines::AppendFormatted(std::string& out, std::string_view used, size_t width,
                                        size_t indent) {
+  std::string_view text = WithoutEndOfFile(used);
+  // When the whole description needs no tidying, none of its lines does.
+  bool tidy = NeedsTidying(text);
   bool first = true;
-  BreakIntoLines(WithoutEndOfFile(used), width, [&out, &first, indent](std::string_view line) {
+  BreakIntoLines(text, width, [&out, &first, tidy, indent](std::string_view line) {
     if (!first) {
       out.append("\r\n");
       out.append(indent, ' ');
     }
     first = false;
-    AppendTidied(out, line);
+    if (tidy) {
+      AppendTidied(out, line);
+    } else {
+      out.append(line);
+    }
   });
   out.append("\r\n");
 }

@@ -19,6 +19,9 @@ size_t ContinuationIndent(bool download_counters, bool wide_date);
 // runs of spaces in the result become one space. Spaces already in `out`
 // do not take part.
 void AppendTidied(std::string& out, std::string_view text);
+// True when tidying would change the text: it holds a CR or two spaces in a
+// row.
+bool NeedsTidying(std::string_view text);
 
 // A file description wrapped into the description column. The lines grow
 // as needed, so that no text of a long description is lost; their storage
