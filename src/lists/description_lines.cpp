@@ -1,7 +1,10 @@
 #include "lists/description_lines.h"
 
-#include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace felm {
 
@@ -22,60 +25,73 @@ size_t ContinuationIndent(bool download_counters, bool wide_date) {
 
 namespace {
 
-// True when some byte of `word` is zero (the classic bit trick).
-bool HasZeroByte(uint64_t word) {
-  return ((word - 0x0101010101010101ull) & ~word & 0x8080808080808080ull) != 0;
+// A tidy point: a CR, or a space followed by a space or a CR. Between two
+// tidy points the text stays as it is.
+bool IsTidyPoint(const char* p, size_t n, size_t i) {
+  return p[i] == '\r' || (p[i] == ' ' && i + 1 < n && (p[i + 1] == ' ' || p[i + 1] == '\r'));
 }
 
-// Two spaces in a row anywhere in the text, eight pairs at a time.
-bool HasDoubleSpace(std::string_view text) {
-  constexpr uint64_t kSpaces = 0x2020202020202020ull;
-  const char* p = text.data();
-  size_t n = text.size();
-  size_t i = 0;
-  for (; i + 9 <= n; i += 8) {
-    uint64_t here, next;
-    std::memcpy(&here, p + i, 8);
-    std::memcpy(&next, p + i + 1, 8);
-    // A byte is zero where this byte and the next are both spaces.
-    if (HasZeroByte((here ^ kSpaces) | (next ^ kSpaces))) return true;
+// The first tidy point at or after `i`; n when there is none. Every
+// description passes through here, so it looks at 16 bytes at a time where
+// the processor can.
+size_t FindTidyPoint(const char* p, size_t n, size_t i) {
+#if defined(__SSE2__)
+  const __m128i spaces = _mm_set1_epi8(' ');
+  const __m128i carriage_returns = _mm_set1_epi8('\r');
+  for (; i + 17 <= n; i += 16) {
+    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+    __m128i next_ends_word =
+        _mm_or_si128(_mm_cmpeq_epi8(next, spaces), _mm_cmpeq_epi8(next, carriage_returns));
+    __m128i found = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, spaces), next_ends_word),
+                                 _mm_cmpeq_epi8(here, carriage_returns));
+    int mask = _mm_movemask_epi8(found);
+    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
   }
-  for (; i + 1 < n; ++i) {
-    if (p[i] == ' ' && p[i + 1] == ' ') return true;
+#endif
+  for (; i < n; ++i) {
+    if (IsTidyPoint(p, n, i)) return i;
   }
-  return false;
+  return n;
+}
+
+// Length of the space or CR LF pair at `i`; 0 when neither is there.
+size_t SpaceUnitAt(const char* p, size_t n, size_t i) {
+  if (p[i] == ' ') return 1;
+  if (p[i] == '\r' && i + 1 < n && p[i + 1] == '\n') return 2;
+  return 0;
 }
 
 }  // namespace
 
 bool NeedsTidying(std::string_view text) {
-  return std::memchr(text.data(), '\r', text.size()) != nullptr || HasDoubleSpace(text);
+  return FindTidyPoint(text.data(), text.size(), 0) < text.size();
 }
 
 void AppendTidied(std::string& out, std::string_view text) {
-  // Most lines hold neither a CR nor two spaces in a row: nothing to tidy.
-  if (!NeedsTidying(text)) {
-    out.append(text);
-    return;
-  }
-  // The result is never longer than the text: write in place, then trim.
-  size_t old_size = out.size();
-  out.resize(old_size + text.size());
-  char* dst = out.data() + old_size;
-  const char* src = text.data();
-  const char* end = src + text.size();
-  char previous = 0;  // the last character written of this text
-  while (src < end) {
-    char c = *src++;
-    if (c == '\r' && src < end && *src == '\n') {
-      c = ' ';
-      ++src;
+  // Tidying turns every run of spaces and CR LF pairs into one space; a CR
+  // that is not part of a pair stays. The text between the runs is copied
+  // as it stands.
+  const char* p = text.data();
+  const size_t n = text.size();
+  size_t i = 0;
+  while (i < n) {
+    size_t point = FindTidyPoint(p, n, i);
+    out.append(p + i, point - i);
+    if (point == n) break;
+    i = point;
+    size_t unit = SpaceUnitAt(p, n, i);
+    if (unit == 0) {  // a CR on its own
+      out.push_back('\r');
+      ++i;
+      continue;
     }
-    if (c == ' ' && previous == ' ') continue;
-    *dst++ = c;
-    previous = c;
+    while (unit != 0) {
+      i += unit;
+      unit = i < n ? SpaceUnitAt(p, n, i) : 0;
+    }
+    out.push_back(' ');
   }
-  out.resize(static_cast<size_t>(dst - out.data()));
 }
 
 void DescriptionLines::AddLine(std::string_view text, size_t indent) {
@@ -104,8 +120,10 @@ void BreakIntoLines(std::string_view text, size_t width, AddLineText add) {
   size_t start = 0;
   while (text.size() - start >= width) {
     std::string_view pending = text.substr(start, width);
-    size_t last_space = pending.rfind(' ');
-    size_t taken = last_space == std::string_view::npos ? width : last_space + 1;
+    const void* last_space = memrchr(pending.data(), ' ', pending.size());
+    size_t taken = last_space == nullptr
+                       ? width
+                       : static_cast<size_t>(static_cast<const char*>(last_space) - pending.data()) + 1;
     add(pending.substr(0, taken));
     start += taken;
   }
