@@ -34,19 +34,41 @@ bool IsTidyPoint(const char* p, size_t n, size_t i) {
 // The first tidy point at or after `i`; n when there is none. Every
 // description passes through here, so it looks at 16 bytes at a time where
 // the processor can.
-size_t FindTidyPoint(const char* p, size_t n, size_t i) {
 #if defined(__SSE2__)
+// Bit k set when byte i + k is a tidy point, for k = 0..15.
+// REQUIRES: i + 17 <= n.
+unsigned TidyPointMask(const char* p, size_t i) {
   const __m128i spaces = _mm_set1_epi8(' ');
   const __m128i carriage_returns = _mm_set1_epi8('\r');
-  for (; i + 17 <= n; i += 16) {
-    __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-    __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-    __m128i next_ends_word =
-        _mm_or_si128(_mm_cmpeq_epi8(next, spaces), _mm_cmpeq_epi8(next, carriage_returns));
-    __m128i found = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, spaces), next_ends_word),
-                                 _mm_cmpeq_epi8(here, carriage_returns));
-    int mask = _mm_movemask_epi8(found);
-    if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+  __m128i here = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+  __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+  __m128i next_ends_word =
+      _mm_or_si128(_mm_cmpeq_epi8(next, spaces), _mm_cmpeq_epi8(next, carriage_returns));
+  __m128i found = _mm_or_si128(_mm_and_si128(_mm_cmpeq_epi8(here, spaces), next_ends_word),
+                               _mm_cmpeq_epi8(here, carriage_returns));
+  return static_cast<unsigned>(_mm_movemask_epi8(found));
+}
+#endif
+
+// The first tidy point at or after `i`; n when there is none. Every
+// description passes through here, so it looks at 16 bytes at a time where
+// the processor can.
+size_t FindTidyPoint(const char* p, size_t n, size_t i) {
+#if defined(__SSE2__)
+  if (n >= 17) {
+    for (; i + 17 <= n; i += 16) {
+      unsigned mask = TidyPointMask(p, i);
+      if (mask != 0) return i + static_cast<size_t>(__builtin_ctz(mask));
+    }
+    // The rest, but the last byte, in one block that overlaps bytes already
+    // seen; the last byte has no partner and is a point only as a CR.
+    if (i + 1 < n) {
+      size_t block = n - 17;
+      unsigned mask = TidyPointMask(p, block) & (~0u << (i - block));
+      if (mask != 0) return block + static_cast<size_t>(__builtin_ctz(mask));
+      i = n - 1;
+    }
+    return i < n && p[i] == '\r' ? i : n;
   }
 #endif
   for (; i < n; ++i) {
@@ -138,17 +160,31 @@ void DescriptionLines::Format(std::string_view used, size_t width, size_t indent
 
 void DescriptionLines::AppendFormatted(std::string& out, std::string_view used, size_t width,
                                        size_t indent) {
+  // The line end and indentation in front of a continuation line, in one
+  // piece.
+  static constexpr std::string_view kBreak =
+      "\r\n                                                                ";
   std::string_view text = WithoutEndOfFile(used);
-  // When the whole description needs no tidying, none of its lines does.
-  bool tidy = NeedsTidying(text);
+  const char* p = text.data();
+  const size_t n = text.size();
+  // The description is searched for tidy points once, front to back; a
+  // line without one is copied as it stands. A point in a line's last byte
+  // changes nothing within that line, since its partner lies in the next.
+  size_t next_point = FindTidyPoint(p, n, 0);
   bool first = true;
-  BreakIntoLines(text, width, [&out, &first, tidy, indent](std::string_view line) {
+  BreakIntoLines(text, width, [&](std::string_view line) {
     if (!first) {
-      out.append("\r\n");
-      out.append(indent, ' ');
+      if (indent + 2 <= kBreak.size()) {
+        out.append(kBreak.substr(0, indent + 2));
+      } else {
+        out.append("\r\n");
+        out.append(indent, ' ');
+      }
     }
     first = false;
-    if (tidy) {
+    size_t start = static_cast<size_t>(line.data() - p);
+    if (next_point < start) next_point = FindTidyPoint(p, n, start);
+    if (next_point + 1 < start + line.size()) {
       AppendTidied(out, line);
     } else {
       out.append(line);
