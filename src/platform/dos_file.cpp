@@ -151,7 +151,16 @@ void DosFile::WriteBlock(const void* data, size_t size) {
   write_buffer_.append(static_cast<const char*>(data), size);
   position_ += static_cast<int64_t>(size);
   size_ = std::max(size_, position_);
-  if (!append_ && write_buffer_.size() >= kWriteBufferSize) Flush();
+  if (!append_ && write_buffer_.size() >= kWriteBufferSize) FlushWholeChunks();
+}
+
+void DosFile::FlushWholeChunks() {
+  // Whole 64 KB pieces only, so that every write of a long file starts and
+  // ends on a page boundary; the rest waits for the next bytes.
+  size_t whole = write_buffer_.size() / kWriteBufferSize * kWriteBufferSize;
+  int code = handle_->Write(write_buffer_.data(), whole);
+  write_buffer_.erase(0, whole);
+  if (code != 0) io_->Fail(code);
 }
 
 void DosFile::Seek(int64_t position) {

@@ -63,6 +63,7 @@ class DosFile {
 
  private:
   bool FillReadBuffer();
+  void FlushWholeChunks();
   void ResetBuffers();
   void OpenWith(OpenMode mode);
 
