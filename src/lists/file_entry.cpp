@@ -1,5 +1,7 @@
 #include "lists/file_entry.h"
 
+#include <cstring>
+
 #include "radata/layout.h"
 #include "support/dates.h"
 #include "support/digits.h"
@@ -14,19 +16,45 @@ constexpr size_t kSizeWidth = 7;
 constexpr size_t kCounterWidth = 3;
 constexpr size_t kMissingTextWidth = 7;
 
-// Right-aligned in `width` columns; a longer text is written whole and
-// pushes the rest of the line right.
-void AppendRightAligned(std::string& line, std::string_view text, size_t width) {
-  if (text.size() < width) line.append(width - text.size(), ' ');
-  line.append(text);
-}
+// The start of an entry's first line, up to its description, built in
+// place: name 12, size at most 11, date at most 9, the counter at most
+// " [65535] ", and the spaces between them.
+class LineHead {
+ public:
+  void Put(char c) { *end_++ = c; }
+  void Put(std::string_view text) {
+    std::memcpy(end_, text.data(), text.size());
+    end_ += text.size();
+  }
+  void Fill(size_t count) {
+    std::memset(end_, ' ', count);
+    end_ += count;
+  }
+  // Right-aligned in `width` columns; a longer text is written whole and
+  // pushes the rest of the line right.
+  void PutRight(std::string_view text, size_t width) {
+    if (text.size() < width) Fill(width - text.size());
+    Put(text);
+  }
+  void PutDecimalRight(int64_t value, size_t width) {
+    char digits[20];
+    char* start = WriteDecimalBackwards(digits + sizeof digits, value);
+    PutRight(std::string_view(start, static_cast<size_t>(digits + sizeof digits - start)), width);
+  }
+  // PadRight: cut or filled to `width`.
+  void PutPadded(std::string_view text, size_t width) {
+    text = text.substr(0, width);
+    Put(text);
+    Fill(width - text.size());
+  }
+  std::string_view text() const {
+    return std::string_view(buffer_, static_cast<size_t>(end_ - buffer_));
+  }
 
-// PadRight without a text of its own.
-void AppendPaddedRight(std::string& line, std::string_view text, size_t width) {
-  text = text.substr(0, width);
-  line.append(text);
-  line.append(width - text.size(), ' ');
-}
+ private:
+  char buffer_[64];
+  char* end_ = buffer_;
+};
 
 bool IsLeftOut(uint8_t attribute) {
   return (attribute & (layout::fdb_header::kUnlisted | layout::fdb_header::kNotAvailable)) != 0;
@@ -51,24 +79,27 @@ void WriteFileEntry(AreaOutput& out, const FdbHeader& record, std::string_view u
 
   // The whole entry is formatted once, in one piece, and the same bytes go
   // into both lists.
-  std::string& text = out.entry;
-  text.clear();
-  AppendPaddedRight(text, record.file_name(), kNameWidth);
-  text.push_back(' ');
+  LineHead head;
+  head.PutPadded(record.file_name(), kNameWidth);
+  head.Put(' ');
   if (size != 0) {
-    AppendDecimalRight(text, size, kSizeWidth);
+    head.PutDecimalRight(size, kSizeWidth);
   } else {
-    AppendRightAligned(text, SizeText(size, settings.missing_text), kSizeWidth);
+    head.PutRight(SizeText(size, settings.missing_text), kSizeWidth);
   }
-  text.push_back(' ');
-  bool wide = AppendEntryDate(text, record.file_date(), settings.date_format);
+  head.Put(' ');
+  char date[kEntryDateCapacity];
+  bool wide = false;
+  head.Put(std::string_view(date, FormatEntryDate(record.file_date(), settings.date_format, date, &wide)));
   if (counters) {
-    text.append(" [");
-    AppendDecimalRight(text, record.times_downloaded(), kCounterWidth);
-    text.append("] ");
+    head.Put(" [");
+    head.PutDecimalRight(record.times_downloaded(), kCounterWidth);
+    head.Put("] ");
   } else {
-    text.push_back(' ');
+    head.Put(' ');
   }
+  std::string& text = out.entry;
+  text.assign(head.text());
   out.description.AppendFormatted(text, used, DescriptionWidth(counters, wide),
                                   ContinuationIndent(counters, wide));
   out.allfiles->WriteLines(text);

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "support/digits.h"
 #include "support/run_time_error.h"
 #include "support/text.h"
 
@@ -110,44 +109,49 @@ std::string LogDateText(int month, int day) {
   return ZeroPad(day, 2) + " " + std::string(MonthNames(month));
 }
 
-bool AppendEntryDate(std::string& out, DosDateTime value, std::string_view date_format) {
+size_t FormatEntryDate(DosDateTime value, std::string_view date_format,
+                       char (&out)[kEntryDateCapacity], bool* wide) {
   DateFields date = UnpackDosDateTime(value);
   // The file database may hold any bits; a broken date still shows as one.
   if (date.month < 1 || date.month > 12) date.month = 1;
   if (date.day < 1) date.day = 1;
-  // Every form is at most 9 characters, and the years of a DOS date (1980
-  // to 2107) always have two last digits.
+  // The years of a DOS date (1980 to 2107) always have two last digits.
   const int yy = date.year % 100;
+  auto two_digits = [](char* at, int value) {
+    at[0] = static_cast<char>('0' + value / 10 % 10);
+    at[1] = static_cast<char>('0' + value % 10);
+  };
+  bool is_wide = date_format == "DD-MMM-YY";
+  if (wide != nullptr) *wide = is_wide;
+  if (is_wide) {
+    two_digits(out, date.day);
+    out[2] = '-';
+    std::string_view month = MonthNames(date.month);
+    std::copy(month.begin(), month.end(), out + 3);
+    out[6] = '-';
+    two_digits(out + 7, yy);
+    return 9;
+  }
+  int first = date.day, second = date.month, third = yy;
   if (date_format == "YY-MM-DD") {
-    AppendTwoDigits(out, yy);
-    out.push_back('-');
-    AppendTwoDigits(out, date.month);
-    out.push_back('-');
-    AppendTwoDigits(out, date.day);
-    return false;
+    first = yy;
+    third = date.day;
+  } else if (date_format == "MM-DD-YY") {
+    first = date.month;
+    second = date.day;
   }
-  if (date_format == "DD-MMM-YY") {
-    AppendTwoDigits(out, date.day);
-    out.push_back('-');
-    out.append(MonthNames(date.month));
-    out.push_back('-');
-    AppendTwoDigits(out, yy);
-    return true;
-  }
-  bool month_first = date_format == "MM-DD-YY";
-  AppendTwoDigits(out, month_first ? date.month : date.day);
-  out.push_back('-');
-  AppendTwoDigits(out, month_first ? date.day : date.month);
-  out.push_back('-');
-  AppendTwoDigits(out, yy);
-  return false;
+  two_digits(out, first);
+  out[2] = '-';
+  two_digits(out + 3, second);
+  out[5] = '-';
+  two_digits(out + 6, third);
+  return 8;
 }
 
 std::string EntryDateText(DosDateTime value, std::string_view date_format, bool* wide) {
-  std::string text;
-  bool is_wide = AppendEntryDate(text, value, date_format);
-  if (wide != nullptr) *wide = is_wide;
-  return text;
+  char text[kEntryDateCapacity];
+  size_t length = FormatEntryDate(value, date_format, text, wide);
+  return std::string(text, length);
 }
 
 DosDateTime ComputeNewFilesCutoff(int16_t days, const LocalDateTime& today) {

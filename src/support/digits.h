@@ -3,7 +3,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 
 // Numbers written digit by digit straight into a text being built, for the
 // list lines that hold several numbers each.
@@ -20,31 +19,17 @@ inline size_t DecimalLength(int64_t value) {
   return length;
 }
 
-// Appends the decimal text of `value` (as NumberText gives it).
-inline void AppendDecimal(std::string& out, int64_t value) {
-  char digits[20];
-  size_t count = 0;
+// Writes the decimal text of `value` (as NumberText gives it) ending just
+// before `end`; returns where it starts.
+// REQUIRES: DecimalLength(value) bytes of room before `end`.
+inline char* WriteDecimalBackwards(char* end, int64_t value) {
   uint64_t magnitude = value < 0 ? 0 - static_cast<uint64_t>(value) : static_cast<uint64_t>(value);
   do {
-    digits[count++] = static_cast<char>('0' + magnitude % 10);
+    *--end = static_cast<char>('0' + magnitude % 10);
     magnitude /= 10;
   } while (magnitude != 0);
-  if (value < 0) out.push_back('-');
-  while (count > 0) out.push_back(digits[--count]);
-}
-
-// Appends the decimal text of `value` right-aligned in `width` columns; a
-// longer text is written whole.
-inline void AppendDecimalRight(std::string& out, int64_t value, size_t width) {
-  size_t length = DecimalLength(value);
-  if (length < width) out.append(width - length, ' ');
-  AppendDecimal(out, value);
-}
-
-// Appends the two last decimal digits of a value from 0 on.
-inline void AppendTwoDigits(std::string& out, int value) {
-  out.push_back(static_cast<char>('0' + value / 10 % 10));
-  out.push_back(static_cast<char>('0' + value % 10));
+  if (value < 0) *--end = '-';
+  return end;
 }
 
 }  // namespace felm
