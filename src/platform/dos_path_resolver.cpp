@@ -101,12 +101,16 @@ bool DependsOnCurrentDirectory(std::string_view name, const DriveRoots& drives) 
 // resolves to the same host directory.
 std::string DirectoryKey(std::string_view directory, const DriveRoots& drives,
                          const std::string& current) {
-  std::string key(directory);
+  std::string key;
+  key.reserve(directory.size() + current.size() + 2);
+  key.append(directory);
   key += '\0';
   key += current;
-  for (const std::string& root : drives) {
+  for (size_t i = 0; i < drives.size(); ++i) {
+    if (drives[i].empty()) continue;
     key += '\0';
-    key += root;
+    key += static_cast<char>('A' + i);
+    key += drives[i];
   }
   return key;
 }
