@@ -3,6 +3,8 @@
 
 #include <string>
 
+#include "archive/archive_context.h"
+#include "archive/swap_runner.h"
 #include "config/run_section.h"
 #include "errors/stops.h"
 #include "lists/list_context.h"
@@ -35,6 +37,11 @@ struct RunState {
   std::string allfiles_directory;
   std::string newfiles_directory;
   ListRunContext lists;  // ListDestination lives here for the whole run
+  // The child runner swaps the board's configuration record out while an
+  // archiver runs: the largest working memory the run still needs.
+  SwapRunner runner;
+  ArchiveContext archive;
+  ArchiveState archive_state;
   bool warnings = false;  // the run ends with exit code 1
 };
 
