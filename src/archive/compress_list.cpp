@@ -53,7 +53,11 @@ void RunArchiver(ArchiveContext& context, ArchiveState& state, const RunSection&
                  const std::string& list_name, const std::string& archive_name) {
   ChildRequest request = ArchiverRequest(*context.files, section.archiver,
                                          section.archive_method_move, archive_name, list_name);
+  // The child may write to the terminal: ours goes out first, and the
+  // terminal is handed over as it was found.
+  context.screen->Restore();
   int result = context.runner->RunChild(request, nullptr, kSwapFileName);
+  context.screen->HideCursor();
   std::string failure = RunFailure(*context.runner, result, section.archiver);
   if (failure.empty()) return;
   context.screen->FastWrite(1, kWarningRow, 7, failure);

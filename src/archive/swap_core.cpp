@@ -72,8 +72,8 @@ bool SwapRunner::SwapOut() {
       ExpandedMemory& ems = *services_.ems;
       ems.SaveContext(ems_handle_);
       for (size_t offset = 0, page = 0; offset < region_.size(); offset += kEmsPageSize, ++page) {
-        std::span<uint8_t> frame = ems.FramePage();
         if (!ems.MapPage(ems_handle_, static_cast<uint32_t>(page))) return false;
+        std::span<uint8_t> frame = ems.FramePage();
         size_t piece = std::min({kEmsPageSize, region_.size() - offset, frame.size()});
         std::memcpy(frame.data(), region_.data() + offset, piece);
       }
