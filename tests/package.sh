@@ -3,7 +3,7 @@
 # version felm prints and the dependencies of the libraries it links; its
 # files unpacked into a scratch root (dpkg -x) are the programs, the manual
 # pages and the examples, and the installed felm makes the lists of a
-# generated board.
+# generated board. cmake --install puts the same files under /usr/local.
 #   tests/package.sh <build dir> <felm-boardgen> <source dir>
 set -euo pipefail
 build=$(realpath "$1")
@@ -44,4 +44,26 @@ kit_board "$boardgen" "$scratch/board"
 kit_lists_made "$scratch/board" "$version"
 MANWIDTH=80 MANPATH=$root/usr/share/man man felm.cfg 2>/dev/null | grep -q OUTPUT_ALLFILES \
   || fail "man felm.cfg does not find the installed page"
+# dpkg installs and removes it cleanly, in a private root with its own
+# database (dpkg sets root as the files' owner, so only root can do this).
+if [ "$(id -u)" -eq 0 ]; then
+  dpkg_root=$scratch/dpkg-root
+  mkdir -p "$dpkg_root/var/lib/dpkg/updates" "$dpkg_root/var/lib/dpkg/info"
+  touch "$dpkg_root/var/lib/dpkg/status" "$dpkg_root/var/lib/dpkg/available"
+  dpkg --root="$dpkg_root" --force-depends --force-script-chrootless -i "$deb" \
+    >"$scratch/dpkg.log" 2>&1 || { cat "$scratch/dpkg.log"; fail "dpkg -i"; }
+  [ -x "$dpkg_root/usr/bin/felm" ] || fail "dpkg -i did not install felm"
+  dpkg --root="$dpkg_root" --force-script-chrootless -r felm >"$scratch/dpkg.log" 2>&1 \
+    || { cat "$scratch/dpkg.log"; fail "dpkg -r"; }
+  [ ! -e "$dpkg_root/usr" ] || fail "dpkg -r left: $(find "$dpkg_root/usr" -type f)"
+else
+  echo "package: not root, dpkg -i/-r in a private root skipped"
+fi
+
+# The install from source: same files, prefix /usr/local unless told.
+DESTDIR=$scratch/destdir cmake --install "$build" >/dev/null || fail "cmake --install"
+for file in bin/felm share/man/man1/felm.1 share/man/man5/felm.cfg.5 \
+            share/doc/felm/examples/felm.service; do
+  [ -f "$scratch/destdir/usr/local/$file" ] || fail "cmake --install lacks /usr/local/$file"
+done
 echo "package: ok"
