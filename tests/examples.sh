@@ -4,6 +4,7 @@
 # the systemd service and timer pass systemd-analyze verify and the service's
 # command makes the lists, and the logrotate snippet rotates the board's log
 # so that felm goes on logging into a fresh one while the old lines stay.
+# The generator's DOS-drive board is what the DOS-path cron line runs on.
 #   tests/examples.sh <felm> <felm-boardgen> <source dir> <man dir of the build>
 set -euo pipefail
 felm=$(realpath "$1")
@@ -124,6 +125,19 @@ logrotate_snippet() {
   return 0
 }
 
+generator_options() {
+  "$boardgen" --help >"$scratch/help.txt" || fail "felm-boardgen --help"
+  grep -q -- "--dos-drive X=DIR" "$scratch/help.txt" || fail "--help does not name --dos-drive"
+  set +e
+  "$boardgen" "$scratch/x" --dos-drive C 2>/dev/null
+  local rc=$?
+  set -e
+  [ "$rc" -eq 2 ] || fail "a malformed --dos-drive exits $rc"
+  [ -e "$scratch/x" ] && fail "a malformed --dos-drive wrote a board"
+  return 0
+}
+
+generator_options
 cron_lines
 systemd_units
 logrotate_snippet
