@@ -12,8 +12,19 @@ install(TARGETS felm RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 if(TARGET felmlist)
   install(TARGETS felmlist RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 endif()
-install(FILES ${FELM_MAN_DIR}/man1/felm.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
-install(FILES ${FELM_MAN_DIR}/man5/felm.cfg.5 DESTINATION ${CMAKE_INSTALL_MANDIR}/man5)
+# Installed compressed, as Debian keeps manual pages (-n: no name or time
+# stamp inside, so the same page gives the same bytes).
+set(FELM_MAN_PAGES man1/felm.1 man5/felm.cfg.5)
+set(FELM_MAN_ARCHIVES)
+foreach(page ${FELM_MAN_PAGES})
+  add_custom_command(OUTPUT ${FELM_MAN_DIR}/${page}.gz
+                     COMMAND gzip -9n -c ${FELM_MAN_DIR}/${page} > ${FELM_MAN_DIR}/${page}.gz
+                     DEPENDS ${FELM_MAN_DIR}/${page})
+  list(APPEND FELM_MAN_ARCHIVES ${FELM_MAN_DIR}/${page}.gz)
+  get_filename_component(section_dir ${page} DIRECTORY)
+  install(FILES ${FELM_MAN_DIR}/${page}.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/${section_dir})
+endforeach()
+add_custom_target(felm_man_pages ALL DEPENDS ${FELM_MAN_ARCHIVES})
 install(FILES
           ${CMAKE_SOURCE_DIR}/examples/felm.cron
           ${CMAKE_SOURCE_DIR}/examples/felm.env

@@ -24,7 +24,7 @@ dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>= ' || fail "no libc6 dependency: 
 
 root=$scratch/root
 dpkg -x "$deb" "$root"
-for file in usr/bin/felm usr/share/man/man1/felm.1 usr/share/man/man5/felm.cfg.5 \
+for file in usr/bin/felm usr/share/man/man1/felm.1.gz usr/share/man/man5/felm.cfg.5.gz \
             usr/share/doc/felm/copyright usr/share/doc/felm/examples/felm.cron \
             usr/share/doc/felm/examples/felm.env usr/share/doc/felm/examples/felm.service \
             usr/share/doc/felm/examples/felm.timer usr/share/doc/felm/examples/felm.logrotate; do
@@ -62,7 +62,7 @@ fi
 
 # The install from source: same files, prefix /usr/local unless told.
 DESTDIR=$scratch/destdir cmake --install "$build" >/dev/null || fail "cmake --install"
-for file in bin/felm share/man/man1/felm.1 share/man/man5/felm.cfg.5 \
+for file in bin/felm share/man/man1/felm.1.gz share/man/man5/felm.cfg.5.gz \
             share/doc/felm/examples/felm.service; do
   [ -f "$scratch/destdir/usr/local/$file" ] || fail "cmake --install lacks /usr/local/$file"
 done
