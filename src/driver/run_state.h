@@ -7,6 +7,7 @@
 #include "archive/swap_runner.h"
 #include "config/run_section.h"
 #include "errors/stops.h"
+#include "felm_version.h"
 #include "lists/list_context.h"
 #include "platform/dos_file.h"
 #include "platform/host.h"
@@ -16,7 +17,7 @@
 
 namespace felm {
 
-constexpr const char* kVersionText = "1.30e";
+constexpr const char* kVersionText = kFelmVersionText;
 constexpr const char* kBuildStamp = "14-Oct-94 10:35";
 
 // Everything one run owns from start-up to the finish.
