@@ -8,26 +8,24 @@ scripts/install-deps.sh
 scripts/build.sh
 board="$PWD/example-board"
 rm -rf "$board"
-build/felm-boardgen "$board" --seed 1994 --areas 12 --entries 25 --groups 3
-
-# Area 1 becomes the download area for the packed lists. The board's own
-# program keeps DOS paths in FILES.RA; here drive E: is the board directory
-# (FELM_DRIVE_E below) and area 1's path is set to E:\FILES\AREA1\ (its
-# length byte, 15, and the text at offset 46 of the first record).
+# The board keeps DOS paths, as a real one does: drive E: is the board
+# directory (FELM_DRIVE_E), so file area 1 lies in E:\FILES\AREA1\, the
+# download area that receives the packed lists.
+build/felm-boardgen "$board" --seed 1994 --areas 12 --entries 25 --groups 3 \
+  --dos-drive E="$board" >/dev/null
 mkdir -p "$board/FILES/AREA1" "$board/OUT"
-printf '\017E:\\FILES\\AREA1\\' | dd of="$board/FILES.RA" bs=1 seek=46 conv=notrunc status=none
 cat >>"$board/FELM.CFG" <<CFG
 ; ALLFILES.ZIP for the callers: zip takes the list in, and the archive goes
 ; into the directory of file area 1.
-OUTPUT_ALLFILES $board/OUT/ALLFILES.TXT
+OUTPUT_ALLFILES E:\\OUT\\ALLFILES.TXT
 INCLUDE_FAREAS 1-12
 ARCHIVER zip
 ARCHIVE_METHOD Move
 FDB_AREA 1
 ***
 ; The same packed with arj, with a newfiles list.
-OUTPUT_ALLFILES $board/OUT/FILES.TXT
-OUTPUT_NEWFILES $board/OUT/NEWFILES.TXT
+OUTPUT_ALLFILES E:\\OUT\\FILES.TXT
+OUTPUT_NEWFILES E:\\OUT\\NEWFILES.TXT
 NEW_DAYS 7
 INCLUDE_FAREAS 1-12
 ARCHIVER arj
@@ -35,7 +33,7 @@ ARCHIVER arj
 CFG
 cd "$board"
 set +e
-RA="$board" FELM_DRIVE_E="$board" ../build/felm
+RA="E:\\" FELM_DRIVE_E="$board" ../build/felm
 code=$?
 set -e
 echo
