@@ -6,7 +6,6 @@
 
 #include "platform/dos_errors.h"
 #include "support/paths.h"
-#include "support/text.h"
 
 namespace felm {
 namespace {
@@ -84,8 +83,7 @@ int MoveAcrossFileSystems(FileSystem& files, const std::string& source,
 int CopyFile(FileSystem& files, IoStatus& io, const std::string& source,
              const std::string& destination) {
   io.Take();
-  int code = CopyOpenSource(files, Cut(source, kPathCapacity), Cut(destination, kPathCapacity),
-                            OpenMode::kCreate);
+  int code = CopyOpenSource(files, source, destination, OpenMode::kCreate);
   io.Take();
   return code;
 }
@@ -93,11 +91,9 @@ int CopyFile(FileSystem& files, IoStatus& io, const std::string& source,
 int MoveFile(FileSystem& files, IoStatus& io, const std::string& source,
              const std::string& destination) {
   io.Take();
-  const std::string from = Cut(source, kPathCapacity);
-  const std::string to = Cut(destination, kPathCapacity);
-  if (SameHostFile(files, from, to)) return dos::kOk;
-  int code = files.Replace(from, to);
-  if (code == dos::kNotSameDevice) code = MoveAcrossFileSystems(files, from, to);
+  if (SameHostFile(files, source, destination)) return dos::kOk;
+  int code = files.Replace(source, destination);
+  if (code == dos::kNotSameDevice) code = MoveAcrossFileSystems(files, source, destination);
   io.Take();
   return code;
 }

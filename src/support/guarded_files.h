@@ -8,7 +8,8 @@
 
 // The guarded file operations: they report a failure as their result (0, a
 // DOS error code or a run-time I/O code) instead of stopping, and leave no
-// pending I/O error behind. Both names are cut to 79 characters.
+// pending I/O error behind. Names are used whole: a host path may be longer
+// than a DOS one, and a cut name would put the file under another name.
 namespace felm {
 
 // Copies the file's bytes into `destination`, created anew and flushed to

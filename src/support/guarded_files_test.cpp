@@ -104,6 +104,15 @@ TEST_F(GuardedFilesTest, MissingFileOrDirectory) {
   EXPECT_TRUE(io_.ok());
 }
 
+TEST_F(GuardedFilesTest, LongHostNamesAreNotCut) {
+  const std::string name = "ALLFILES-OF-THE-BOARD-WITH-A-NAME-LONGER-THAN-DOS-EVER-SAW.TXT";
+  t_.WriteFile("LISTS/" + name, "list");
+  const std::string to = t_.Path("AREA/" + name);
+  ASSERT_GT(to.size(), 79u);
+  EXPECT_EQ(Move(t_.Path("LISTS/" + name), to), 0);
+  EXPECT_EQ(t_.ReadFile("AREA/" + name), "list");
+}
+
 TEST_F(GuardedFilesTest, CopyFile) {
   EXPECT_EQ(CopyFile(t_.files(), io_, "LISTS/ALLFILES.TXT", "AREA/COPY.TXT"), 0);
   EXPECT_EQ(t_.ReadFile("AREA/COPY.TXT"), kList);
