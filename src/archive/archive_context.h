@@ -2,6 +2,7 @@
 #define FELM_ARCHIVE_ARCHIVE_CONTEXT_H_
 
 #include <string>
+#include <vector>
 
 #include "archive/swap_runner.h"
 #include "errors/stops.h"
@@ -31,7 +32,9 @@ struct ArchiveState {
   bool archiver_found = false;
   std::string extension;  // left as it was when the archiver's name holds no key
   int moving_row = 14;    // the screen row of the next "Moving" line
-  bool warnings = false;  // something was not packed or not moved: exit code 1
+  // What was not packed or not moved, one text each, for the run's report;
+  // any of them makes the run end with exit code 1.
+  std::vector<std::string> warnings;
 };
 
 enum class ListKind { kAllfiles = 1, kNewfiles = 2 };

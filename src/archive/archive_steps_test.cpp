@@ -93,7 +93,7 @@ TEST_F(ArchiveStepsTest, ArchiverFoundOnPathRunsWithoutAShell) {
   EXPECT_EQ(command.working_directory, t_.Path("LISTS"));
   EXPECT_TRUE(command.discard_output);
   EXPECT_TRUE(state_.archiver_found);
-  EXPECT_FALSE(state_.warnings);
+  EXPECT_TRUE(state_.warnings.empty());
   EXPECT_EQ(t_.ReadFile("AREA/ALLFILES.ARJ"), "all\r\n");
   EXPECT_EQ(t_.ReadFile("AREA/ALLFILES.TXT"), "all\r\n") << "the add method moves the list too";
   EXPECT_EQ(t_.screen().console(),
@@ -152,7 +152,7 @@ TEST_F(ArchiveStepsTest, WhichFilesMove) {
     EXPECT_EQ(t_.Exists("AREA/ALLFILES.ARJ"), c.archive_in_area);
     EXPECT_FALSE(t_.Exists("LISTS/ALLFILES.TXT"));
     EXPECT_FALSE(t_.Exists("LISTS/ALLFILES.ARJ"));
-    EXPECT_EQ(state_.warnings, !c.archiver_there);
+    EXPECT_EQ(state_.warnings.empty(), c.archiver_there);
   }
 }
 
@@ -161,7 +161,7 @@ TEST_F(ArchiveStepsTest, ArchiverNotFound) {
   Run();
   EXPECT_TRUE(t_.children().started().empty());
   EXPECT_FALSE(state_.archiver_found);
-  EXPECT_TRUE(state_.warnings);
+  EXPECT_FALSE(state_.warnings.empty());
   EXPECT_EQ(t_.screen().beeps(), 1);
   // The warning stays on row 13 while its second passes; the move step's
   // clearing comes after.
@@ -182,7 +182,9 @@ TEST_F(ArchiveStepsTest, MissingDestinationIsLoggedAndAWarning) {
   destination_ = "GONE\\";
   section_.archive_method_move = true;
   Run();
-  EXPECT_TRUE(state_.warnings);
+  EXPECT_EQ(state_.warnings, std::vector<std::string>{
+                                 "Directory GONE for FDB-area 12 does not exist: cannot move "
+                                 "LISTS\\ALLFILES.ARJ"});
   EXPECT_TRUE(t_.Exists("LISTS/ALLFILES.ARJ"));
   EXPECT_EQ(t_.screen().console(), "");
   const std::string log = Log();
@@ -204,7 +206,7 @@ TEST_F(ArchiveStepsTest, FileAlreadyInPlaceStays) {
   section_.output_allfiles = "area/allfiles.txt";
   Run();
   EXPECT_EQ(t_.ReadFile("AREA/ALLFILES.TXT"), "in place\r\n");
-  EXPECT_FALSE(state_.warnings);
+  EXPECT_TRUE(state_.warnings.empty());
 }
 
 TEST_F(ArchiveStepsTest, NoDestinationMovesNothing) {
@@ -246,17 +248,34 @@ TEST_F(ArchiveStepsTest, ArchiverThatCannotRunIsAWarning) {
     section_.archiver = "arj";
     destination_ = "";
     CompressList(context_, state_, section_, ListKind::kAllfiles);
-    EXPECT_TRUE(state_.warnings);
+    EXPECT_FALSE(state_.warnings.empty());
     EXPECT_NE(t_.screen().RowText(13).find(c.message), std::string::npos)
         << t_.screen().RowText(13) << "|" << t_.screen().console();
     EXPECT_NE(Log().find(c.message), std::string::npos);
   }
 }
 
+TEST_F(ArchiveStepsTest, FileThatCannotBeMovedIsAWarning) {
+  section_.archiver = "";
+  t_.files().FailOperation(1, dos::kAccessDenied, {FsOperation::kReplace, std::string()});
+  Run();
+  EXPECT_TRUE(t_.Exists("LISTS/ALLFILES.TXT"));
+  EXPECT_EQ(state_.warnings,
+            std::vector<std::string>{"Cannot move LISTS\\ALLFILES.TXT to AREA: File access denied"});
+  EXPECT_NE(Log().find("FELM  Cannot move LISTS\\ALLFILES.TXT"), std::string::npos);
+}
+
+TEST_F(ArchiveStepsTest, ArchiveTheArchiverDidNotMakeIsNoWarning) {
+  t_.children().set_on_run(nullptr);
+  Run();
+  EXPECT_TRUE(state_.warnings.empty());
+  EXPECT_EQ(t_.ReadFile("AREA/ALLFILES.TXT"), "all\r\n");
+}
+
 TEST_F(ArchiveStepsTest, ArchiverExitCodeIsNotLookedAt) {
   t_.children().set_end({ChildEnd::Kind::kExited, 3});
   Run();
-  EXPECT_FALSE(state_.warnings);
+  EXPECT_TRUE(state_.warnings.empty());
 }
 
 TEST_F(ArchiveStepsTest, LowDiskStopsBeforeTheArchiver) {

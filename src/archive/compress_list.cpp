@@ -21,12 +21,12 @@ bool FindAndProbeArchiver(ArchiveContext& context, ArchiveState& state, RunSecti
   if (!found.empty()) section.archiver = found;
   state.archiver_found = ProbeFile(*context.files, *context.io, section.archiver);
   if (state.archiver_found) return true;
+  const std::string warning =
+      "Requested archiver " + section.archiver + " not found! Can't compress allfileslist!";
   context.screen->Beep(100, 1000, 1000);
-  context.screen->FastWrite(1, kWarningRow, 7,
-                            "Requested archiver " + section.archiver +
-                                " not found! Can't compress allfileslist!");
+  context.screen->FastWrite(1, kWarningRow, 7, warning);
   context.clock->Delay(1000);
-  state.warnings = true;
+  state.warnings.push_back(warning);
   return false;
 }
 
@@ -62,7 +62,7 @@ void RunArchiver(ArchiveContext& context, ArchiveState& state, const RunSection&
   if (failure.empty()) return;
   context.screen->FastWrite(1, kWarningRow, 7, failure);
   context.log->WriteLogLine('!', "FELM " + failure);
-  state.warnings = true;
+  state.warnings.push_back(failure);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "archive/move_lists.h"
 
 #include "archive/archive_names.h"
+#include "errors/error_texts.h"
 #include "platform/dos_errors.h"
 #include "support/file_helpers.h"
 #include "support/guarded_files.h"
@@ -40,7 +41,9 @@ void MoveOneFile(ArchiveContext& context, ArchiveState& state, const RunSection&
   destination = RemoveBackslash(destination);
   if (!IsDirectory(*context.files, destination)) {
     LogMissingDestination(context, section, destination, name);
-    state.warnings = true;
+    state.warnings.push_back("Directory " + destination + " for FDB-area " +
+                             std::to_string(section.fdb_area) + " does not exist: cannot move " +
+                             name);
     context.io->Take();
     return;
   }
@@ -53,7 +56,8 @@ void MoveOneFile(ArchiveContext& context, ArchiveState& state, const RunSection&
     // no news; a file that is there and stays behind is.
     if (code != dos::kOk && code != dos::kFileNotFound) {
       context.log->WriteLogLine('!', "FELM  Cannot move " + name);
-      state.warnings = true;
+      state.warnings.push_back("Cannot move " + name + " to " + destination + ": " +
+                               std::string(ErrorText(code)));
     }
   }
   context.io->Take();

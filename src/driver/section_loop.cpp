@@ -37,7 +37,7 @@ void RunListSteps(RunState& run) {
   ListRunOutcome outcome = MakeLists(run.lists, run.settings);
   if (!outcome.allfiles_published || !outcome.newfiles_published) run.warnings = true;
   RunArchiveSteps(run.archive, run.archive_state, run.settings, run.lists.list_destination);
-  if (run.archive_state.warnings) run.warnings = true;
+  if (!run.archive_state.warnings.empty()) run.warnings = true;
 }
 
 }  // namespace
