@@ -232,11 +232,16 @@ TEST_F(ArchiveStepsTest, ArchiverThatCannotRunIsAWarning) {
     const char* name;
     int start_code;
     ChildEnd end;
+    int swap_file_open_code;
     const char* message;
   };
   const Case cases[] = {
-      {"cannot start", dos::kAccessDenied, {}, "Cannot run BIN\\arj: File access denied"},
-      {"killed", 0, {ChildEnd::Kind::kKilled, 9}, " was ended by signal 9"},
+      {"cannot start", dos::kAccessDenied, {}, 0, "Cannot run BIN\\arj: File access denied"},
+      {"killed", 0, {ChildEnd::Kind::kKilled, 9}, 0, "BIN\\arj was ended by signal 9"},
+      {"no swap file", 0, {}, dos::kAccessDenied,
+       "Cannot run BIN\\arj: cannot create FELM.SWP in the current directory"},
+      {"swap file unwritable", 0, {}, 0,
+       "Cannot run BIN\\arj: the swap file FELM.SWP cannot be written"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,12 +250,17 @@ TEST_F(ArchiveStepsTest, ArchiverThatCannotRunIsAWarning) {
     t_.children().set_start_code(c.start_code);
     t_.children().set_end(c.end);
     t_.children().set_on_run(nullptr);
+    t_.files().ClearFaults();
+    if (c.swap_file_open_code != 0) {
+      t_.files().FailOperation(1, c.swap_file_open_code, {FsOperation::kOpen, "FELM.SWP"});
+    } else if (std::string(c.name) == "swap file unwritable") {
+      t_.files().FailOperation(1, dos::kDiskWriteError, {FsOperation::kWrite, "FELM.SWP"});
+    }
     section_.archiver = "arj";
     destination_ = "";
     CompressList(context_, state_, section_, ListKind::kAllfiles);
-    EXPECT_FALSE(state_.warnings.empty());
-    EXPECT_NE(t_.screen().RowText(13).find(c.message), std::string::npos)
-        << t_.screen().RowText(13) << "|" << t_.screen().console();
+    EXPECT_EQ(state_.warnings, std::vector<std::string>{c.message});
+    EXPECT_EQ(t_.screen().RowText(13), c.message);
     EXPECT_NE(Log().find(c.message), std::string::npos);
   }
 }

@@ -34,7 +34,8 @@ bool FindAndProbeArchiver(ArchiveContext& context, ArchiveState& state, RunSecti
 // sysop must hear of it (its own exit code is not looked at).
 std::string RunFailure(const SwapRunner& runner, int result, const std::string& archiver) {
   if (result == kRunNoSwapTarget) {
-    return "Cannot run " + archiver + ": no room for the swap file " + kSwapFileName;
+    return "Cannot run " + archiver + ": cannot create " + kSwapFileName +
+           " in the current directory";
   }
   // A start that failed leaves its code in last_end; a swap out that
   // failed never got that far.
@@ -60,6 +61,7 @@ void RunArchiver(ArchiveContext& context, ArchiveState& state, const RunSection&
   context.screen->HideCursor();
   std::string failure = RunFailure(*context.runner, result, section.archiver);
   if (failure.empty()) return;
+  context.screen->FastWrite(1, kWarningRow, 7, std::string(80, ' '));
   context.screen->FastWrite(1, kWarningRow, 7, failure);
   context.log->WriteLogLine('!', "FELM " + failure);
   state.warnings.push_back(failure);
