@@ -1,5 +1,7 @@
 #include "driver/run_state.h"
 
+#include "viewer_stub.h"
+
 namespace felm {
 
 RunState::RunState(const Host& h)
@@ -14,6 +16,7 @@ RunState::RunState(const Host& h)
   lists.stops = &stops;
   lists.log = &log;
   lists.config = &config;
+  lists.viewer_stub = ViewerStub();
 }
 
 }  // namespace felm
