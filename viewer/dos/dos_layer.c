@@ -10,53 +10,40 @@
 static unsigned video_segment;
 static unsigned index_segment;
 
-static int call21(ax, bx, cx, dx, dx_out)
-int ax; int bx; int cx; int dx; int *dx_out;
+/* int 21h; returns 0 or the DOS error code, and the AX of a successful
+ * call in *value. */
+static int call21(ax, bx, cx, dx, value)
+int ax; int bx; int cx; int dx; int *value;
 {
   int carry;
-  int ignored;
-  int result = dos_int21(ax, bx, cx, dx, &carry, dx_out ? dx_out : &ignored);
-  return carry ? -result : result;
-}
-
-/* A DOS error code from a result, 0 for success. */
-static int error_of(int result) { return result < 0 ? -result : 0; }
-
-int vh_open(const char *name, int *handle) {
-  int result = call21(0x3D00, 0, 0, (int)name, (int *)0);
-  if (result < 0) return error_of(result);
-  *handle = result;
+  int dx_out;
+  int result = dos_int21(ax, bx, cx, dx, &carry, &dx_out);
+  if (carry) return result;
+  if (value) *value = result;
   return 0;
 }
 
-int vh_create(const char *name, int *handle) {
-  int result = call21(0x3C00, 0, 0, (int)name, (int *)0);
-  if (result < 0) return error_of(result);
-  *handle = result;
-  return 0;
-}
+int vh_open(const char *name, int *handle) { return call21(0x3D00, 0, 0, (int)name, handle); }
+
+int vh_create(const char *name, int *handle) { return call21(0x3C00, 0, 0, (int)name, handle); }
 
 int vh_read(int handle, char *buffer, unsigned size, unsigned *got) {
-  int result = call21(0x3F00, handle, (int)size, (int)buffer, (int *)0);
-  if (result < 0) return error_of(result);
-  *got = (unsigned)result;
-  return 0;
+  return call21(0x3F00, handle, (int)size, (int)buffer, (int *)got);
 }
 
 int vh_write(int handle, const char *data, unsigned size) {
-  int result = call21(0x4000, handle, (int)size, (int)data, (int *)0);
-  if (result < 0) return error_of(result);
+  int written = 0;
+  int code = call21(0x4000, handle, (int)size, (int)data, &written);
+  if (code != 0) return code;
   /* A short write is a full disk: "Disk write error". */
-  return (unsigned)result == size ? 0 : 101;
+  return (unsigned)written == size ? 0 : 101;
 }
 
 int vh_seek(int handle, long position) {
-  int high;
-  int result = call21(0x4200, handle, (int)(position >> 16), (int)(position & 0xFFFFL), &high);
-  return error_of(result);
+  return call21(0x4200, handle, (int)(position >> 16), (int)(position & 0xFFFFL), (int *)0);
 }
 
-int vh_close(int handle) { return error_of(call21(0x3E00, handle, 0, 0, (int *)0)); }
+int vh_close(int handle) { return call21(0x3E00, handle, 0, 0, (int *)0); }
 
 int vh_screen_rows(void) {
   int last_row = far_byte(0x40, 0x84);
