@@ -87,7 +87,7 @@ static int report_failure(void) {
   vh_index_free();
   if (vw.file_open) vh_close(vw.file.handle);
   sprintf(line, "Runtime error %d at 0000:%04X.", failure_code, failure_site);
-  vh_console_line(line);
+  vh_error_line(line);
   return failure_code;
 }
 

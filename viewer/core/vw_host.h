@@ -31,6 +31,8 @@ void vh_show_row(int row, const VwCell *cells);
 void vh_goto(int column, int row);
 void vh_cursor(int visible);
 void vh_console_line(const char *text);
+/* The run-time error line (the host prints it on its error output). */
+void vh_error_line(const char *text);
 /* The pager takes the screen over between these two (the host terminal
  * switches to its alternate screen). */
 void vh_pager_begin(void);

@@ -65,6 +65,8 @@ void vh_console_line(const char *text) {
   call21(0x4000, 1, 2, (int)"\r\n", (int *)0);
 }
 
+void vh_error_line(const char *text) { vh_console_line(text); }
+
 void vh_pager_begin(void) {}
 
 void vh_pager_end(void) {}
