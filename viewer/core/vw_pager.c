@@ -119,8 +119,9 @@ static void key_up(void) {
 static void key_down(void) {
   if (!step_down()) {
     vh_beep();
-    /* The line read ahead into the last slot comes onto the bottom row. */
-    draw_rows(1);
+    /* The line read ahead into the last slot comes onto the bottom row;
+     * a page that ends before it (after End) shows every line already. */
+    if (vw.filled == vw.rows) draw_rows(1);
     return;
   }
   vp_draw_list();
