@@ -67,7 +67,9 @@ TEST_F(ViewerPrefixTest, OnlyTheListNamedExeGetsThePrefix) {
     Run();
     EXPECT_EQ(List(c.allfiles).rfind("MZ", 0) == 0, c.allfiles_prefixed);
     EXPECT_EQ(List(c.newfiles).rfind("MZ", 0) == 0, c.newfiles_prefixed);
-    if (c.newfiles_prefixed) EXPECT_EQ(List(c.newfiles)[600 + kSite.size()], '\x02');
+    if (c.newfiles_prefixed) {
+      EXPECT_EQ(List(c.newfiles)[600 + kSite.size()], '\x02');
+    }
   }
 }
 
