@@ -51,22 +51,7 @@ window() {
 }
 
 mkdir -p docs/screenshots
-cat >"$work/dosbox.conf" <<'CONF'
-[sdl]
-fullscreen=false
-[cpu]
-core=dynamic
-cycles=max
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[sblaster]
-sbtype=none
-[dos]
-keyboardlayout=none
-CONF
-HOME=$work SDL_AUDIODRIVER=dummy dosbox -conf "$work/dosbox.conf" -c "mount c $work/dos" \
+HOME=$work SDL_AUDIODRIVER=dummy dosbox -conf tests/dos/dosbox.conf -c "mount c $work/dos" \
   -c "c:" -c "ALLFILES.EXE" >/dev/null 2>&1 &
 pids+=($!)
 id=$(window DOSBox)

@@ -9,36 +9,9 @@ set -euo pipefail
 dir=$1
 batch=$2
 seconds=${3:-60}
+here=$(cd "$(dirname "$0")" && pwd)
 home=$(mktemp -d /tmp/felm-dosbox-home.XXXXXX)
 trap 'rm -rf "$home"' EXIT
-cat >"$home/dosbox.conf" <<'CONF'
-[sdl]
-fullscreen=false
-[dosbox]
-memsize=16
-[cpu]
-core=dynamic
-cycles=max
-[mixer]
-nosound=true
-[speaker]
-pcspeaker=false
-[sblaster]
-sbtype=none
-[gus]
-gus=false
-[midi]
-mpu401=none
-[joystick]
-joysticktype=none
-[serial]
-serial1=disabled
-serial2=disabled
-serial3=disabled
-serial4=disabled
-[dos]
-keyboardlayout=none
-CONF
 HOME=$home SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy \
-  timeout "$seconds" dosbox -conf "$home/dosbox.conf" -c "mount c $dir" -c "c:" \
+  timeout "$seconds" dosbox -conf "$here/dosbox.conf" -c "mount c $dir" -c "c:" \
   -c "CALL $batch" -c "exit" >"$home/dosbox.log" 2>&1

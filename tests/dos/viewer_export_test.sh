@@ -10,13 +10,13 @@ felm=$1
 boardgen=$2
 stub=$3
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/errorlevel.sh"
+source "$here/dos_test_lib.sh"
 work=$(mktemp -d /tmp/felm-dosexport.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$boardgen" "$work/board" --seed 10 --areas 5 --entries 12 --groups 2 >/dev/null
-cat >"$work/board/FELM.CFG" <<CFG
+mkdir "$work/dos"
+make_lists "$felm" "$boardgen" "$work" 10 <<CFG
 COMPRESS_FILEBASE No
 OUTPUT_ALLFILES $work/dos/ALLFILES.EXE
 OUTPUT_NEWFILES $work/dos/newfiles.exe
@@ -31,11 +31,6 @@ INFO_ADLINE3 Two nodes
 INCLUDE_FAREAS 1-5
 ***
 CFG
-mkdir "$work/dos"
-(cd "$work/board" && RA="$work/board" "$felm" >"$work/felm.out" 2>&1) || {
-  cat "$work/felm.out"
-  fail "felm failed"
-}
 cd "$work/dos"
 mv newfiles.exe NEWFILES.EXE
 

@@ -15,14 +15,13 @@ stub=$3
 keyfeed=$4
 shots=$5
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/errorlevel.sh"
+source "$here/dos_test_lib.sh"
 work=$(mktemp -d /tmp/felm-dospager.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
-"$boardgen" "$work/board" --seed 22 --areas 6 --entries 15 --groups 2 >/dev/null
 mkdir "$work/dos"
-cat >"$work/board/FELM.CFG" <<CFG
+make_lists "$felm" "$boardgen" "$work" 22 <<CFG
 COMPRESS_FILEBASE No
 OUTPUT_ALLFILES $work/dos/ALLFILES.EXE
 OUTPUT_NEWFILES $work/dos/NEWFILES.EXE
@@ -34,10 +33,6 @@ INFO_ADLINE1 Open 24 hours
 INCLUDE_FAREAS 1-6
 ***
 CFG
-(cd "$work/board" && RA="$work/board" "$felm" >"$work/felm.out" 2>&1) || {
-  cat "$work/felm.out"
-  fail "felm failed"
-}
 cd "$work/dos"
 # Lists made by hand: no BBS name, and 100,000 lines.
 { cat "$stub"; printf '\0\0\0\0\0\0\1'; printf 'Line one of a list\r\nLine two\r\n'; } >NONAME.EXE

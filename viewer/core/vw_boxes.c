@@ -25,6 +25,13 @@ static const char *const help_lines[] = {
     "F1    Help",
 };
 
+/* Saves the screen and draws a white-on-red box with its title. */
+static void open_box(int left, int top, int right, int bottom, int title_column, const char *title) {
+  vs_save(&saved_screen[0][0]);
+  vs_box(left, top, right, bottom, VS_WHITE_ON_RED);
+  vs_put(title_column, top, VS_WHITE_ON_RED, title);
+}
+
 /* Shows the screen until a key and puts it back. */
 static void wait_and_restore(void) {
   vh_read_key();
@@ -34,9 +41,7 @@ static void wait_and_restore(void) {
 void vb_help(void) {
   int middle = vw.rows / 2;
   int i;
-  vs_save(&saved_screen[0][0]);
-  vs_box(24, middle - 9, 58, middle + 8, VS_WHITE_ON_RED);
-  vs_put(39, middle - 9, VS_WHITE_ON_RED, "Help");
+  open_box(24, middle - 9, 58, middle + 8, 39, "Help");
   for (i = 0; i < (int)(sizeof(help_lines) / sizeof(help_lines[0])); ++i)
     vs_put(27, middle - 7 + i, VS_WHITE_ON_RED, help_lines[i]);
   wait_and_restore();
@@ -52,9 +57,7 @@ static void info_line(int row, const char *label, const char *value) {
 void vb_info(void) {
   int middle = vw.rows / 2;
   int i;
-  vs_save(&saved_screen[0][0]);
-  vs_box(5, middle - 6, 75, middle + 4, VS_WHITE_ON_RED);
-  vs_put(38, middle - 6, VS_WHITE_ON_RED, " Info ");
+  open_box(5, middle - 6, 75, middle + 4, 38, " Info ");
   info_line(middle - 4, "BBSname      : ", vw.bbs_name);
   info_line(middle - 3, "Sysopname    : ", vw.sysop_name);
   info_line(middle - 2, "Phonenumber  : ", vw.phone);

@@ -79,14 +79,19 @@ static long scan_for(const char *pattern, int fold, int *column, int *stopped) {
   return 0;
 }
 
-/* Shows the "not found" line on the last list row, waits for a key and
- * puts the page back where it was. */
-static void report_miss(const char *message, long old_top) {
-  vs_put_row(vw.rows, VS_WHITE_ON_RED, message);
-  vh_beep();
-  vh_read_key();
-  vp_fill_from(old_top);
+/* Shows the page the scan ended on: the found line on top, or, when a key
+ * stopped it, the page as it was, or on a miss `message` on the last list
+ * row until a key and then the page as it was. Returns whether a line was
+ * found. */
+static int show_scan_result(long found, int stopped, const char *message, long old_top) {
+  if (found == 0 && !stopped) {
+    vs_put_row(vw.rows, VS_WHITE_ON_RED, message);
+    vh_beep();
+    vh_read_key();
+  }
+  vp_fill_from(found ? found : old_top);
   vp_draw_list();
+  return found != 0;
 }
 
 void vq_search(int again) {
@@ -108,16 +113,8 @@ void vq_search(int again) {
   strcpy(pattern, vw.search);
   vt_upper(pattern);
   found = scan_for(pattern, 1, &column, &stopped);
-  if (stopped) {
-    vp_fill_from(old_top);
-    vp_draw_list();
-  } else if (found == 0) {
-    report_miss(" Searchstring not found! Press a key...", old_top);
-  } else {
-    vp_fill_from(found);
-    vp_draw_list();
+  if (show_scan_result(found, stopped, " Searchstring not found! Press a key...", old_top))
     vs_put(column, PROMPT_ROW, VS_HIGHLIGHT, pattern);
-  }
 }
 
 void vq_next_area(void) {
@@ -126,13 +123,5 @@ void vq_next_area(void) {
   int column;
   int stopped;
   found = scan_for("Area  #", 0, &column, &stopped);
-  if (stopped) {
-    vp_fill_from(old_top);
-    vp_draw_list();
-  } else if (found == 0) {
-    report_miss(" No more areas! Press a key...", old_top);
-  } else {
-    vp_fill_from(found);
-    vp_draw_list();
-  }
+  show_scan_result(found, stopped, " No more areas! Press a key...", old_top);
 }

@@ -14,12 +14,12 @@ TEST(ExportTest, ListTextIsCopiedByteForByte) {
   for (const char* argument : {"/X", "/x"}) {
     SCOPED_TRACE(argument);
     TempDir dir;
-    ListSpec spec;
+    ListSpec layout;
     // Lines as stored: long lines, a bare LF, a ^Z and no final line end.
-    spec.text = NumberedLines(40) + std::string(300, 'w') + "\r\nbare\n\x1A" + "tail";
+    layout.text = NumberedLines(40) + std::string(300, 'w') + "\r\nbare\n\x1A" + "tail";
     Session session;
-    EXPECT_EQ(session.Run(dir.Write("ALLFILES.EXE", ViewerFile(spec)), argument), 0);
-    EXPECT_EQ(dir.Read("ALLFILES.TXT"), spec.text);
+    EXPECT_EQ(session.Run(dir.Write("ALLFILES.EXE", ViewerFile(layout)), argument), 0);
+    EXPECT_EQ(dir.Read("ALLFILES.TXT"), layout.text);
     const std::vector<std::string> notes = {
         "1:Exporting the list contained in ALLFILES.EXE to ALLFILES.TXT.",
         "3:Exporting line    16", "3:Exporting line    32", "3:Exporting line    42",
@@ -32,10 +32,10 @@ TEST(ExportTest, ListTextIsCopiedByteForByte) {
 
 TEST(ExportTest, ExportNameReplacesTheLastThreeCharacters) {
   TempDir dir;
-  ListSpec spec;
-  spec.text = "one\r\n";
+  ListSpec layout;
+  layout.text = "one\r\n";
   Session session;
-  EXPECT_EQ(session.Run(dir.Write("new.exe", ViewerFile(spec)), "/X"), 0);
+  EXPECT_EQ(session.Run(dir.Write("new.exe", ViewerFile(layout)), "/X"), 0);
   EXPECT_EQ(dir.Read("new.TXT"), "one\r\n");
 }
 
@@ -58,11 +58,11 @@ TEST(ExportTest, PlainTextListIsPagedWholeWithTheViewersTitle) {
 }
 
 TEST(DamagedFileTest, EndsWithTheRunTimeErrorOrShowsWhatItHas) {
-  ListSpec spec;
-  spec.text = NumberedLines(30);
-  std::string whole = ViewerFile(spec);
+  ListSpec layout;
+  layout.text = NumberedLines(30);
+  std::string whole = ViewerFile(layout);
   size_t strings = ImageSize();
-  size_t kind = whole.size() - spec.text.size() - 1;
+  size_t kind = whole.size() - layout.text.size() - 1;
   std::string past_end = whole;
   past_end[4] = static_cast<char>(past_end[4] + 10);  // ten pages more than there are
   std::string no_pages = whole;
@@ -98,11 +98,11 @@ TEST(DamagedFileTest, EndsWithTheRunTimeErrorOrShowsWhatItHas) {
 
 TEST(DamagedFileTest, CutLineIsShownAsFarAsItGoes) {
   TempDir dir;
-  ListSpec spec;
-  spec.text = "first\r\nsecond li";
+  ListSpec layout;
+  layout.text = "first\r\nsecond li";
   Session session;
   session.host.Keys({kEnter});
-  EXPECT_EQ(session.Run(dir.Write("CUT.EXE", ViewerFile(spec))), 0);
+  EXPECT_EQ(session.Run(dir.Write("CUT.EXE", ViewerFile(layout))), 0);
   EXPECT_EQ(session.host.RowText(3), "second li");
 }
 

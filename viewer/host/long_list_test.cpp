@@ -13,14 +13,14 @@ namespace {
 std::vector<std::string> Screens(unsigned capacity, const std::string& text,
                                  const std::vector<unsigned>& keys) {
   TempDir dir;
-  ListSpec spec;
-  spec.text = text;
+  ListSpec layout;
+  layout.text = text;
   Session session;
   session.host.set_index_capacity(capacity);
   std::vector<unsigned> all = {kEnter};
   all.insert(all.end(), keys.begin(), keys.end());
   session.host.Keys(all);
-  EXPECT_EQ(session.Run(dir.Write("LIST.EXE", ViewerFile(spec))), 0);
+  EXPECT_EQ(session.Run(dir.Write("LIST.EXE", ViewerFile(layout))), 0);
   return session.shots;
 }
 

@@ -26,10 +26,10 @@ std::string Status(const std::string& name, int line) {
 
 class PagerTest : public ::testing::Test {
  protected:
-  // Runs the viewer on LIST.EXE made from `spec` with `keys` after the
+  // Runs the viewer on LIST.EXE made from `layout` with `keys` after the
   // introduction's key.
-  int Page(const ListSpec& spec, std::vector<unsigned> keys) {
-    std::string file = dir_.Write("LIST.EXE", ViewerFile(spec));
+  int Page(const ListSpec& layout, std::vector<unsigned> keys) {
+    std::string file = dir_.Write("LIST.EXE", ViewerFile(layout));
     keys.insert(keys.begin(), kEnter);
     session_.host.Keys(keys);
     return session_.Run(file);
@@ -65,23 +65,23 @@ TEST_F(PagerTest, TitleRowByKindAndBbsName) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.title);
-    ListSpec spec;
-    spec.kind = c.kind;
-    spec.bbs_name = c.bbs;
-    spec.text = NumberedLines(3);
+    ListSpec layout;
+    layout.kind = c.kind;
+    layout.bbs_name = c.bbs;
+    layout.text = NumberedLines(3);
     Session session;
     TempDir dir;
     session.host.Keys({kEnter});
-    EXPECT_EQ(session.Run(dir.Write("LIST.EXE", ViewerFile(spec))), 0);
+    EXPECT_EQ(session.Run(dir.Write("LIST.EXE", ViewerFile(layout))), 0);
     EXPECT_EQ(ShotRow(session.shots.at(1), 1), Centred(c.title));
     EXPECT_EQ(ShotRow(session.shots.at(1), 2), "Entry 1");
   }
 }
 
 TEST_F(PagerTest, IntroductionFirstPageAndStatusRow) {
-  ListSpec spec;
-  spec.text = NumberedLines(100);
-  EXPECT_EQ(Page(spec, {}), 0);
+  ListSpec layout;
+  layout.text = NumberedLines(100);
+  EXPECT_EQ(Page(layout, {}), 0);
   const std::vector<std::string> intro = {
       "",
       "Quorvel v1.01",
@@ -112,15 +112,15 @@ TEST_F(PagerTest, IntroductionFirstPageAndStatusRow) {
 }
 
 TEST_F(PagerTest, EmptyListSkipsThePager) {
-  ListSpec spec;
-  EXPECT_EQ(Page(spec, {}), 0);
+  ListSpec layout;
+  EXPECT_EQ(Page(layout, {}), 0);
   EXPECT_EQ(host().pager_runs(), 0);
   EXPECT_EQ(host().keys_read(), 1);
 }
 
 TEST_F(PagerTest, MovementKeys) {
-  ListSpec spec;
-  spec.text = NumberedLines(100);
+  ListSpec layout;
+  layout.text = NumberedLines(100);
   struct Step {
     unsigned key;
     int top;        // the line on row 2 afterwards
@@ -142,7 +142,7 @@ TEST_F(PagerTest, MovementKeys) {
   };
   std::vector<unsigned> keys;
   for (const Step& s : steps) keys.push_back(s.key);
-  Page(spec, keys);
+  Page(layout, keys);
   for (size_t i = 0; i < std::size(steps); ++i) {
     SCOPED_TRACE("step " + std::to_string(i));
     const std::string& shot = Shot(i + 1);
@@ -156,9 +156,9 @@ TEST_F(PagerTest, MovementKeys) {
 }
 
 TEST_F(PagerTest, DownAtTheEndBringsTheReadAheadLineOnTheBottomRow) {
-  ListSpec spec;
-  spec.text = NumberedLines(24);  // exactly one page of slots
-  Page(spec, {kDown});
+  ListSpec layout;
+  layout.text = NumberedLines(24);  // exactly one page of slots
+  Page(layout, {kDown});
   EXPECT_EQ(ShotRow(Shot(0), 24), "Entry 23");
   EXPECT_EQ(ShotRow(Shot(1), 2), "Entry 2");
   EXPECT_EQ(ShotRow(Shot(1), 24), "Entry 24");
@@ -166,9 +166,9 @@ TEST_F(PagerTest, DownAtTheEndBringsTheReadAheadLineOnTheBottomRow) {
 }
 
 TEST_F(PagerTest, ShortListNeverMoves) {
-  ListSpec spec;
-  spec.text = NumberedLines(5);
-  Page(spec, {kDown, kPgDn, kUp, kPgUp, kHome, kEnd, kQ});
+  ListSpec layout;
+  layout.text = NumberedLines(5);
+  Page(layout, {kDown, kPgDn, kUp, kPgUp, kHome, kEnd, kQ});
   for (size_t k = 1; k <= 7; ++k) {
     EXPECT_EQ(ShotRow(Shot(k), 2), "Entry 1");
     EXPECT_EQ(ShotRow(Shot(k), 6), "Entry 5");
@@ -178,9 +178,9 @@ TEST_F(PagerTest, ShortListNeverMoves) {
 }
 
 TEST_F(PagerTest, EndStopsAtAKeyPress) {
-  ListSpec spec;
-  spec.text = NumberedLines(5000);
-  std::string file = dir_.Write("LIST.EXE", ViewerFile(spec));
+  ListSpec layout;
+  layout.text = NumberedLines(5000);
+  std::string file = dir_.Write("LIST.EXE", ViewerFile(layout));
   session_.host.Keys({kEnter, kEnd});
   session_.host.PressDuring(kQ);
   session_.Run(file);
@@ -190,9 +190,9 @@ TEST_F(PagerTest, EndStopsAtAKeyPress) {
 }
 
 TEST_F(PagerTest, LinesAreCutOrPaddedTo80ColumnsAndEndAtLf) {
-  ListSpec spec;
-  spec.text = std::string(100, 'x') + "\r\nunix line\nlone\rcr\r\n\x01\x1b[2J\r\n";
-  Page(spec, {});
+  ListSpec layout;
+  layout.text = std::string(100, 'x') + "\r\nunix line\nlone\rcr\r\n\x01\x1b[2J\r\n";
+  Page(layout, {});
   EXPECT_EQ(ShotRow(Shot(0), 2), std::string(80, 'x'));
   EXPECT_EQ(ShotRow(Shot(0), 3), "unix line");
   EXPECT_EQ(ShotRow(Shot(0), 4), "lone\rcr");
@@ -200,9 +200,9 @@ TEST_F(PagerTest, LinesAreCutOrPaddedTo80ColumnsAndEndAtLf) {
 }
 
 TEST_F(PagerTest, HelpBoxAndInfoBoxCoverTheScreenUntilAKey) {
-  ListSpec spec;
-  spec.text = NumberedLines(100);
-  Page(spec, {kF1, kEsc, kI, kEsc});
+  ListSpec layout;
+  layout.text = NumberedLines(100);
+  Page(layout, {kF1, kEsc, kI, kEsc});
   const std::string& help = Shot(1);
   EXPECT_EQ(ShotRow(help, 3).substr(23, 35),
             "\xDA" + std::string(14, '\xC4') + "Help" + std::string(15, '\xC4') + "\xBF");
@@ -231,9 +231,9 @@ TEST_F(PagerTest, HelpBoxAndInfoBoxCoverTheScreenUntilAKey) {
 
 TEST_F(PagerTest, ColourKeysWrapAndAreSaved) {
   dir_.Write("FELMLIST.COL", "15\r\n7\r\n");
-  ListSpec spec;
-  spec.text = NumberedLines(30);
-  Page(spec, {kRight, kLeft, kC});
+  ListSpec layout;
+  layout.text = NumberedLines(30);
+  Page(layout, {kRight, kLeft, kC});
   EXPECT_EQ(host().Attribute(1, 2), 0x00);  // 15 + 1 -> 0 on 7 + 1 -> 0
   EXPECT_EQ(dir_.Read("FELMLIST.COL"), "0\r\n0\r\n");
   EXPECT_EQ(host().Attribute(1, 25), 0x1F);  // the status row keeps its colours
@@ -253,19 +253,19 @@ TEST_F(PagerTest, ColourFileWithBadNumbersGivesBlackOnBlack) {
     SCOPED_TRACE(c.file);
     TempDir dir;
     dir.Write("FELMLIST.COL", c.file);
-    ListSpec spec;
-    spec.text = NumberedLines(3);
+    ListSpec layout;
+    layout.text = NumberedLines(3);
     Session session;
     session.host.Keys({kEnter});
-    session.Run(dir.Write("LIST.EXE", ViewerFile(spec)));
+    session.Run(dir.Write("LIST.EXE", ViewerFile(layout)));
     EXPECT_EQ(session.host.Attribute(1, 2), c.attribute);
   }
 }
 
 TEST_F(PagerTest, SmoothScrollingFollowsTheLastMove) {
-  ListSpec spec;
-  spec.text = NumberedLines(40);
-  Page(spec, {kDown, kSpace, kUp, kSpace});
+  ListSpec layout;
+  layout.text = NumberedLines(40);
+  Page(layout, {kDown, kSpace, kUp, kSpace});
   // Down then Space: forward to the end of the list (line 40 read ahead).
   EXPECT_EQ(Row2(2), "Entry 17");
   // Up then Space: back to the first line.
@@ -274,12 +274,12 @@ TEST_F(PagerTest, SmoothScrollingFollowsTheLastMove) {
 }
 
 TEST_F(PagerTest, TallerScreensShowMoreRows) {
-  ListSpec spec;
-  spec.text = NumberedLines(100);
+  ListSpec layout;
+  layout.text = NumberedLines(100);
   Session session(50);
   TempDir dir;
   session.host.Keys({kEnter, kPgDn});
-  session.Run(dir.Write("LIST.EXE", ViewerFile(spec)));
+  session.Run(dir.Write("LIST.EXE", ViewerFile(layout)));
   EXPECT_EQ(ShotRow(session.shots.at(1), 49), "Entry 48");
   EXPECT_EQ(ShotRow(session.shots.at(2), 2), "Entry 49");
   EXPECT_EQ(ShotRow(session.shots.at(1), 50).substr(0, 9), "  File : ");

@@ -26,11 +26,11 @@ std::string ZooList() {
 class SearchTest : public ::testing::Test {
  protected:
   void Page(std::vector<unsigned> keys) {
-    ListSpec spec;
-    spec.text = ZooList();
+    ListSpec layout;
+    layout.text = ZooList();
     keys.insert(keys.begin(), kEnter);
     session_.host.Keys(keys);
-    EXPECT_EQ(session_.Run(dir_.Write("LIST.EXE", ViewerFile(spec))), 0);
+    EXPECT_EQ(session_.Run(dir_.Write("LIST.EXE", ViewerFile(layout))), 0);
   }
   std::string Row2(size_t k) { return session_.second_rows.at(k + 1); }
   std::vector<unsigned> Then(std::vector<unsigned> a, const std::vector<unsigned>& b) {
@@ -98,11 +98,11 @@ TEST_F(SearchTest, TypingEditsTheString) {
 }
 
 TEST_F(SearchTest, KeyDuringTheSearchStopsIt) {
-  ListSpec spec;
-  spec.text = ZooList();
+  ListSpec layout;
+  layout.text = ZooList();
   session_.host.Keys(Then({kEnter, kS}, Typed("nowhere")));
   session_.host.PressDuring(kQ);
-  session_.Run(dir_.Write("LIST.EXE", ViewerFile(spec)));
+  session_.Run(dir_.Write("LIST.EXE", ViewerFile(layout)));
   EXPECT_EQ(host().RowText(2).substr(0, 9), " \xB3 Area  ");
   EXPECT_EQ(host().beeps(), 0);
 }

@@ -21,18 +21,18 @@ std::vector<unsigned> Typed(const std::string& text) {
 
 size_t ImageSize() { return 300; }
 
-std::string ViewerFile(const ListSpec& spec) {
+std::string ViewerFile(const ListSpec& layout) {
   std::string file = WrapComAsMz(std::string(ImageSize() - kMzHeaderSize, '\x90'));
   auto add = [&file](const std::string& text) {
     file += static_cast<char>(text.size());
     file += text;
   };
-  add(spec.bbs_name);
-  add(spec.sysop_name);
-  add(spec.phone);
-  for (const std::string& ad : spec.ads) add(ad);
-  file += static_cast<char>(spec.kind);
-  return file + spec.text;
+  add(layout.bbs_name);
+  add(layout.sysop_name);
+  add(layout.phone);
+  for (const std::string& ad : layout.ads) add(ad);
+  file += static_cast<char>(layout.kind);
+  return file + layout.text;
 }
 
 std::string NumberedLines(int count) {

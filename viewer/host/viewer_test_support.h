@@ -33,7 +33,7 @@ struct ListSpec {
 
 // The bytes of a list in executable form: a small MZ image, the six
 // strings, the kind, the text.
-std::string ViewerFile(const ListSpec& spec);
+std::string ViewerFile(const ListSpec& layout);
 // The size of the image ViewerFile puts in front.
 size_t ImageSize();
 // "Entry 1\r\n" ... "Entry n\r\n".
