@@ -81,7 +81,7 @@ void vh_delay(int milliseconds) {
 }
 
 void vh_beep(void) {
-  speaker(1193180L / 2000L);
+  speaker((int)(1193180L / 2000L));
   vh_delay(50);
   speaker(0);
 }
