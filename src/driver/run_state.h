@@ -5,6 +5,7 @@
 
 #include "config/run_section.h"
 #include "errors/stops.h"
+#include "felm_version.h"
 #include "lists/list_context.h"
 #include "platform/dos_file.h"
 #include "platform/host.h"
@@ -14,7 +15,7 @@
 
 namespace felm {
 
-constexpr const char* kVersionText = "1.30e";
+constexpr const char* kVersionText = kFelmVersionText;
 constexpr const char* kBuildStamp = "14-Oct-94 10:35";
 
 // Everything one run owns from start-up to the finish.
