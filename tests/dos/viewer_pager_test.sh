@@ -57,8 +57,9 @@ type_text mailer      # 20-26
 press L N N Right Left Esc
 # NEWFILES.EXE: 33 introduction, 34 pager. NONAME.EXE: 35, 36.
 press Enter Esc Enter Esc
-# LONG.EXE: 37 introduction, 38 first page, 39 after End.
-press Enter End Esc
+# LONG.EXE: 37 introduction, 38 first page, 39 after End, then back from
+# the end through the thinned line index: 40 PgUp, 41 Up, 42 Home.
+press Enter End PgUp Up Home Esc
 for k in "${keys[@]}"; do printf "\\x${k:2:2}\\x${k:0:2}"; done >KEYS.BIN
 
 {
@@ -116,4 +117,7 @@ expect_row 36 1 "                                 Quorvel v1.01"
 expect_row 36 2 "Line one of a list"
 expect_row 39 24 "Entry 100000"
 expect_row 39 25 "  File : LONG.EXE                Press F1 for Help                 Line : 100001"
+expect_row 40 2 "Entry 99954"
+expect_row 41 2 "Entry 99953"
+expect_row 42 2 "Entry 1"
 echo "DOS viewer pager: ok ($compared screens equal to the host build's)"
