@@ -1,6 +1,7 @@
 // Export mode, and files that end early or lie about their size.
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
 
 #include "mz_header.h"
@@ -121,6 +122,38 @@ TEST(EmbeddedStubTest, IsACompleteDosProgramWellUnderItsLimit) {
   EXPECT_EQ(stub.substr(0, 2), "MZ");
   EXPECT_EQ(MzImageLength(stub), static_cast<int64_t>(stub.size()));
   EXPECT_LT(stub.size(), 20000u);
+}
+
+}  // namespace
+}  // namespace felm::viewer_test
+
+namespace felm::viewer_test {
+namespace {
+
+// Damaged files of every kind, paged with every key: the viewer ends each
+// time, with exit code 0 or a DOS error number (the sanitizer builds check
+// that nothing is read or written out of bounds on the way).
+TEST(DamagedFileTest, RandomFilesAndKeysAlwaysEnd) {
+  std::mt19937 random(1994);
+  const unsigned keys[] = {kUp, kDown, kPgUp, kPgDn, kHome, kEnd, kF1, kI, kS, 'a', kEnter,
+                           kL, kN, kLeft, kRight, kSpace, kEsc, kBackspace, 0x1E61};
+  ListSpec layout;
+  layout.text = NumberedLines(80) + " \xB3 Area  # 2 : x\r\n" + NumberedLines(5);
+  const std::string good = ViewerFile(layout);
+  for (int round = 0; round < 150; ++round) {
+    std::string file = good.substr(0, random() % (good.size() + 1));
+    for (int poke = random() % 4; poke > 0 && !file.empty(); --poke)
+      file[random() % file.size()] = static_cast<char>(random());
+    if (round % 5 == 0) file = std::string(random() % 600, static_cast<char>(random()));
+    std::vector<unsigned> script = {kEnter};
+    for (int k = 0; k < 30; ++k) script.push_back(keys[random() % std::size(keys)]);
+    TempDir dir;
+    Session session;
+    session.host.set_index_capacity(2 + random() % 5);
+    session.host.Keys(script);
+    int code = session.Run(dir.Write("R.EXE", file), round % 7 == 0 ? "/X" : "");
+    EXPECT_TRUE(code == 0 || code == 100 || code == 11) << "round " << round << " code " << code;
+  }
 }
 
 }  // namespace
