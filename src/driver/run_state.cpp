@@ -1,5 +1,7 @@
 #include "driver/run_state.h"
 
+#include "viewer_stub.h"
+
 namespace felm {
 namespace {
 
@@ -37,6 +39,7 @@ RunState::RunState(const Host& h)
   archive.log = &log;
   archive.stops = &stops;
   archive.runner = &runner;
+  lists.viewer_stub = ViewerStub();
 }
 
 }  // namespace felm
