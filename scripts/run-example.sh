@@ -4,7 +4,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+scripts/build.sh programs
 board="$PWD/example-board"
 rm -rf "$board"
 build/felm-boardgen "$board" --seed 1994 --areas 12 --entries 25 --groups 3
