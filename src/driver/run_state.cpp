@@ -5,7 +5,7 @@ namespace felm {
 RunState::RunState(const Host& h)
     : host(h),
       log(h.files, &io, h.clock),
-      stops(h.screen, h.terminator, &log),
+      stops(h.screen, h.terminator, &log, h.problems),
       config_file(h.files, &io) {
   lists.files = h.files;
   lists.clock = h.clock;
@@ -14,6 +14,7 @@ RunState::RunState(const Host& h)
   lists.stops = &stops;
   lists.log = &log;
   lists.config = &config;
+  lists.run_tag = std::to_string(h.environment->ProcessId());
 }
 
 }  // namespace felm

@@ -28,6 +28,8 @@ struct ListRunContext {
   // The directory that receives the finished lists; lives for the whole run
   // and is never cleared.
   std::string list_destination;
+  // Makes this run's temporary names unique (the process id).
+  std::string run_tag = "0";
 };
 
 }  // namespace felm

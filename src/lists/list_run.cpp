@@ -33,8 +33,6 @@ namespace felm {
 
 namespace {
 
-constexpr std::string_view kAllfilesSuffix = ".$A$";
-constexpr std::string_view kNewfilesSuffix = ".$N$";
 constexpr uint8_t kNormal = 7;
 
 void ShowListNames(ListRunContext& context, RunSection& section) {
@@ -79,10 +77,10 @@ bool PublishList(ListRunContext& context, ListFile& list) {
 }  // namespace
 
 ListRunOutcome MakeLists(ListRunContext& context, RunSection& section) {
-  ListFile allfiles(context.files, context.io, section.output_allfiles, kAllfilesSuffix);
+  ListFile allfiles(context.files, context.io, section.output_allfiles, context.run_tag + ".A");
   std::optional<ListFile> newfiles;
   if (section.want_new_files)
-    newfiles.emplace(context.files, context.io, section.output_newfiles, kNewfilesSuffix);
+    newfiles.emplace(context.files, context.io, section.output_newfiles, context.run_tag + ".N");
   RunLists lists;
   lists.allfiles = &allfiles;
   lists.newfiles = newfiles ? &*newfiles : nullptr;

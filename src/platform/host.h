@@ -4,6 +4,7 @@
 #include "platform/clock.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/problem_report.h"
 #include "platform/screen.h"
 #include "platform/terminator.h"
 
@@ -16,6 +17,7 @@ struct Host {
   Clock* clock = nullptr;
   Screen* screen = nullptr;
   Terminator* terminator = nullptr;
+  ProblemReport* problems = nullptr;  // the standard error; may be null
 };
 
 }  // namespace felm
