@@ -4,6 +4,7 @@
 #include <string>
 
 #include "config/run_section.h"
+#include "driver/arguments.h"
 #include "errors/stops.h"
 #include "lists/list_context.h"
 #include "platform/dos_file.h"
@@ -22,6 +23,7 @@ struct RunState {
   explicit RunState(const Host& host);
 
   Host host;
+  RunOptions options;
   IoStatus io;
   ActivityLog log;
   Stops stops;
@@ -36,6 +38,8 @@ struct RunState {
   std::string newfiles_directory;
   ListRunContext lists;  // ListDestination lives here for the whole run
   bool warnings = false;  // the run ends with exit code 1
+  // Held from start-up to the end, so that a second run keeps off.
+  std::unique_ptr<FileHandle> run_lock;
 };
 
 }  // namespace felm

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "errors/error_texts.h"
+#include "platform/stop_signals.h"
 #include "support/text.h"
 
 namespace felm {
@@ -36,6 +37,13 @@ void Stops::Interrupted(int signal_number, std::string_view signal_name) {
   Report(text);
   log_->WriteLogLine('!', "FELM Ended by " + std::string(signal_name));
   End(static_cast<ExitCode>(128 + signal_number));
+}
+
+void Stops::CheckInterrupt() {
+  int signal_number = PendingStopSignal();
+  if (signal_number == 0) return;
+  ClearPendingStopSignal();
+  Interrupted(signal_number, StopSignalName(signal_number));
 }
 
 void Stops::AnotherRun(const std::string& lock_name) {
@@ -83,14 +91,17 @@ void Stops::ConfigRaWrongVersion(const std::string& detail) {
   End(kExitConfigRaVersion);
 }
 
-void Stops::ConfigFileMissing(const std::string& name_before_search, const std::string& detail) {
+void Stops::ConfigFileMissing(const std::string& name_before_search, const std::string& detail,
+                              bool searched) {
+  std::string text =
+      name_before_search +
+      (searched ? " not found in current directory or somewhere in your path!" : " not found!");
   StopTone(*screen_);
   screen_->SetTextColour(12);
   screen_->WriteLine("");
-  screen_->WriteLine(name_before_search +
-                     " not found in current directory or somewhere in your path!");
+  screen_->WriteLine(text);
   screen_->WriteLine("Please correct the problem. Exiting!");
-  Report(name_before_search + " not found in current directory or somewhere in your path!");
+  Report(text);
   Report(detail);
   if (log_->on()) {
     log_->WriteLogLine('!', "FELM Configfile " + name_before_search + " not found!");

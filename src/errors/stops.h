@@ -38,8 +38,10 @@ class Stops {
   [[noreturn]] void ConfigRaMissing(const std::string& config_ra_path,
                                     const std::string& detail = "");
   [[noreturn]] void ConfigRaWrongVersion(const std::string& detail = "");
+  // `searched` is false for a file named on the command line, which is
+  // reported as "<name> not found!".
   [[noreturn]] void ConfigFileMissing(const std::string& name_before_search,
-                                      const std::string& detail = "");
+                                      const std::string& detail = "", bool searched = true);
   [[noreturn]] void FilesRaMissing(const std::string& board_directory,
                                    const std::string& detail = "");
   // Another run holds the board: nothing was touched.
@@ -60,6 +62,8 @@ class Stops {
   // Ends the program on a signal with 128 + its number: the cleanup
   // removes the unfinished lists, the log gets one "!" line.
   [[noreturn]] void Interrupted(int signal_number, std::string_view signal_name);
+  // Ends the program through Interrupted when a stop signal has come.
+  void CheckInterrupt();
 
   // A line for the problem report only (the screen has its own texts).
   void Report(std::string_view line);

@@ -28,12 +28,16 @@ std::string AnsiColour(uint8_t attribute) {
   return sgr;
 }
 
-TerminalScreen::TerminalScreen(int fd) : out_(fd) {}
+TerminalScreen::TerminalScreen(int fd, bool colours) : out_(fd), colours_(colours) {}
+
+void TerminalScreen::SetTextColour(uint8_t colour) {
+  colour_ = static_cast<uint8_t>((colour_ & 0x70) | (colour & 0x0F) | (colour > 15 ? 0x80 : 0));
+}
 
 TerminalScreen::~TerminalScreen() { out_.Flush(); }
 
 void TerminalScreen::SelectColour(uint8_t attribute) {
-  if (terminal_colour_ == attribute) return;
+  if (!colours_ || terminal_colour_ == attribute) return;
   out_.Append(AnsiColour(attribute));
   terminal_colour_ = attribute;
 }
@@ -55,6 +59,7 @@ void TerminalScreen::FastWrite(int column, int row, uint8_t attribute, std::stri
       "\x1b"
       "8");
   terminal_colour_ = -1;
+  out_.Flush();
 }
 
 void TerminalScreen::Write(std::string_view text) {
@@ -99,7 +104,7 @@ void TerminalScreen::Beep(int count, int /*loop_length*/, int /*frequency*/) {
 }
 
 void TerminalScreen::Restore() {
-  out_.Append("\x1b[0m\x1b[?25h");
+  out_.Append(colours_ ? "\x1b[0m\x1b[?25h" : "\x1b[?25h");
   terminal_colour_ = -1;
   out_.Flush();
 }

@@ -47,6 +47,7 @@ Host TestHost::host() {
   host.clock = &clock_;
   host.screen = &screen_;
   host.terminator = &terminator_;
+  host.problems = &problems_;
   return host;
 }
 

@@ -8,6 +8,7 @@
 #include "platform/fault_injection_file_system.h"
 #include "platform/host.h"
 #include "platform/posix_file_system.h"
+#include "platform/problem_report.h"
 #include "platform/terminator.h"
 #include "platform/virtual_screen.h"
 
@@ -53,6 +54,7 @@ class TestHost {
   FakeClock& clock() { return clock_; }
   VirtualScreen& screen() { return screen_; }
   TestTerminator& terminator() { return terminator_; }
+  RecordingProblemReport& problems() { return problems_; }
 
   // The host path of `relative` inside the temporary directory.
   std::string Path(const std::string& relative) const;
@@ -73,6 +75,7 @@ class TestHost {
   FakeClock clock_;
   VirtualScreen screen_;
   TestTerminator terminator_;
+  RecordingProblemReport problems_;
 };
 
 }  // namespace felm::testing
