@@ -164,6 +164,7 @@ TEST_F(DriverTest, LinesAfterTheLastSectionAreNoSection) {
   t_.WriteFile("FELM.CFG",
                "OUTPUT_ALLFILES " + t_.Path("lists/ALLFILES.TXT") + "\r\n"
                "COMPRESS_FILEBASE No\r\n"
+               "INCLUDE_FAREAS 1\r\n"
                "***\r\n"
                "; the end\r\n"
                "\r\n");
