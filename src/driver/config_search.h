@@ -9,8 +9,9 @@
 
 namespace felm {
 
-// The directories of a PATH value. DOS lists are separated by ";"; a value
-// without ";" is taken as a host list separated by ":".
+// The directories of a PATH value. DOS lists are separated by ";": a value
+// that holds a ";" or a backslash is one (so "C:\CFG" is one directory);
+// any other value is taken as a host list separated by ":".
 std::vector<std::string> PathDirectories(const std::string& path_value);
 
 // The file's name in the current directory, else in the first PATH directory
