@@ -273,5 +273,23 @@ TEST_F(BatchProblemsTest, ConfigFileFromTheCommandLine) {
   EXPECT_TRUE(HasProblem(t_.Path("etc/missing.cfg") + ": File not found"));
 }
 
+// Host paths longer than the DOS limits are used whole: a cut would name
+// another file.
+TEST_F(BatchProblemsTest, LongHostPathsAreNotCut) {
+  const std::string deep = "deep/" + std::string(70, 'd');
+  t_.MakeDir(deep + "/bin");
+  for (const char* file : {"CONFIG.RA", "FILES.RA"})
+    t_.WriteFile(deep + "/" + file, t_.ReadFile(std::string("ra/") + file));
+  t_.SetEnv("RA", t_.Path(deep));
+  t_.environment().set_program_path(t_.Path(deep + "/bin/felm"));
+  t_.environment().set_current_directory(t_.Path(deep + "/bin"));
+  t_.WriteFile("FELM.CFG",
+               "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES ALLFILES.TXT\r\nINCLUDE_FAREAS 1\r\n");
+  RunOptions options;
+  options.config_file = t_.Path("FELM.CFG");
+  EXPECT_EQ(Run(options), 0) << Problems();
+  EXPECT_NE(t_.ReadFile(deep + "/bin/ALLFILES.TXT").find("TOOL.ZIP"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace felm

@@ -14,8 +14,12 @@ constexpr const char* kRunLockName = "FELM.RUN";
 
 void TakeRunLock(RunState& run);
 
+// On the host the directory is not cut to a DOS length: a cut would name
+// another directory.
 std::string DirectoryWithSeparator(const std::string& text) {
-  std::string directory = UpperCase(AddBackslash(Cut(text, kPathCapacity)));
+  std::string directory = text;
+  if (directory.empty() || !IsPathSeparator(directory.back())) directory += '\\';
+  directory = UpperCase(directory);
   return directory == "\\" ? std::string() : directory;
 }
 
@@ -84,7 +88,7 @@ void FindConfigFile(RunState& run) {
   run.config_file_name_before_search = run.config_file_name;
   std::string found = SearchPath(files, run.io, run.config_file_name,
                                  run.host.environment->Get("PATH").value_or(""));
-  run.config_file_name = Cut(found, kPathCapacity);
+  run.config_file_name = found;
   if (!ProbeFile(files, run.io, run.config_file_name))
     run.stops.ConfigFileMissing(run.config_file_name_before_search,
                                 "looked in " + run.host.environment->CurrentDirectory() + " and on PATH");
