@@ -9,6 +9,7 @@
 #include <new>
 
 #include "errors/code_address.h"
+#include "platform/out_of_memory.h"
 #include "support/dates.h"
 
 namespace felm {
@@ -128,6 +129,27 @@ TEST(ExitReportDeathTest, RunningOutOfMemoryIsAHeapOverflow) {
         InstallForDeathTest();
         // The sanitizers' allocator does not call the handler itself.
         std::get_new_handler()();
+      },
+      testing::ExitedWithCode(203), "error 203 and this means : Heap overflow error\n");
+}
+
+// The library's std::bad_alloc never reaches std::abort, and a host service
+// without memory reports like a failed allocation.
+TEST(ExitReportDeathTest, EveryKindOfOutOfMemoryIsAHeapOverflow) {
+  EXPECT_EXIT(
+      {
+        InstallForDeathTest();
+        try {
+          throw std::bad_alloc();
+        } catch (...) {
+          std::terminate();
+        }
+      },
+      testing::ExitedWithCode(203), "error 203 and this means : Heap overflow error\n");
+  EXPECT_EXIT(
+      {
+        InstallForDeathTest();
+        OutOfMemory();
       },
       testing::ExitedWithCode(203), "error 203 and this means : Heap overflow error\n");
 }

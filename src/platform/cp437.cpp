@@ -3,6 +3,9 @@
 #include <iconv.h>
 
 #include <array>
+#include <cerrno>
+
+#include "platform/out_of_memory.h"
 
 namespace felm {
 namespace {
@@ -31,6 +34,7 @@ std::string ConvertByte(iconv_t cd, unsigned char byte) {
 Table BuildTable() {
   Table table;
   iconv_t cd = iconv_open("UTF-8", "CP437");
+  if (cd == reinterpret_cast<iconv_t>(-1) && errno == ENOMEM) OutOfMemory();
   for (int byte = 0; byte < 256; ++byte) {
     if (byte < 32) {
       table[byte] = kControlGlyphs[byte];
