@@ -10,6 +10,7 @@
 
 #include "errors/code_address.h"
 #include "platform/out_of_memory.h"
+#include "platform/plain_screen.h"
 #include "support/dates.h"
 
 namespace felm {
@@ -173,6 +174,18 @@ TEST(ExitReportDeathTest, SegmentationFaultNamesThePlace) {
       testing::ExitedWithCode(216),
       std::string("error 216 and this means : General Protection fault\n.*") + kAddressLines +
           "General Protection fault\nPlease report this bug\\.\\.\n$");
+}
+
+TEST(ExitReportDeathTest, ACrashWritesOutWhatTheScreenHeldFirst) {
+  EXPECT_EXIT(
+      {
+        InstallForDeathTest();
+        PlainScreen held(STDOUT_FILENO);
+        held.Write("Reading area # 7 - Utilities");
+        volatile uintptr_t bad_address = 16;
+        *reinterpret_cast<volatile int*>(bad_address) = 1;
+      },
+      testing::ExitedWithCode(216), "^Reading area # 7 - Utilities\n?This is cool!");
 }
 
 TEST(ExitReportDeathTest, SignalsOutsideTheProgramsCodeHaveNoAddress) {
