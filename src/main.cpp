@@ -1,5 +1,8 @@
 // felm: builds the real host and hands it to the run driver.
+#include <langinfo.h>
 #include <unistd.h>
+
+#include <clocale>
 
 #include <csignal>
 #include <cstdio>
@@ -11,6 +14,7 @@
 #include "errors/exit_codes.h"
 #include "errors/exit_report.h"
 #include "platform/console_screen.h"
+#include "platform/cp437.h"
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"
 #include "platform/problem_report.h"
@@ -36,6 +40,12 @@ int main(int argc, char** argv) {
       return felm::kExitUsage;
     case felm::Invocation::kRun:
       break;
+  }
+  // The screen and the standard error speak the locale's character set;
+  // the rest of the run keeps the "C" locale.
+  if (setlocale(LC_CTYPE, "") != nullptr) {
+    felm::SetOutputCharset(nl_langinfo(CODESET));
+    setlocale(LC_CTYPE, "C");
   }
   // A closed output pipe (cron mail) must not end the run half way.
   std::signal(SIGPIPE, SIG_IGN);
