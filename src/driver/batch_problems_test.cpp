@@ -235,6 +235,14 @@ TEST_F(BatchProblemsTest, StopsTellTheHostPathAndTheReason) {
                 t_.Path("") + "/NOWHERE/CONFIG.RA: Path not found"}));
 }
 
+TEST_F(BatchProblemsTest, AMissingFilesRaIsReported) {
+  t_.WriteFile("FELM.CFG", GoodSection());
+  ASSERT_EQ(unlink(t_.Path("ra/FILES.RA").c_str()), 0);
+  EXPECT_EQ(Run(), 6);
+  EXPECT_FALSE(ListReplaced());
+  EXPECT_TRUE(HasProblem(t_.Path("ra/FILES.RA") + ": File not found"));
+}
+
 TEST_F(BatchProblemsTest, AMissingOutputDirectoryIsReported) {
   t_.WriteFile("FELM.CFG", "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " +
                                t_.Path("gone/ALLFILES.TXT") + "\r\nINCLUDE_FAREAS 1\r\n");

@@ -23,8 +23,10 @@ bool PassesAreaTests(const RunSection& section, uint32_t number, const FileAreaR
 }
 
 void RequireFilesRa(ListRunContext& context) {
-  if (!ProbeFile(*context.files, *context.io, FilesRaPath(context.board_directory)))
-    context.stops->FilesRaMissing(context.board_directory);
+  std::string path = FilesRaPath(context.board_directory);
+  if (int code = ProbeFileCode(*context.files, *context.io, path))
+    context.stops->FilesRaMissing(context.board_directory,
+                                  Stops::HostProblem(*context.files, path, code));
 }
 
 }  // namespace
