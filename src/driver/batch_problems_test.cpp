@@ -240,7 +240,7 @@ TEST_F(BatchProblemsTest, AMissingFilesRaIsReported) {
   ASSERT_EQ(unlink(t_.Path("ra/FILES.RA").c_str()), 0);
   EXPECT_EQ(Run(), 6);
   EXPECT_FALSE(ListReplaced());
-  EXPECT_TRUE(HasProblem(t_.Path("ra/FILES.RA") + ": File not found"));
+  EXPECT_TRUE(HasProblem(t_.Path("ra/FILES.RA") + ": File not found")) << Problems();
 }
 
 TEST_F(BatchProblemsTest, AMissingOutputDirectoryIsReported) {

@@ -64,23 +64,17 @@ void TerminalScreen::FastWrite(int column, int row, uint8_t attribute, std::stri
 
 void TerminalScreen::Write(std::string_view text) {
   SelectColour(colour_);
-  bool line_ended = false;
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] != '\n' && text[i] != '\r') continue;
     AppendCp437AsUtf8(text.substr(start, i - start), out_.buffer());
     if (i < text.size()) {
       out_.Append(text[i] == '\n' ? "\r\n" : "\r");
-      line_ended = line_ended || text[i] == '\n';
     }
     start = i + 1;
   }
-  // The console is flushed at line ends so that messages show at once.
-  if (line_ended) {
-    out_.Flush();
-  } else {
-    out_.FlushIfFull();
-  }
+  // Console text shows at once, a line begun with "Moving   : " too.
+  out_.Flush();
 }
 
 void TerminalScreen::GotoXY(int column, int row) {
