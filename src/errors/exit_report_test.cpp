@@ -9,6 +9,7 @@
 #include <new>
 
 #include "errors/code_address.h"
+#include "platform/console_screen.h"
 #include "platform/out_of_memory.h"
 #include "platform/plain_screen.h"
 #include "support/dates.h"
@@ -70,17 +71,9 @@ TEST(CodeOffsetTest, OnlyTheProgramsOwnCode) {
 
 // The console of a death test: gtest matches what the child wrote to the
 // standard error.
-class StderrScreen : public Screen {
+class StderrScreen : public QuietScreen {
  public:
-  void FastWrite(int, int, uint8_t, std::string_view) override {}
   void Write(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stderr); }
-  void SetTextColour(uint8_t) override {}
-  void GotoXY(int, int) override {}
-  void Clear() override {}
-  void HideCursor() override {}
-  void ShowCursor() override {}
-  void Beep(int, int, int) override {}
-  void Restore() override {}
 };
 
 class ExitingTerminator : public Terminator {
