@@ -134,5 +134,21 @@ TEST_F(ListFileTest, ReplacedListKeepsItsLinkAndItsPermissions) {
   EXPECT_EQ(st.st_gid, getegid());
 }
 
+// Run as root (a system cron job), the owner and group of the old list are
+// kept too: root:www-data stays root:www-data, not root:root.
+TEST_F(ListFileTest, ReplacedListKeepsOwnerAndGroupWhereTheRunMaySetThem) {
+  if (geteuid() != 0) GTEST_SKIP() << "only root may give a file away";
+  host_.WriteFile("LIST.TXT", "old");
+  ASSERT_EQ(chown(host_.Path("LIST.TXT").c_str(), 65534, 65534), 0);
+  ListFile list(&host_.files(), &io_, "LIST.TXT", "1.A");
+  list.Create();
+  list.WriteLine("new");
+  EXPECT_EQ(list.Publish(), 0);
+  struct stat st;
+  ASSERT_EQ(stat(host_.Path("LIST.TXT").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+}
+
 }  // namespace
 }  // namespace felm
