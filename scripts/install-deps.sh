@@ -2,6 +2,11 @@
 # Installs the Debian packages FELM needs to build and test, when missing.
 set -euo pipefail
 packages=(cmake g++ make libgtest-dev perl-base)
+# The Debian package (dpkg-shlibdeps), the manual pages, the example units
+# and the logrotate snippet.
+packages+=(dpkg-dev man-db systemd logrotate)
+# The real archivers of the archive tests.
+packages+=(zip unzip arj jlha-utils)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -15,6 +15,8 @@
 #include "errors/exit_report.h"
 #include "platform/console_screen.h"
 #include "platform/cp437.h"
+#include "platform/error_output.h"
+#include "platform/posix_child_processes.h"
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"
 #include "platform/problem_report.h"
@@ -53,6 +55,8 @@ int main(int argc, char** argv) {
   felm::PosixEnvironment environment;
   felm::PosixFileSystem files(&environment);
   felm::SystemClock clock;
+  felm::PosixChildProcesses children;
+  felm::TerminalErrorOutput standard_error;
   felm::ConsoleChoice choice;
   choice.quiet = parsed.options.quiet;
   // NO_COLOR set to any non-empty value asks for no colour.
@@ -68,6 +72,8 @@ int main(int argc, char** argv) {
   host.clock = &clock;
   host.screen = screen.get();
   host.terminator = &terminator;
+  host.children = &children;
+  host.standard_error = &standard_error;
   host.problems = &problems;
   int code = felm::RunFelm(host, parsed.options);
   screen->Restore();

@@ -265,6 +265,14 @@ TEST_F(BatchProblemsTest, AListThatCannotBeWrittenIsReported) {
                          AllfilesName() + ": File access denied\n"));
 }
 
+// The archive and move steps' warnings reach the standard error too.
+TEST_F(BatchProblemsTest, ArchiveWarningsAreReported) {
+  t_.WriteFile("FELM.CFG", GoodSection() + "ARCHIVER NOSUCHZIP.EXE -a\r\n");
+  EXPECT_EQ(Run(), 1);
+  EXPECT_TRUE(HasProblem("Requested archiver NOSUCHZIP.EXE -a not found! Can't compress allfileslist!"))
+      << Problems();
+}
+
 TEST_F(BatchProblemsTest, ConfigFileFromTheCommandLine) {
   t_.WriteFile("etc/nightly.cfg", GoodSection());
   t_.environment().set_current_directory(t_.Path("bin"));

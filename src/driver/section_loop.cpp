@@ -1,5 +1,6 @@
 #include "driver/section_loop.h"
 
+#include "archive/archive_steps.h"
 #include "config/section_parser.h"
 #include "driver/files_ra_groups.h"
 #include "driver/output_directories.h"
@@ -50,7 +51,11 @@ void RunListSteps(RunState& run) {
   if (areas.empty()) return SkipEmptySection(run);
   ListRunOutcome outcome = MakeLists(run.lists, run.settings, &areas);
   if (!outcome.allfiles_published || !outcome.newfiles_published) run.warnings = true;
-  run.settings.fdb_area_valid = !run.lists.list_destination.empty();
+  const std::vector<std::string>& archive_warnings = run.archive_state.warnings;
+  size_t earlier = archive_warnings.size();
+  RunArchiveSteps(run.archive, run.archive_state, run.settings, run.lists.list_destination);
+  for (size_t i = earlier; i < archive_warnings.size(); ++i) run.stops.Warning(archive_warnings[i]);
+  if (!archive_warnings.empty()) run.warnings = true;
 }
 
 }  // namespace

@@ -18,6 +18,8 @@ class FileHandle {
   virtual int Write(const void* data, size_t size) = 0;
   virtual int Seek(int64_t offset) = 0;
   virtual int Size(int64_t* size) = 0;
+  // Flushes the file's data to the disk (a copy that must survive a crash).
+  virtual int Sync() = 0;
   virtual int Close() = 0;
 };
 
@@ -30,6 +32,7 @@ enum class OpenMode {
   // in any form, a symbolic link included, so that nothing planted at the
   // name can redirect what is written (temporary lists).
   kCreateNew,
+  kCreatePrivate,  // as kCreateNew, readable and writable by the owner only
 };
 
 // The DOS file services on the host. Names are DOS names: "\" or "/" as

@@ -48,6 +48,8 @@ Host TestHost::host() {
   host.screen = &screen_;
   host.terminator = &terminator_;
   host.problems = &problems_;
+  host.children = &children_;
+  host.standard_error = &standard_error_;
   return host;
 }
 

@@ -1,11 +1,11 @@
-#include "driver/config_search.h"
+#include "support/path_list.h"
 
 #include <gtest/gtest.h>
 
 namespace felm {
 namespace {
 
-TEST(ConfigSearchTest, PathDirectoriesOfDosAndHostLists) {
+TEST(PathListTest, PathDirectoriesOfDosAndHostLists) {
   using List = std::vector<std::string>;
   struct Case {
     const char* value;
