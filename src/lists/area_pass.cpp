@@ -20,8 +20,10 @@ bool PassesAreaTests(const RunSection& section, uint32_t number, const FileAreaR
 }
 
 void RequireFilesRa(ListRunContext& context) {
-  if (!ProbeFile(*context.files, *context.io, FilesRaPath(context.board_directory)))
-    context.stops->FilesRaMissing(context.board_directory);
+  std::string path = FilesRaPath(context.board_directory);
+  if (int code = ProbeFileCode(*context.files, *context.io, path))
+    context.stops->FilesRaMissing(context.board_directory,
+                                  Stops::HostProblem(*context.files, path, code));
 }
 
 }  // namespace
@@ -72,15 +74,20 @@ std::vector<ListedArea> SelectListedAreas(ListRunContext& context, RunSection& s
   return listed;
 }
 
-void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists) {
-  std::vector<ListedArea> areas = SelectListedAreas(context, section);
+void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists,
+                 const std::vector<ListedArea>* preselected) {
+  std::vector<ListedArea> selected;
+  if (preselected == nullptr) selected = SelectListedAreas(context, section);
+  const std::vector<ListedArea>& areas = preselected ? *preselected : selected;
   AreaOutput out;
   out.settings = &section;
   DescriptionReader reader(&context);
-  // Opening an area's header file is its probe: an area whose header file
-  // does not open is skipped without a message (WriteAreaBlock).
-  for (const ListedArea& area : areas)
+  // Opening an area's header file is its probe (WriteAreaBlock): a missing
+  // one is skipped without a word, one that does not open is reported.
+  for (const ListedArea& area : areas) {
+    context.stops->CheckInterrupt();
     WriteAreaBlock(context, lists, area.number, area.record, out, reader);
+  }
 }
 
 }  // namespace felm

@@ -10,6 +10,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/posix_file_handle.h"
+#include "platform/replace_file.h"
 
 namespace felm {
 
@@ -72,6 +73,9 @@ int OpenFlags(OpenMode mode) {
       return O_RDWR | O_CREAT | O_TRUNC;
     case OpenMode::kAppend:
       return O_WRONLY | O_APPEND;
+    case OpenMode::kCreateNew:
+    case OpenMode::kCreatePrivate:
+      return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
   }
   return O_RDONLY;
 }
@@ -119,7 +123,8 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 int OpenRetryingOnSignal(const std::string& path, OpenMode mode) {
   int fd;
   do {
-    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC,
+              mode == OpenMode::kCreatePrivate ? 0600 : 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
 }
@@ -134,17 +139,20 @@ int PosixFileSystem::Open(const std::string& name, OpenMode mode,
   std::string path;
   // A new file takes an existing case variant's name; an existing file is
   // simply opened as written, and only when that fails is a variant sought.
-  bool creates = mode == OpenMode::kCreate;
+  bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew ||
+                 mode == OpenMode::kCreatePrivate;
   int code = creates ? resolver_.Resolve(name, &path) : resolver_.ResolveForOpen(name, &path);
   if (code != dos::kOk) return code;
   if (creates) resolver_.Forget(path);
   int fd = OpenRetryingOnSignal(path, mode);
+  int err = fd < 0 ? errno : 0;
   std::string variant;
-  if (fd < 0 && errno == ENOENT && !creates && resolver_.CaseVariantOf(path, &variant)) {
+  if (err == ENOENT && !creates && resolver_.CaseVariantOf(path, &variant)) {
     path = std::move(variant);
     fd = OpenRetryingOnSignal(path, mode);
+    err = fd < 0 ? errno : 0;
   }
-  if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
+  if (fd < 0) return DosErrorFromErrno(PathErrno(err, path));
   // A directory opens for reading on the host; under DOS it never opens.
   struct stat st;
   if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -195,9 +203,33 @@ int PosixFileSystem::Replace(const std::string& from, const std::string& to) {
   if (code != dos::kOk) return code;
   resolver_.Forget(from_path);
   resolver_.Forget(to_path);
-  if (rename(from_path.c_str(), to_path.c_str()) != 0) {
-    return DosErrorFromErrno(RenameErrno(errno, from_path));
+  return DosErrorFromErrno(RenameErrno(ReplaceKeepingPlace(from_path, to_path), from_path));
+}
+
+int PosixFileSystem::TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) {
+  lock->reset();
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return dos::kAccessDenied;
   }
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+    int err = errno;
+    close(fd);
+    return err == EAGAIN || err == EACCES ? dos::kLockViolation : DosErrorFromErrno(err);
+  }
+  *lock = std::make_unique<PosixFileHandle>(fd);
   return dos::kOk;
 }
 
