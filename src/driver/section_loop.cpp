@@ -34,7 +34,9 @@ void DeriveOutputDirectories(RunState& run) {
 
 void RunListSteps(RunState& run) {
   ListRunOutcome outcome = MakeLists(run.lists, run.settings);
-  if (!outcome.allfiles_published || !outcome.newfiles_published) run.warnings = true;
+  if (!outcome.allfiles_published || !outcome.newfiles_published ||
+      !outcome.web_copies_published)
+    run.warnings = true;
   run.settings.fdb_area_valid = !run.lists.list_destination.empty();
 }
 

@@ -29,6 +29,10 @@ void ListFile::Create() {
 }
 
 void ListFile::WriteLine(std::string_view text) {
+  if (copy_) {
+    copy_->Append(text);
+    copy_->Append("\r\n");
+  }
   // Once a write has failed the list is lost anyway; skipping the rest
   // saves the work.
   if (failure_ != 0) return;

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "lists/list_copy.h"
 #include "lists/list_output.h"
 #include "platform/dos_file.h"
 #include "platform/file_system.h"
@@ -37,8 +38,23 @@ class ListFile : public ListOutput {
   // Creates the temporary file (emptying a leftover one).
   void Create();
   void WriteLine(std::string_view text) override;
-  // Raw bytes without a line end (the viewer prefix).
+  // Raw bytes without a line end (the viewer prefix). They are not part of
+  // the list's text, so a copy does not get them.
   void WriteBytes(std::string_view bytes);
+
+  // Every line written from now on also goes to `copy` (null: none).
+  void SetCopy(ListCopy* copy) { copy_ = copy; }
+  void AreaBlockStarts(uint32_t area, std::string_view area_name) override {
+    if (copy_) copy_->AreaBlockStarts(area, area_name);
+  }
+  void AreaBlocksEnd() override {
+    if (copy_) copy_->AreaBlocksEnd();
+  }
+  // Hands the bytes written so far, from the start, to `take` in blocks
+  // (a page assembled from a body written beforehand). A failed read is
+  // kept in failure().
+  template <typename Take>
+  void ReadBack(Take take);
 
   // Closes the temporary file and, when every write succeeded, renames it
   // over the target. Returns 0, or the first failure's code (the temporary
@@ -63,10 +79,27 @@ class ListFile : public ListOutput {
   IoStatus* io_;
   std::string target_;
   DosFile file_;
+  ListCopy* copy_ = nullptr;
   int failure_ = 0;
   enum class State { kWriting, kPublished, kDiscarded };
   State state_ = State::kWriting;
 };
+
+template <typename Take>
+void ListFile::ReadBack(Take take) {
+  if (failure_ != 0 || !file_.is_open()) return;
+  int earlier = io_->Take();
+  file_.Seek(0);
+  std::string block(1 << 20, '\0');
+  for (;;) {
+    size_t got = file_.ReadBlock(block.data(), block.size());
+    if (got == 0 || !io_->ok()) break;
+    take(std::string_view(block.data(), got));
+  }
+  int mine = io_->Take();
+  if (failure_ == 0) failure_ = mine;
+  io_->Fail(earlier);
+}
 
 }  // namespace felm
 

@@ -1,6 +1,7 @@
 #ifndef FELM_LISTS_LIST_OUTPUT_H_
 #define FELM_LISTS_LIST_OUTPUT_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -13,6 +14,10 @@ class ListOutput {
  public:
   virtual ~ListOutput() = default;
   virtual void WriteLine(std::string_view text) = 0;
+  // Where the area blocks begin and end, for a copy of the list in another
+  // form (ListCopy); plain text has no use for them.
+  virtual void AreaBlockStarts(uint32_t /*area*/, std::string_view /*area_name*/) {}
+  virtual void AreaBlocksEnd() {}
 };
 
 // Collects the lines in memory, each with its CR LF, as a list file would

@@ -1,0 +1,17 @@
+#ifndef FELM_LISTS_LIST_REPORTS_H_
+#define FELM_LISTS_LIST_REPORTS_H_
+
+#include <string>
+
+#include "lists/list_context.h"
+
+namespace felm {
+
+// A list (or a web copy of one) that could not be written: "Cannot write
+// <name>: <error text>" on the console and "FELM Cannot write <name>" in
+// the log. The previous file stays in place.
+void ReportListNotWritten(ListRunContext& context, const std::string& name, int code);
+
+}  // namespace felm
+
+#endif  // FELM_LISTS_LIST_REPORTS_H_
