@@ -45,10 +45,10 @@ std::string PageTitle(const PageHeading& heading) {
 std::string PageTop(const PageHeading& heading, std::string_view contents_items) {
   std::string board = WebText(heading.board_name);
   std::string page =
-      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\" />\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />\n"
       "<meta name=\"generator\" content=\"Tessarine " +
-      std::string(kFelmVersionText) + "\">\n<title>" + PageTitle(heading) + "</title>\n<style>\n";
+      std::string(kFelmVersionText) + "\" />\n<title>" + PageTitle(heading) + "</title>\n<style>\n";
   page += kStyle;
   page += "</style>\n</head>\n<body>\n<header>\n<h1>";
   page += board.empty() ? heading.list_title : board;

@@ -2,6 +2,7 @@
 
 #include "lists/list_reports.h"
 #include "lists/web_ids.h"
+#include "support/text.h"
 
 namespace felm {
 namespace {
@@ -33,9 +34,12 @@ WebCopies::WebCopies(ListRunContext& context, const RunSection& section)
 
 bool WebCopies::NameIsFree(const std::string& name) {
   FileSystem& files = *context_.files;
-  std::string host = files.HostPath(name);
-  bool taken = host == files.HostPath(section_.output_allfiles) ||
-               (section_.want_new_files && host == files.HostPath(section_.output_newfiles));
+  // Compared as DOS names compare: a list not yet published has no host
+  // file for the lookup to find in another case.
+  std::string host = UpperCase(files.HostPath(name));
+  bool taken = host == UpperCase(files.HostPath(section_.output_allfiles)) ||
+               (section_.want_new_files &&
+                host == UpperCase(files.HostPath(section_.output_newfiles)));
   if (!taken) return true;
   context_.screen->WriteLine(name + " is the name of a list: its web copy is not written");
   context_.log->WriteLogLine('!', "FELM " + name + " is the name of a list: no web copy written");
