@@ -74,6 +74,11 @@ std::vector<ListedArea> SelectListedAreas(ListRunContext& context, RunSection& s
 
 void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists) {
   std::vector<ListedArea> areas = SelectListedAreas(context, section);
+  std::vector<AreaTitle> titles;
+  titles.reserve(areas.size());
+  for (const ListedArea& area : areas) titles.push_back({area.number, area.record.name});
+  lists.allfiles->AreasToCome(titles);
+  if (lists.newfiles) lists.newfiles->AreasToCome(titles);
   AreaOutput out;
   out.settings = &section;
   DescriptionReader reader(&context);

@@ -19,51 +19,64 @@ struct PageHeading {
   LocalDateTime created;
 };
 
-// A list as a UTF-8 HTML page: a heading, a table of contents with a link
-// to every area, and the list's text in <pre> blocks, one for the list's
-// head, one per area block and one for the grand totals and what follows.
-// Nothing is loaded from elsewhere: the style sheet is in the page.
+// A list as a UTF-8 HTML page: a heading, the list's head in a <pre>
+// block, a table of contents with a link to every area, one <pre> block
+// per area block and one for the grand totals and what follows. Nothing is
+// loaded from elsewhere: the style sheet is in the page.
 //
-// The table of contents comes first but is known only at the end, so the
-// blocks go into a body file beside the page while the list is written;
-// Publish writes the page from the heading, the contents and that body, and
-// renames it into place as a list is (ListFile): a run that stops or fails
-// leaves the previous page.
+// The page is written in the list's one pass. The contents are known only
+// at the end, so when the pass names the areas that may come, the page
+// keeps exactly the room their entries would take and fills it in when the
+// list is done (spaces stand for the areas that got no block). The page is
+// written beside its name and renamed into place as a list is (ListFile):
+// a run that stops or fails leaves the previous page.
 class HtmlListPage : public ListCopy {
  public:
   // `suffix` tells the temporary files of the run's pages apart.
   HtmlListPage(FileSystem* files, IoStatus* io, std::string target, std::string_view suffix);
 
-  // Creates the body file and opens the block of the list's head.
+  // Creates the page and writes its top and the opening of the list's head.
   void Create(const PageHeading& heading);
   void Append(std::string_view bytes) override;
+  void AreasToCome(const std::vector<AreaTitle>& areas) override;
   void AreaBlockStarts(uint32_t area, std::string_view area_name) override;
   void AreaBlocksEnd() override;
 
-  // Writes and publishes the page. Returns 0 or the first failure's code
+  // Finishes and publishes the page. Returns 0 or the first failure's code
   // (the previous page then stays).
   int Publish();
-  // Removes the temporary files. Safe to call more than once.
-  void Discard();
+  // Removes the temporary file. Safe to call more than once.
+  void Discard() { page_.Discard(); }
 
   const std::string& target() const { return page_.target(); }
 
  private:
   void StartBlock(std::string_view open_tag);
   void EndBlock();
+  void KeepContentsRoom(size_t room);
   void WritePending();
 
-  ListFile body_;
   ListFile page_;
-  PageHeading heading_;
   WebTextStream text_;
-  std::string pending_;   // converted body text not yet in the body file
-  std::string contents_;  // the items of the table of contents
+  std::string pending_;   // page text not yet handed to the file
+  int64_t written_ = 0;   // bytes handed to the file
+  int64_t contents_at_ = -1;  // where the room for the contents starts
+  size_t contents_room_ = 0;
+  std::string contents_;  // the entries of the areas that got a block
   bool in_block_ = false;
 };
 
-// The page around the body: everything before the first block, and the end.
-std::string PageTop(const PageHeading& heading, std::string_view contents_items);
+// One entry of the table of contents.
+std::string ContentsItem(uint32_t area, std::string_view area_name);
+// The contents as they stand in the kept room: the entries in a list, or a
+// line saying that no area is listed.
+std::string ContentsText(std::string_view items);
+
+// The fixed parts of the page: everything before the first block, the
+// opening and the end of the contents, and the end of the page.
+std::string PageTop(const PageHeading& heading);
+std::string_view ContentsOpening();
+std::string_view ContentsClosing();
 std::string_view PageBottom();
 
 }  // namespace felm

@@ -42,7 +42,7 @@ std::string PageTitle(const PageHeading& heading) {
 
 }  // namespace
 
-std::string PageTop(const PageHeading& heading, std::string_view contents_items) {
+std::string PageTop(const PageHeading& heading) {
   std::string board = WebText(heading.board_name);
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\" />\n"
@@ -54,17 +54,12 @@ std::string PageTop(const PageHeading& heading, std::string_view contents_items)
   page += board.empty() ? heading.list_title : board;
   page += "</h1>\n<p>" + heading.list_title + ", created <time datetime=\"" +
           LocalMachineTime(heading.created) + "\">" + CreatedText(heading.created) +
-          "</time></p>\n</header>\n<nav aria-label=\"Areas\">\n<h2>Areas</h2>\n";
-  if (contents_items.empty()) {
-    page += "<p>No areas listed.</p>\n";
-  } else {
-    page += "<ol>\n";
-    page += contents_items;
-    page += "</ol>\n";
-  }
-  page += "</nav>\n<main>\n";
+          "</time></p>\n</header>\n<main>\n";
   return page;
 }
+
+std::string_view ContentsOpening() { return "<nav aria-label=\"Areas\">\n<h2>Areas</h2>\n"; }
+std::string_view ContentsClosing() { return "\n</nav>\n"; }
 
 std::string_view PageBottom() { return "</main>\n</body>\n</html>\n"; }
 

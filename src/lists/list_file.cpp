@@ -47,6 +47,16 @@ void ListFile::WriteBytes(std::string_view bytes) {
   Guarded([this, bytes] { file_.WriteBlock(bytes.data(), bytes.size()); });
 }
 
+void ListFile::WriteAt(int64_t position, std::string_view bytes) {
+  if (failure_ != 0) return;
+  Guarded([this, position, bytes] {
+    int64_t end = file_.Size();
+    file_.Seek(position);
+    file_.WriteBlock(bytes.data(), bytes.size());
+    file_.Seek(end);
+  });
+}
+
 int ListFile::Publish() {
   if (state_ == State::kPublished) return 0;
   if (state_ == State::kDiscarded) return failure_ != 0 ? failure_ : dos::kFileNotOpen;

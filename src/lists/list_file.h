@@ -44,17 +44,18 @@ class ListFile : public ListOutput {
 
   // Every line written from now on also goes to `copy` (null: none).
   void SetCopy(ListCopy* copy) { copy_ = copy; }
+  void AreasToCome(const std::vector<AreaTitle>& areas) override {
+    if (copy_) copy_->AreasToCome(areas);
+  }
   void AreaBlockStarts(uint32_t area, std::string_view area_name) override {
     if (copy_) copy_->AreaBlockStarts(area, area_name);
   }
   void AreaBlocksEnd() override {
     if (copy_) copy_->AreaBlocksEnd();
   }
-  // Hands the bytes written so far, from the start, to `take` in blocks
-  // (a page assembled from a body written beforehand). A failed read is
-  // kept in failure().
-  template <typename Take>
-  void ReadBack(Take take);
+  // Writes `bytes` over what the list holds at `position` (room kept
+  // earlier), leaving the end of the list where it was.
+  void WriteAt(int64_t position, std::string_view bytes);
 
   // Closes the temporary file and, when every write succeeded, renames it
   // over the target. Returns 0, or the first failure's code (the temporary
@@ -84,22 +85,6 @@ class ListFile : public ListOutput {
   enum class State { kWriting, kPublished, kDiscarded };
   State state_ = State::kWriting;
 };
-
-template <typename Take>
-void ListFile::ReadBack(Take take) {
-  if (failure_ != 0 || !file_.is_open()) return;
-  int earlier = io_->Take();
-  file_.Seek(0);
-  std::string block(1 << 20, '\0');
-  for (;;) {
-    size_t got = file_.ReadBlock(block.data(), block.size());
-    if (got == 0 || !io_->ok()) break;
-    take(std::string_view(block.data(), got));
-  }
-  int mine = io_->Take();
-  if (failure_ == 0) failure_ = mine;
-  io_->Fail(earlier);
-}
 
 }  // namespace felm
 

@@ -4,6 +4,9 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "lists/list_copy.h"
 
 namespace felm {
 
@@ -16,6 +19,7 @@ class ListOutput {
   virtual void WriteLine(std::string_view text) = 0;
   // Where the area blocks begin and end, for a copy of the list in another
   // form (ListCopy); plain text has no use for them.
+  virtual void AreasToCome(const std::vector<AreaTitle>& /*areas*/) {}
   virtual void AreaBlockStarts(uint32_t /*area*/, std::string_view /*area_name*/) {}
   virtual void AreaBlocksEnd() {}
 };

@@ -85,7 +85,7 @@ void NewFilesFeed::AddEntry(uint32_t area, std::string_view area_name, const Fdb
   std::string name = WebText(record.file_name());
   std::string area_text = WebText(area_name);
   LocalDateTime date = FromDos(record.file_date());
-  int offset = heading_.clock ? heading_.clock->UtcOffsetMinutes(date) : 0;
+  int offset = UtcOffset(record.file_date(), date);
   bool wide = false;
   std::string date_text = EntryDateText(record.file_date(), heading_.date_format, &wide);
 
@@ -101,6 +101,17 @@ void NewFilesFeed::AddEntry(uint32_t area, std::string_view area_name, const Fdb
             "\nDate: " + WebText(date_text) + "\n\n" + FeedDescription(description) +
             "</content>\n</entry>\n";
   file_.WriteBytes(entry_);
+}
+
+int NewFilesFeed::UtcOffset(DosDateTime date, const LocalDateTime& local) {
+  if (heading_.clock == nullptr) return 0;
+  // Minutes and seconds (the low 11 bits) do not change the offset.
+  int32_t hour = date >> 11;
+  auto found = offsets_.find(hour);
+  if (found != offsets_.end()) return found->second;
+  int offset = heading_.clock->UtcOffsetMinutes(local);
+  offsets_.emplace(hour, offset);
+  return offset;
 }
 
 int NewFilesFeed::Publish() {

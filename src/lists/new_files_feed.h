@@ -4,10 +4,12 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "lists/list_file.h"
 #include "platform/clock.h"
 #include "radata/fdb.h"
+#include "support/dates.h"
 
 namespace felm {
 
@@ -49,6 +51,11 @@ class NewFilesFeed {
   FeedHeading heading_;
   std::string id_;
   std::string entry_;  // working text, kept from entry to entry
+  // UTC offsets by the hour of the file date: the host's time zone lookup
+  // is slow, and new files share few hours.
+  std::unordered_map<int32_t, int> offsets_;
+
+  int UtcOffset(DosDateTime date, const LocalDateTime& local);
 };
 
 // The description of a feed entry: 0x1A bytes dropped as the lists drop

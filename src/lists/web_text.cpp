@@ -7,6 +7,10 @@
 
 #include "platform/cp437.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace felm {
 namespace {
 
@@ -47,16 +51,42 @@ WebTable BuildTable() {
   return table;
 }
 
-const WebTable& Table() {
-  static const WebTable table = BuildTable();
-  return table;
+// Built once at start-up, so that the hot path reads it without a guard.
+const WebTable kWebTable = BuildTable();
+const WebTable& Table() { return kWebTable; }
+
+// The first byte from `at` on that does not stand for itself. A list is
+// mostly plain ASCII, so this scan is where a page spends its time; with
+// SSE2 it tests 16 bytes at once: a control byte or one from 0x80 up (both
+// below 0x20 as signed bytes), DEL, or one of the five markup characters.
+const char* SkipPlain(const WebTable& table, const char* at, const char* end) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i lt = _mm_set1_epi8('<');
+  const __m128i gt = _mm_set1_epi8('>');
+  const __m128i amp = _mm_set1_epi8('&');
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i apostrophe = _mm_set1_epi8('\'');
+  while (end - at >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+    __m128i special = _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del));
+    special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(v, lt), _mm_cmpeq_epi8(v, gt)));
+    special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, quote)));
+    special = _mm_or_si128(special, _mm_cmpeq_epi8(v, apostrophe));
+    int mask = _mm_movemask_epi8(special);
+    if (mask != 0) return at + __builtin_ctz(static_cast<unsigned>(mask));
+    at += 16;
+  }
+#endif
+  while (at < end && table[static_cast<unsigned char>(*at)].plain) ++at;
+  return at;
 }
 
-// Most list text is plain ASCII: runs of it are copied whole.
+// Runs of plain bytes are copied whole.
 void AppendConverted(const WebTable& table, const char* begin, const char* end, std::string* out) {
   while (begin < end) {
-    const char* run = begin;
-    while (run < end && table[static_cast<unsigned char>(*run)].plain) ++run;
+    const char* run = SkipPlain(table, begin, end);
     out->append(begin, run);
     if (run == end) return;
     const WebByte& entry = table[static_cast<unsigned char>(*run)];
@@ -91,23 +121,24 @@ void WebTextStream::Append(std::string_view bytes, std::string* out) {
       AppendConverted(table, &kCr, &kCr + 1, out);
     }
   }
+  // A CR is no plain byte, so the scan stops at every one.
   while (at < end) {
-    const char* cr = static_cast<const char*>(std::memchr(at, kCr, static_cast<size_t>(end - at)));
-    if (cr == nullptr) {
-      AppendConverted(table, at, end, out);
-      return;
-    }
-    AppendConverted(table, at, cr, out);
-    if (cr + 1 == end) {
+    const char* run = SkipPlain(table, at, end);
+    out->append(at, run);
+    if (run == end) return;
+    if (*run != kCr) {
+      const WebByte& entry = table[static_cast<unsigned char>(*run)];
+      out->append(entry.text, entry.length);
+      at = run + 1;
+    } else if (run + 1 == end) {
       pending_cr_ = true;
       return;
-    }
-    if (cr[1] == kLf) {
+    } else if (run[1] == kLf) {
       out->push_back('\n');
-      at = cr + 2;
+      at = run + 2;
     } else {
-      AppendConverted(table, cr, cr + 1, out);
-      at = cr + 1;
+      AppendConverted(table, run, run + 1, out);
+      at = run + 1;
     }
   }
 }
