@@ -5,6 +5,9 @@ packages=(cmake g++ make libgtest-dev)
 # The Debian package (dpkg-shlibdeps), the manual pages, the example units
 # and the logrotate snippet.
 packages+=(dpkg-dev man-db systemd logrotate)
+# The web copies: xmllint checks pages and feeds, a real browser shows the
+# page (with a monospaced font that holds the box characters).
+packages+=(libxml2-utils chromium fonts-dejavu-core)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -203,6 +203,20 @@ TEST_F(WebCopiesTest, NoNewfilesListNoNewfilesCopies) {
   EXPECT_FALSE(host_.Exists("NEW.XML"));
 }
 
+TEST_F(WebCopiesTest, PageWithoutAreasSaysSo) {
+  AddArea("Old", {File("OLD.ZIP", 1, "old")});
+  AddArea("Older", {File("OLDER.ZIP", 1, "older")});
+  Run();
+  std::string fresh = host_.ReadFile("NEW.HTM");
+  // The room kept for the two areas' entries holds the line for none.
+  EXPECT_NE(fresh.find("<h2>Areas</h2>\n<p>No areas listed.</p>\n     "), std::string::npos);
+  EXPECT_EQ(fresh.find("<li>"), std::string::npos);
+  EXPECT_EQ(PreText(fresh), ScreenText(List("NEWFILES.TXT")));
+  EXPECT_EQ(XmlLint("NEW.HTM"), 0);
+  EXPECT_EQ(All(host_.ReadFile("NEW.XML"), "(<entry>)").size(), 0u);
+  EXPECT_EQ(XmlLint("NEW.XML"), 0);
+}
+
 TEST_F(WebCopiesTest, FailedCopyKeepsThePreviousOne) {
   host_.WriteFile("ALL.HTM", "old page");
   OpenLog();
