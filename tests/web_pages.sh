@@ -5,7 +5,7 @@
 # and a contents link for every area, and the screenshot is a real picture.
 #   tests/web_pages.sh <felm> <felm-boardgen> <source dir>
 set -euo pipefail
-felm=$1
+felm=$(realpath "$1")
 boardgen=$2
 src=$3
 . "$src/tests/kit_lib.sh"
@@ -57,4 +57,14 @@ grep -qE '<(script|img|iframe|link)' "$scratch/dom.html" && fail "the page loads
 size=$(od -An -tu1 -j16 -N8 "$scratch/page.png" | awk '{ print ($2 * 65536 + $3 * 256 + $4) "x" ($6 * 65536 + $7 * 256 + $8) }')
 [ "$size" = 1000x1100 ] || fail "screenshot is $size"
 [ "$(stat -c %s "$scratch/page.png")" -gt 20000 ] || fail "screenshot looks empty"
+# A page that cannot be written: the lists are still published, and the run
+# says so and ends with warnings.
+sed -i "s|^HTML_ALLFILES .*|HTML_ALLFILES $board/NOWHERE/allfiles.html\r|" "$board/FELM.CFG"
+set +e
+(cd "$board" && RA="$board" "$felm" >"$scratch/out.txt" 2>&1)
+code=$?
+set -e
+[ "$code" = 1 ] || fail "exit code $code with an unwritable page"
+grep -q "Cannot write $board/NOWHERE/allfiles.html" "$scratch/out.txt" || fail "no word of the page"
+tail -c 200 "$lists/ALLFILES.TXT" | grep -q "Generated with" || fail "allfiles list not published"
 echo "web pages: ok"

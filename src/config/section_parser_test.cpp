@@ -128,6 +128,8 @@ TEST_F(ConfigLineTest, WebCopyNamesAreFileNames) {
        "/srv/www/allfiles.html"},
       {"HTML_NEWFILES C:\\WWW\\NEW.HTM", &RunSection::html_newfiles, "C:\\WWW\\NEW.HTM"},
       {"FEED_NEWFILES " + std::string(100, 'F'), &RunSection::feed_newfiles, std::string(79, 'F')},
+      // Nothing after the space: no page from here on.
+      {"HTML_ALLFILES ", &RunSection::html_allfiles, ""},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(Apply(c.line)) << c.line;
