@@ -65,6 +65,41 @@ std::vector<std::string> All(const std::string& text, const std::string& pattern
   return found;
 }
 
+// What a list hands to its copy, with the area marks in brackets.
+class RecordingCopy : public ListCopy {
+ public:
+  void Append(std::string_view bytes) override { text.append(bytes); }
+  void AreasToCome(const std::vector<AreaTitle>& areas) override {
+    text += "[" + std::to_string(areas.size()) + " to come]";
+  }
+  void AreaBlockStarts(uint32_t area, std::string_view name) override {
+    text += "[area " + std::to_string(area) + " " + std::string(name) + "]";
+  }
+  void AreaBlocksEnd() override { text += "[end]"; }
+  std::string text;
+};
+
+TEST(ListFileCopyTest, CopyGetsTheTextButNotTheViewerPrefix) {
+  testing::TestHost host;
+  IoStatus io;
+  ListFile list(&host.files(), &io, "LIST.EXE", ".$A$");
+  RecordingCopy copy;
+  list.Create();
+  list.WriteBytes("MZ viewer bytes");
+  list.SetCopy(&copy);
+  list.WriteLine("head");
+  list.AreasToCome({{1, "One"}, {2, "Two"}});
+  list.AreaBlockStarts(2, "Two");
+  list.WriteLine("entry");
+  list.AreaBlocksEnd();
+  // Room kept at the start of the text is filled in at the end.
+  list.WriteAt(15, "HEAD");
+  list.WriteLine("totals");
+  ASSERT_EQ(list.Publish(), 0);
+  EXPECT_EQ(copy.text, "head\r\n[2 to come][area 2 Two]entry\r\n[end]totals\r\n");
+  EXPECT_EQ(host.ReadFile("LIST.EXE"), "MZ viewer bytesHEAD\r\nentry\r\ntotals\r\n");
+}
+
 class WebCopiesTest : public ListRunFixture {
  protected:
   WebCopiesTest() {
