@@ -19,7 +19,7 @@ FELM=$felm FELM_BOARDGEN=$boardgen "$src/scripts/web-screenshot.sh" "$scratch/pa
 for file in allfiles.html newfiles.html newfiles.atom; do
   xmllint --noout "$lists/$file" || fail "$file is not well-formed"
 done
-ls -A "$lists" | grep -q '\$' && fail "temporary files left: $(ls -A "$lists")"
+ls -A "$lists" | grep -qE '\$|\.tmp$' && fail "temporary files left: $(ls -A "$lists")"
 
 # Atom: the feed's and every entry's required elements, RFC 3339 dates, and
 # as many entries as the newfiles list has files.

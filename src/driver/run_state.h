@@ -3,7 +3,10 @@
 
 #include <string>
 
+#include "archive/archive_context.h"
+#include "archive/swap_runner.h"
 #include "config/run_section.h"
+#include "driver/arguments.h"
 #include "errors/stops.h"
 #include "felm_version.h"
 #include "lists/list_context.h"
@@ -23,6 +26,7 @@ struct RunState {
   explicit RunState(const Host& host);
 
   Host host;
+  RunOptions options;
   IoStatus io;
   ActivityLog log;
   Stops stops;
@@ -36,7 +40,14 @@ struct RunState {
   std::string allfiles_directory;
   std::string newfiles_directory;
   ListRunContext lists;  // ListDestination lives here for the whole run
+  // The child runner swaps the board's configuration record out while an
+  // archiver runs: the largest working memory the run still needs.
+  SwapRunner runner;
+  ArchiveContext archive;
+  ArchiveState archive_state;
   bool warnings = false;  // the run ends with exit code 1
+  // Held from start-up to the end, so that a second run keeps off.
+  std::unique_ptr<FileHandle> run_lock;
 };
 
 }  // namespace felm

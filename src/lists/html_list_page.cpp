@@ -36,8 +36,8 @@ std::string ContentsText(std::string_view items) {
 }
 
 HtmlListPage::HtmlListPage(FileSystem* files, IoStatus* io, std::string target,
-                           std::string_view suffix)
-    : page_(files, io, std::move(target), suffix) {}
+                           std::string_view tag)
+    : page_(files, io, std::move(target), tag) {}
 
 void HtmlListPage::Create(const PageHeading& heading) {
   pending_.clear();

@@ -32,8 +32,8 @@ struct PageHeading {
 // a run that stops or fails leaves the previous page.
 class HtmlListPage : public ListCopy {
  public:
-  // `suffix` tells the temporary files of the run's pages apart.
-  HtmlListPage(FileSystem* files, IoStatus* io, std::string target, std::string_view suffix);
+  // `tag` tells the temporary files of the run's pages apart.
+  HtmlListPage(FileSystem* files, IoStatus* io, std::string target, std::string_view tag);
 
   // Creates the page and writes its top and the opening of the list's head.
   void Create(const PageHeading& heading);

@@ -5,8 +5,11 @@
 namespace felm {
 
 void ReportListNotWritten(ListRunContext& context, const std::string& name, int code) {
-  context.screen->WriteLine("Cannot write " + name + ": " +
-                            std::string(ErrorText(static_cast<unsigned>(code))));
+  std::string reason(ErrorText(static_cast<unsigned>(code)));
+  context.screen->WriteLine("Cannot write " + name + ": " + reason);
+  context.stops->Warning("Cannot write " + name + ": " + reason +
+                         "; the previous list stays in place");
+  context.stops->Report(context.files->HostPath(name) + ": " + reason);
   context.log->WriteLogLine('!', "FELM Cannot write " + name);
 }
 

@@ -9,7 +9,8 @@ namespace felm {
 
 // A list (or a web copy of one) that could not be written: "Cannot write
 // <name>: <error text>" on the console and "FELM Cannot write <name>" in
-// the log. The previous file stays in place.
+// the log, the warning and the host path with the reason on the problem
+// report (standard error). The previous file stays in place.
 void ReportListNotWritten(ListRunContext& context, const std::string& name, int code);
 
 }  // namespace felm

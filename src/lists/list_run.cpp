@@ -10,6 +10,7 @@
 #include "lists/list_head.h"
 #include "lists/list_reports.h"
 #include "lists/list_stops.h"
+#include "lists/viewer_prefix.h"
 #include "lists/web_copies.h"
 #include "support/file_helpers.h"
 
@@ -35,8 +36,6 @@ namespace felm {
 
 namespace {
 
-constexpr std::string_view kAllfilesSuffix = ".$A$";
-constexpr std::string_view kNewfilesSuffix = ".$N$";
 constexpr uint8_t kNormal = 7;
 
 void ShowListNames(ListRunContext& context, RunSection& section) {
@@ -54,10 +53,11 @@ void ShowListNames(ListRunContext& context, RunSection& section) {
 }
 
 // Everything after the list heads up to the closing boxes.
-void WriteListBodies(ListRunContext& context, RunSection& section, RunLists& lists) {
+void WriteListBodies(ListRunContext& context, RunSection& section, RunLists& lists,
+                     const std::vector<ListedArea>* preselected) {
   CopyTextFile(context, section.header_allfiles, *lists.allfiles);
   if (lists.newfiles) CopyTextFile(context, section.header_newfiles, *lists.newfiles);
-  RunAreaPass(context, section, lists);
+  RunAreaPass(context, section, lists, preselected);
   WriteGrandTotalsBox(*lists.allfiles, lists.allfiles_totals, section.show_size_kb);
   if (lists.newfiles)
     WriteGrandTotalsBox(*lists.newfiles, lists.newfiles_totals, section.show_size_kb);
@@ -78,11 +78,12 @@ bool PublishList(ListRunContext& context, ListFile& list) {
 
 }  // namespace
 
-ListRunOutcome MakeLists(ListRunContext& context, RunSection& section) {
-  ListFile allfiles(context.files, context.io, section.output_allfiles, kAllfilesSuffix);
+ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
+                         const std::vector<ListedArea>* preselected) {
+  ListFile allfiles(context.files, context.io, section.output_allfiles, context.run_tag + ".A");
   std::optional<ListFile> newfiles;
   if (section.want_new_files)
-    newfiles.emplace(context.files, context.io, section.output_newfiles, kNewfilesSuffix);
+    newfiles.emplace(context.files, context.io, section.output_newfiles, context.run_tag + ".N");
   RunLists lists;
   lists.allfiles = &allfiles;
   lists.newfiles = newfiles ? &*newfiles : nullptr;
@@ -97,15 +98,19 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section) {
   });
   if (IsDiskAlmostFull(DiskFreeBytes(*context.files))) StopNoSpaceForLists(context, allfiles);
 
-  // The viewer prefix of the executable form goes here: WriteViewerPrefix
-  // into every list whose upper-cased name contains ".EXE", before its head.
+  WriteViewerPrefix(context.viewer_stub, section,
+                    IsExecutableListName(section.output_allfiles) ? &allfiles : nullptr,
+                    newfiles && IsExecutableListName(section.output_newfiles) ? &*newfiles
+                                                                              : nullptr);
 
   ShowListNames(context, section);
   web.Start(allfiles, newfiles ? &*newfiles : nullptr);
   lists.feed = web.feed();
   WriteListHead(context, allfiles, section.include_siteinfo);
   if (newfiles) WriteListHead(context, *newfiles, section.include_siteinfo);
-  WriteListBodies(context, section, lists);
+  WriteListBodies(context, section, lists, preselected);
+  // A list finished after the signal came is not published either.
+  context.stops->CheckInterrupt();
 
   ListRunOutcome outcome;
   outcome.allfiles_published = PublishList(context, allfiles);

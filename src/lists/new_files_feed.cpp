@@ -57,8 +57,8 @@ std::string FeedDescription(std::string_view used) {
 }
 
 NewFilesFeed::NewFilesFeed(FileSystem* files, IoStatus* io, std::string target,
-                           std::string_view suffix)
-    : file_(files, io, std::move(target), suffix) {}
+                           std::string_view tag)
+    : file_(files, io, std::move(target), tag) {}
 
 void NewFilesFeed::Create(const FeedHeading& heading) {
   heading_ = heading;

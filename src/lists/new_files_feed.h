@@ -33,7 +33,7 @@ struct FeedHeading {
 // like a list (ListFile).
 class NewFilesFeed {
  public:
-  NewFilesFeed(FileSystem* files, IoStatus* io, std::string target, std::string_view suffix);
+  NewFilesFeed(FileSystem* files, IoStatus* io, std::string target, std::string_view tag);
 
   // Creates the file and writes the feed's own elements.
   void Create(const FeedHeading& heading);

@@ -7,9 +7,11 @@
 namespace felm {
 namespace {
 
-constexpr std::string_view kAllfilesPageSuffix = ".$HA$";
-constexpr std::string_view kNewfilesPageSuffix = ".$HN$";
-constexpr std::string_view kFeedSuffix = ".$F$";
+// The letters that tell the run's temporary files apart (the lists have A
+// and N).
+constexpr std::string_view kAllfilesPageTag = ".HA";
+constexpr std::string_view kNewfilesPageTag = ".HN";
+constexpr std::string_view kFeedTag = ".F";
 
 // "dir/name" splits at its last "/": host paths, whatever the DOS name was.
 std::string_view HostDirectory(std::string_view path) {
@@ -79,19 +81,20 @@ FeedHeading WebCopies::MakeFeedHeading() {
 void WebCopies::Start(ListFile& allfiles, ListFile* newfiles) {
   if (!section_.html_allfiles.empty() && NameIsFree(section_.html_allfiles)) {
     allfiles_page_.emplace(context_.files, context_.io, section_.html_allfiles,
-                           kAllfilesPageSuffix);
+                           context_.run_tag + std::string(kAllfilesPageTag));
     allfiles_page_->Create(Heading("All files"));
     allfiles.SetCopy(&*allfiles_page_);
   }
   if (newfiles == nullptr) return;
   if (!section_.html_newfiles.empty() && NameIsFree(section_.html_newfiles)) {
     newfiles_page_.emplace(context_.files, context_.io, section_.html_newfiles,
-                           kNewfilesPageSuffix);
+                           context_.run_tag + std::string(kNewfilesPageTag));
     newfiles_page_->Create(Heading("New files"));
     newfiles->SetCopy(&*newfiles_page_);
   }
   if (!section_.feed_newfiles.empty() && NameIsFree(section_.feed_newfiles)) {
-    feed_.emplace(context_.files, context_.io, section_.feed_newfiles, kFeedSuffix);
+    feed_.emplace(context_.files, context_.io, section_.feed_newfiles,
+                  context_.run_tag + std::string(kFeedTag));
     feed_->Create(MakeFeedHeading());
   }
 }

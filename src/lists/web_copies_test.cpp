@@ -115,12 +115,13 @@ class WebCopiesTest : public ListRunFixture {
     return File(name, 1234, description, Date(2024, 3, 1));
   }
 
-  // Names of the files left in the host directory.
+  // Temporary files left in the host directory.
   std::vector<std::string> Leftovers() {
     std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(host_.Path("")))
-      if (entry.path().filename().string().find('$') != std::string::npos)
-        names.push_back(entry.path().filename().string());
+    for (const auto& entry : std::filesystem::directory_iterator(host_.Path(""))) {
+      std::string name = entry.path().filename().string();
+      if (name.ends_with(".tmp") || name.find('$') != std::string::npos) names.push_back(name);
+    }
     return names;
   }
 

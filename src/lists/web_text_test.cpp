@@ -35,7 +35,9 @@ TEST(WebTextTest, EveryByteBecomesSafeText) {
     ASSERT_FALSE(text.empty());
     EXPECT_TRUE(IsXmlText(text));
     EXPECT_EQ(text.find_first_of("<>\"'\x7F"), std::string::npos);
-    if (text[0] == '&') EXPECT_EQ(text.back(), ';');
+    if (text[0] == '&') {
+      EXPECT_EQ(text.back(), ';');
+    }
   }
 }
 

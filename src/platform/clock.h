@@ -22,6 +22,9 @@ class Clock {
   // that must name their offset, as in a news feed). 0 unless the clock
   // knows its time zone.
   virtual int UtcOffsetMinutes(const LocalDateTime& /*local*/) { return 0; }
+  // Waits so long (a warning that stays readable for a moment). Clocks of
+  // tests do not wait.
+  virtual void Delay(int /*milliseconds*/) {}
 };
 
 }  // namespace felm

@@ -55,6 +55,7 @@ void DosFile::OpenWith(OpenMode mode) {
 
 void DosFile::Reset(OpenMode mode) { OpenWith(mode); }
 void DosFile::Rewrite() { OpenWith(OpenMode::kCreate); }
+void DosFile::CreateNew() { OpenWith(OpenMode::kCreateNew); }
 void DosFile::Append() { OpenWith(OpenMode::kAppend); }
 
 void DosFile::Flush() {

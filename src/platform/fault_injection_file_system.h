@@ -23,7 +23,8 @@ enum class FsOperation {
   kGetAttributes,
   kDelete,
   kRename,
-  kReplace
+  kReplace,
+  kSync
 };
 
 // Filters which operations a fault counts; empty fields match everything.
@@ -67,6 +68,9 @@ class FaultInjectionFileSystem : public FileSystem {
   int Replace(const std::string& from, const std::string& to) override;
   int64_t DiskFreeBytes(int drive) override;
   std::string HostPath(const std::string& name) override { return target_->HostPath(name); }
+  int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override {
+    return target_->TakeRunLock(name, lock);
+  }
 
   // Counts one operation and returns the code of a fault it sets off, or 0.
   // `other_name` is the second name of a rename. For the handles.
@@ -88,7 +92,7 @@ class FaultInjectionFileSystem : public FileSystem {
   int write_budget_code_ = 101;
   std::optional<int64_t> free_bytes_;
   int operation_count_ = 0;
-  int counts_[10] = {};
+  int counts_[11] = {};
 };
 
 }  // namespace felm

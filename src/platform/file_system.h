@@ -18,6 +18,8 @@ class FileHandle {
   virtual int Write(const void* data, size_t size) = 0;
   virtual int Seek(int64_t offset) = 0;
   virtual int Size(int64_t* size) = 0;
+  // Flushes the file's data to the disk (a copy that must survive a crash).
+  virtual int Sync() = 0;
   virtual int Close() = 0;
 };
 
@@ -26,6 +28,11 @@ enum class OpenMode {
   kReadWrite,  // existing file, read and write
   kCreate,     // create or empty, read and write
   kAppend,     // existing file, every write goes to its end in one piece
+  // A new file, read and write: fails with kFileExists when the name exists
+  // in any form, a symbolic link included, so that nothing planted at the
+  // name can redirect what is written (temporary lists).
+  kCreateNew,
+  kCreatePrivate,  // as kCreateNew, readable and writable by the owner only
 };
 
 // The DOS file services on the host. Names are DOS names: "\" or "/" as
@@ -47,6 +54,15 @@ class FileSystem {
   virtual int64_t DiskFreeBytes(int drive) = 0;
   // The host path a DOS name stands for (for messages and child programs).
   virtual std::string HostPath(const std::string& name) = 0;
+  // Takes the lock that keeps a second run off the board: an exclusive lock
+  // on the file `name`, created when missing and never removed. 0 with the
+  // lock held until *lock is destroyed; kLockViolation when another run
+  // holds it; another code when the file cannot be opened.
+  virtual int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) {
+    (void)name;
+    lock->reset();
+    return 1;  // invalid function: this file system has no locks
+  }
 };
 
 }  // namespace felm

@@ -10,6 +10,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/posix_file_handle.h"
+#include "platform/replace_file.h"
 
 namespace felm {
 
@@ -72,6 +73,9 @@ int OpenFlags(OpenMode mode) {
       return O_RDWR | O_CREAT | O_TRUNC;
     case OpenMode::kAppend:
       return O_WRONLY | O_APPEND;
+    case OpenMode::kCreateNew:
+    case OpenMode::kCreatePrivate:
+      return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
   }
   return O_RDONLY;
 }
@@ -128,7 +132,8 @@ int PosixFileSystem::Open(const std::string& name, OpenMode mode,
   if (code != dos::kOk) return code;
   int fd;
   do {
-    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC,
+              mode == OpenMode::kCreatePrivate ? 0600 : 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
   // A directory opens for reading on the host; under DOS it never opens.
@@ -176,9 +181,33 @@ int PosixFileSystem::Replace(const std::string& from, const std::string& to) {
   int code = resolver_.Resolve(from, &from_path);
   if (code == dos::kOk) code = resolver_.Resolve(to, &to_path);
   if (code != dos::kOk) return code;
-  if (rename(from_path.c_str(), to_path.c_str()) != 0) {
-    return DosErrorFromErrno(RenameErrno(errno, from_path));
+  return DosErrorFromErrno(RenameErrno(ReplaceKeepingPlace(from_path, to_path), from_path));
+}
+
+int PosixFileSystem::TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) {
+  lock->reset();
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return dos::kAccessDenied;
   }
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+    int err = errno;
+    close(fd);
+    return err == EAGAIN || err == EACCES ? dos::kLockViolation : DosErrorFromErrno(err);
+  }
+  *lock = std::make_unique<PosixFileHandle>(fd);
   return dos::kOk;
 }
 

@@ -1,5 +1,6 @@
 #include "platform/system_clock.h"
 
+#include <cerrno>
 #include <ctime>
 
 namespace felm {
@@ -32,6 +33,12 @@ int SystemClock::UtcOffsetMinutes(const LocalDateTime& local) {
   t.tm_isdst = -1;  // the zone's rules decide whether summer time applies
   if (mktime(&t) == static_cast<time_t>(-1)) return 0;
   return static_cast<int>(t.tm_gmtoff / 60);
+}
+
+void SystemClock::Delay(int milliseconds) {
+  timespec rest{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace felm

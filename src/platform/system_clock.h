@@ -10,6 +10,7 @@ class SystemClock : public Clock {
  public:
   LocalDateTime Now() override;
   int UtcOffsetMinutes(const LocalDateTime& local) override;
+  void Delay(int milliseconds) override;
 };
 
 }  // namespace felm
