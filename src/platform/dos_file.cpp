@@ -144,15 +144,9 @@ void DosFile::WriteBlock(const void* data, size_t size) {
     io_->Fail(dos::kFileNotOpen);
     return;
   }
+  write_buffer_.append(static_cast<const char*>(data), size);
   position_ += static_cast<int64_t>(size);
   size_ = std::max(size_, position_);
-  // A block as large as the buffer goes out at once instead of through it.
-  if (!append_ && write_buffer_.empty() && size >= kWriteBufferSize) {
-    int code = handle_->Write(data, size);
-    if (code != 0) io_->Fail(code);
-    return;
-  }
-  write_buffer_.append(static_cast<const char*>(data), size);
   if (!append_ && write_buffer_.size() >= kWriteBufferSize) Flush();
 }
 
