@@ -61,10 +61,11 @@ size=$(od -An -tu1 -j16 -N8 "$scratch/page.png" | awk '{ print ($2 * 65536 + $3 
 # says so and ends with warnings.
 sed -i "s|^HTML_ALLFILES .*|HTML_ALLFILES $board/NOWHERE/allfiles.html\r|" "$board/FELM.CFG"
 set +e
-(cd "$board" && RA="$board" "$felm" >"$scratch/out.txt" 2>&1)
+(cd "$board" && RA="$board" "$felm" >"$scratch/out.txt" 2>"$scratch/err.txt")
 code=$?
 set -e
 [ "$code" = 1 ] || fail "exit code $code with an unwritable page"
 grep -q "Cannot write $board/NOWHERE/allfiles.html" "$scratch/out.txt" || fail "no word of the page"
+grep -q "previous page stays in place" "$scratch/err.txt" || fail "nothing on standard error"
 tail -c 200 "$lists/ALLFILES.TXT" | grep -q "Generated with" || fail "allfiles list not published"
 echo "web pages: ok"

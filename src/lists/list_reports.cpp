@@ -4,11 +4,12 @@
 
 namespace felm {
 
-void ReportListNotWritten(ListRunContext& context, const std::string& name, int code) {
+void ReportListNotWritten(ListRunContext& context, const std::string& name, int code,
+                          std::string_view kind) {
   std::string reason(ErrorText(static_cast<unsigned>(code)));
   context.screen->WriteLine("Cannot write " + name + ": " + reason);
   context.stops->Warning("Cannot write " + name + ": " + reason +
-                         "; the previous list stays in place");
+                         "; the previous " + std::string(kind) + " stays in place");
   context.stops->Report(context.files->HostPath(name) + ": " + reason);
   context.log->WriteLogLine('!', "FELM Cannot write " + name);
 }

@@ -2,6 +2,7 @@
 #define FELM_LISTS_LIST_REPORTS_H_
 
 #include <string>
+#include <string_view>
 
 #include "lists/list_context.h"
 
@@ -11,7 +12,9 @@ namespace felm {
 // <name>: <error text>" on the console and "FELM Cannot write <name>" in
 // the log, the warning and the host path with the reason on the problem
 // report (standard error). The previous file stays in place.
-void ReportListNotWritten(ListRunContext& context, const std::string& name, int code);
+// `kind` names what stays in place: "list", "page" or "feed".
+void ReportListNotWritten(ListRunContext& context, const std::string& name, int code,
+                          std::string_view kind = "list");
 
 }  // namespace felm
 

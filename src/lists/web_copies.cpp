@@ -25,7 +25,7 @@ std::string_view HostBaseName(std::string_view path) {
 
 int PublishPage(ListRunContext& context, HtmlListPage& page) {
   int code = page.Publish();
-  if (code != 0) ReportListNotWritten(context, page.target(), code);
+  if (code != 0) ReportListNotWritten(context, page.target(), code, "page");
   return code;
 }
 
@@ -106,7 +106,7 @@ bool WebCopies::Publish() {
   if (feed_) {
     int code = feed_->Publish();
     if (code != 0) {
-      ReportListNotWritten(context_, feed_->target(), code);
+      ReportListNotWritten(context_, feed_->target(), code, "feed");
       all = false;
     }
   }
