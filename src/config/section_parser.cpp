@@ -63,6 +63,7 @@ class LineHandler {
   void HandleSettings();
   void HandleSelection();
   void HandleLook();
+  void HandleWebCopies();
 
   std::string& buffer_;
   RunSection& section_;
@@ -76,6 +77,7 @@ bool LineHandler::Apply() {
   HandleSettings();
   HandleSelection();
   HandleLook();
+  HandleWebCopies();
   return matched_;
 }
 
@@ -128,6 +130,13 @@ void LineHandler::HandleLook() {
   if (AtStart("INFO_ADLINE1")) section_.info_adlines[0] = Cut(Text(), kTextCapacity);
   if (AtStart("INFO_ADLINE2")) section_.info_adlines[1] = Cut(Text(), kTextCapacity);
   if (AtStart("INFO_ADLINE3")) section_.info_adlines[2] = Cut(Text(), kTextCapacity);
+}
+
+// The web copies are carried over like the list names.
+void LineHandler::HandleWebCopies() {
+  if (AtStart("HTML_ALLFILES")) section_.html_allfiles = FileName();
+  if (AtStart("HTML_NEWFILES")) section_.html_newfiles = FileName();
+  if (AtStart("FEED_NEWFILES")) section_.feed_newfiles = FileName();
 }
 
 bool IsComment(const std::string& line) { return !line.empty() && line[0] == ';'; }

@@ -50,7 +50,9 @@ void RunListSteps(RunState& run) {
   std::vector<ListedArea> areas = SelectListedAreas(run.lists, run.settings);
   if (areas.empty()) return SkipEmptySection(run);
   ListRunOutcome outcome = MakeLists(run.lists, run.settings, &areas);
-  if (!outcome.allfiles_published || !outcome.newfiles_published) run.warnings = true;
+  if (!outcome.allfiles_published || !outcome.newfiles_published ||
+      !outcome.web_copies_published)
+    run.warnings = true;
   const std::vector<std::string>& archive_warnings = run.archive_state.warnings;
   size_t earlier = archive_warnings.size();
   RunArchiveSteps(run.archive, run.archive_state, run.settings, run.lists.list_destination);

@@ -22,7 +22,11 @@ void WriteEntry(AreaOutput& out, const FdbHeader& record, std::string_view used)
   if (record.file_name().empty()) {
     WriteCommentEntry(*out.allfiles, used, out.pending, out.line);
   } else {
+    int64_t fresh_before = out.fresh.files;
     WriteFileEntry(out, record, used);
+    // The feed takes exactly the entries the newfiles list took.
+    if (out.feed != nullptr && out.fresh.files != fresh_before)
+      out.feed->AddEntry(out.area, out.area_name, record, used);
   }
 }
 
@@ -37,6 +41,7 @@ void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
                     const FileAreaRecord& record, AreaOutput& out, DescriptionReader& reader) {
   out.allfiles = lists.allfiles;
   out.newfiles = lists.newfiles;
+  out.feed = lists.feed;
   out.StartArea(area, record.name);
   if (!reader.Open(area)) {
     context.io->Take();

@@ -79,6 +79,11 @@ void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists,
   std::vector<ListedArea> selected;
   if (preselected == nullptr) selected = SelectListedAreas(context, section);
   const std::vector<ListedArea>& areas = preselected ? *preselected : selected;
+  std::vector<AreaTitle> titles;
+  titles.reserve(areas.size());
+  for (const ListedArea& area : areas) titles.push_back({area.number, area.record.name});
+  lists.allfiles->AreasToCome(titles);
+  if (lists.newfiles) lists.newfiles->AreasToCome(titles);
   AreaOutput out;
   out.settings = &section;
   DescriptionReader reader(&context);

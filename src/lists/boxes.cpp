@@ -52,6 +52,7 @@ std::string TotalsFigures(const ListTotals& totals, bool show_size_kb) {
 }
 
 void WriteAreaHeaderBox(ListOutput& list, uint32_t area, std::string_view area_name) {
+  list.AreaBlockStarts(area, area_name);
   // The fixed lines and pieces are made once; every area writes them.
   static const std::string kTop =
       Join({" ", box::kDoubleTopLeft, Repeat(box::kDoubleHorizontal, 75), box::kDoubleTopRight});
@@ -87,6 +88,7 @@ void WriteAreaTotalsBox(ListOutput& list, const ListTotals& totals, bool show_si
 }
 
 void WriteGrandTotalsBox(ListOutput& list, const ListTotals& totals, bool show_size_kb) {
+  list.AreaBlocksEnd();
   list.WriteLine(WideTop());
   list.WriteLine(WideMiddle("Grand totals: " + TotalsFigures(totals, show_size_kb)));
   list.WriteLine(WideBottom());

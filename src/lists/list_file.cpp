@@ -56,6 +56,10 @@ void ListFile::Create() {
 }
 
 void ListFile::WriteLine(std::string_view text) {
+  if (copy_) {
+    copy_->Append(text);
+    copy_->Append("\r\n");
+  }
   // Once a write has failed the list is lost anyway; skipping the rest
   // saves the work.
   if (failure_ != 0) return;
@@ -65,11 +69,24 @@ void ListFile::WriteLine(std::string_view text) {
   });
 }
 
-void ListFile::WriteLines(std::string_view lines) { WriteBytes(lines); }
+void ListFile::WriteLines(std::string_view lines) {
+  if (copy_) copy_->Append(lines);
+  WriteBytes(lines);
+}
 
 void ListFile::WriteBytes(std::string_view bytes) {
   if (failure_ != 0) return;
   Guarded([this, bytes] { file_.WriteBlock(bytes.data(), bytes.size()); });
+}
+
+void ListFile::WriteAt(int64_t position, std::string_view bytes) {
+  if (failure_ != 0) return;
+  Guarded([this, position, bytes] {
+    int64_t end = file_.Size();
+    file_.Seek(position);
+    file_.WriteBlock(bytes.data(), bytes.size());
+    file_.Seek(end);
+  });
 }
 
 int ListFile::Publish() {

@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "lists/list_copy.h"
 #include "lists/list_output.h"
 #include "platform/dos_file.h"
 #include "platform/file_system.h"
@@ -41,8 +42,24 @@ class ListFile : public ListOutput {
   void Create();
   void WriteLine(std::string_view text) override;
   void WriteLines(std::string_view lines) override;
-  // Raw bytes without a line end (the viewer prefix).
+  // Raw bytes without a line end (the viewer prefix). They are not part of
+  // the list's text, so a copy does not get them.
   void WriteBytes(std::string_view bytes);
+
+  // Every line written from now on also goes to `copy` (null: none).
+  void SetCopy(ListCopy* copy) { copy_ = copy; }
+  void AreasToCome(const std::vector<AreaTitle>& areas) override {
+    if (copy_) copy_->AreasToCome(areas);
+  }
+  void AreaBlockStarts(uint32_t area, std::string_view area_name) override {
+    if (copy_) copy_->AreaBlockStarts(area, area_name);
+  }
+  void AreaBlocksEnd() override {
+    if (copy_) copy_->AreaBlocksEnd();
+  }
+  // Writes `bytes` over what the list holds at `position` (room kept
+  // earlier), leaving the end of the list where it was.
+  void WriteAt(int64_t position, std::string_view bytes);
 
   // Closes the temporary file and, when every write succeeded, renames it
   // over the target. Returns 0, or the first failure's code (the temporary
@@ -68,6 +85,7 @@ class ListFile : public ListOutput {
   std::string target_;
   std::string tag_;
   DosFile file_;
+  ListCopy* copy_ = nullptr;
   bool created_ = false;  // the temporary file is ours to remove
   int failure_ = 0;
   enum class State { kWriting, kPublished, kDiscarded };

@@ -8,8 +8,10 @@
 #include "lists/boxes.h"
 #include "lists/list_file.h"
 #include "lists/list_head.h"
+#include "lists/list_reports.h"
 #include "lists/list_stops.h"
 #include "lists/viewer_prefix.h"
+#include "lists/web_copies.h"
 #include "support/file_helpers.h"
 
 // How the list run keeps its lists exactly right.
@@ -70,12 +72,7 @@ void WriteListBodies(ListRunContext& context, RunSection& section, RunLists& lis
 bool PublishList(ListRunContext& context, ListFile& list) {
   int code = list.Publish();
   if (code == 0) return true;
-  std::string reason(ErrorText(static_cast<unsigned>(code)));
-  context.screen->WriteLine("Cannot write " + list.target() + ": " + reason);
-  context.stops->Warning("Cannot write " + list.target() + ": " + reason +
-                         "; the previous list stays in place");
-  context.stops->Report(context.files->HostPath(list.target()) + ": " + reason);
-  context.log->WriteLogLine('!', "FELM Cannot write " + list.target());
+  ReportListNotWritten(context, list.target(), code);
   return false;
 }
 
@@ -90,12 +87,14 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
   RunLists lists;
   lists.allfiles = &allfiles;
   lists.newfiles = newfiles ? &*newfiles : nullptr;
+  WebCopies web(context, section);
 
   allfiles.Create();
   if (newfiles) newfiles->Create();
-  context.stops->SetCleanup([&allfiles, &newfiles] {
+  context.stops->SetCleanup([&allfiles, &newfiles, &web] {
     allfiles.Discard();
     if (newfiles) newfiles->Discard();
+    web.Discard();
   });
   if (IsDiskAlmostFull(DiskFreeBytes(*context.files))) StopNoSpaceForLists(context, allfiles);
 
@@ -105,6 +104,8 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
                                                                               : nullptr);
 
   ShowListNames(context, section);
+  web.Start(allfiles, newfiles ? &*newfiles : nullptr);
+  lists.feed = web.feed();
   WriteListHead(context, allfiles, section.include_siteinfo);
   if (newfiles) WriteListHead(context, *newfiles, section.include_siteinfo);
   WriteListBodies(context, section, lists, preselected);
@@ -114,6 +115,7 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
   ListRunOutcome outcome;
   outcome.allfiles_published = PublishList(context, allfiles);
   if (newfiles) outcome.newfiles_published = PublishList(context, *newfiles);
+  outcome.web_copies_published = web.Publish();
   context.stops->ClearCleanup();
   return outcome;
 }

@@ -14,6 +14,8 @@ struct ListRunOutcome {
   // then stays in place and the run ends with warnings.
   bool allfiles_published = true;
   bool newfiles_published = true;
+  // False when a web copy of a list could not be written or was refused.
+  bool web_copies_published = true;
 };
 
 // Writes the section's allfiles list and, when wanted, its newfiles list in
