@@ -5,6 +5,7 @@
 #include "config/area_selection.h"
 #include "platform/dos_file.h"
 #include "radata/fdb.h"
+#include "radata/fdb_switch.h"
 #include "support/probe.h"
 
 namespace felm {
@@ -74,6 +75,9 @@ std::vector<ListedArea> SelectListedAreas(ListRunContext& context, RunSection& s
 
 void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists) {
   std::vector<ListedArea> areas = SelectListedAreas(context, section);
+  // Never list an area whose files a compaction cut short was switching.
+  RecoverInterruptedSwitch(*context.files, *context.io, *context.stops,
+                           context.file_base_directory);
   AreaOutput out;
   out.settings = &section;
   DescriptionReader reader(&context);

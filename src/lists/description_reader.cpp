@@ -30,7 +30,10 @@ DescriptionReader::DescriptionReader(ListRunContext* context)
 bool DescriptionReader::Open(uint32_t area) {
   const std::string& base = context_->file_base_directory;
   header_.Assign(FdbHeaderPath(base, area));
-  header_.Reset();
+  // Shared locks: a compaction by another run holds the area's files
+  // exclusively while it switches them.
+  header_.Reset(OpenMode::kRead, ShareMode::kDenyWrite);
+  StopWhenLocked(header_.name());
   // Only whole records count: a short record at the end is not an entry.
   record_count_ = header_.is_open() ? header_.Size() / static_cast<int64_t>(kRecordSize) : 0;
   records_read_ = 0;
@@ -43,8 +46,15 @@ bool DescriptionReader::Open(uint32_t area) {
   records_read_ = 1;
   text_path_ = FdbTextPath(base, area);
   text_.Assign(text_path_);
-  text_.Reset();
+  text_.Reset(OpenMode::kRead, ShareMode::kDenyWrite);
+  StopWhenLocked(text_path_);
   return true;
+}
+
+void DescriptionReader::StopWhenLocked(const std::string& path) {
+  if (context_->io->pending() != dos::kSharingViolation) return;
+  Close();
+  context_->stops->IoFailure(*context_->io, path);
 }
 
 void DescriptionReader::Close() {

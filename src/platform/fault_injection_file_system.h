@@ -23,7 +23,10 @@ enum class FsOperation {
   kGetAttributes,
   kDelete,
   kRename,
-  kReplace
+  kReplace,
+  kSync,           // of a file
+  kSyncDirectory,
+  kCount  // not an operation: the number of them
 };
 
 // Filters which operations a fault counts; empty fields match everything.
@@ -61,6 +64,10 @@ class FaultInjectionFileSystem : public FileSystem {
   int operation_count(FsOperation operation) const { return counts_[static_cast<int>(operation)]; }
 
   int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) override;
+  // Counts as an open.
+  int OpenShared(const std::string& name, OpenMode mode, ShareMode share,
+                 std::unique_ptr<FileHandle>* file) override;
+  int SyncDirectory(const std::string& name) override;
   int GetAttributes(const std::string& name, unsigned char* attributes) override;
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;
@@ -88,7 +95,7 @@ class FaultInjectionFileSystem : public FileSystem {
   int write_budget_code_ = 101;
   std::optional<int64_t> free_bytes_;
   int operation_count_ = 0;
-  int counts_[10] = {};
+  int counts_[static_cast<int>(FsOperation::kCount)] = {};
 };
 
 }  // namespace felm

@@ -19,6 +19,9 @@ class FileHandle {
   virtual int Seek(int64_t offset) = 0;
   virtual int Size(int64_t* size) = 0;
   virtual int Close() = 0;
+  // Makes the file's data durable (fsync). A handle that cannot answers
+  // kInvalidFunction (1).
+  virtual int Sync() { return 1; }
 };
 
 enum class OpenMode {
@@ -26,6 +29,15 @@ enum class OpenMode {
   kReadWrite,  // existing file, read and write
   kCreate,     // create or empty, read and write
   kAppend,     // existing file, every write goes to its end in one piece
+  kOpenOrCreate,  // existing file, or a new empty one; read and write, never emptied
+};
+
+// DOS sharing modes, kept on the host as advisory locks on the whole file
+// (open file description locks) that last until the handle is closed.
+enum class ShareMode {
+  kCompatibility,  // no lock
+  kDenyWrite,      // shared lock: other readers may come, no writer
+  kDenyAll,        // exclusive lock; needs a mode with write access
 };
 
 // The DOS file services on the host. Names are DOS names: "\" or "/" as
@@ -34,6 +46,18 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) = 0;
+  // Open with a sharing mode: a lock another open holds fails with
+  // kSharingViolation (32). The handle then stands for the file the name
+  // names once the lock is held, never for one renamed away meanwhile.
+  // A file system without locks answers kInvalidFunction (1) for a sharing
+  // mode other than compatibility.
+  virtual int OpenShared(const std::string& name, OpenMode mode, ShareMode share,
+                         std::unique_ptr<FileHandle>* file) {
+    if (share == ShareMode::kCompatibility) return Open(name, mode, file);
+    return 1;
+  }
+  // Makes the directory's entries (created and renamed names) durable.
+  virtual int SyncDirectory(const std::string& /*name*/) { return 1; }
   // REQUIRES: attributes != nullptr. Fills the DOS attribute byte.
   virtual int GetAttributes(const std::string& name, unsigned char* attributes) = 0;
   virtual int Delete(const std::string& name) = 0;

@@ -27,6 +27,12 @@ class PosixFileHandle : public FileHandle {
   int Seek(int64_t offset) override;
   int Size(int64_t* size) override;
   int Close() override;
+  int Sync() override;
+  // Takes an open file description lock on the whole file without waiting:
+  // exclusive (needs write access) or shared. A lock held elsewhere is
+  // kSharingViolation; an exclusive lock on a read-only open kAccessDenied.
+  int Lock(bool exclusive);
+  int fd() const { return fd_; }
 
  private:
   int fd_;
