@@ -19,9 +19,9 @@ class FileHandle {
   virtual int Seek(int64_t offset) = 0;
   virtual int Size(int64_t* size) = 0;
   virtual int Close() = 0;
-  // Makes the file's data durable (fsync). A handle that cannot answers
-  // kInvalidFunction (1).
-  virtual int Sync() { return 1; }
+  // Makes the file's data durable (fsync). A handle of a file system that
+  // keeps nothing on disk has nothing to do.
+  virtual int Sync() { return 0; }
 };
 
 enum class OpenMode {
@@ -49,15 +49,14 @@ class FileSystem {
   // Open with a sharing mode: a lock another open holds fails with
   // kSharingViolation (32). The handle then stands for the file the name
   // names once the lock is held, never for one renamed away meanwhile.
-  // A file system without locks answers kInvalidFunction (1) for a sharing
-  // mode other than compatibility.
-  virtual int OpenShared(const std::string& name, OpenMode mode, ShareMode share,
+  // A file system without locks (a test double) opens without one.
+  virtual int OpenShared(const std::string& name, OpenMode mode, ShareMode /*share*/,
                          std::unique_ptr<FileHandle>* file) {
-    if (share == ShareMode::kCompatibility) return Open(name, mode, file);
-    return 1;
+    return Open(name, mode, file);
   }
-  // Makes the directory's entries (created and renamed names) durable.
-  virtual int SyncDirectory(const std::string& /*name*/) { return 1; }
+  // Makes the directory's entries (created and renamed names) durable; a
+  // file system that keeps nothing on disk has nothing to do.
+  virtual int SyncDirectory(const std::string& /*name*/) { return 0; }
   // REQUIRES: attributes != nullptr. Fills the DOS attribute byte.
   virtual int GetAttributes(const std::string& name, unsigned char* attributes) = 0;
   virtual int Delete(const std::string& name) = 0;

@@ -28,7 +28,7 @@ calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
 make_board() {
   rm -rf "$1"
   build/felm-boardgen "$1" --seed 7 --areas "$2" --entries "$3" \
-    --min-desc 40 --max-desc 400 --new-share 0.1 --groups 30 >/dev/null
+    --min-desc 40 --max-desc 400 --new-share 0.1 --groups 30 --packed >/dev/null
   printf 'COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES %s/LISTS/ALLFILES.TXT\r\nOUTPUT_NEWFILES %s/LISTS/NEWFILES.TXT\r\nNEW_DAYS 7\r\nINCLUDE_FAREAS 1-65535\r\n%s***\r\n' \
     "$1" "$1" "${4:-}" >"$1/FELM.CFG"
 }

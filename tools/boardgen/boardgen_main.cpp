@@ -15,8 +15,10 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: felm-boardgen <dir> [--seed N] [--areas N] [--entries N] [--min-desc N]"
-    " [--max-desc N] [--new-share F] [--groups N] [--new-days N] [--unpacked] [--compress]"
-    " [--today YYYY-MM-DD]\n";
+    " [--max-desc N] [--new-share F] [--groups N] [--new-days N] [--deleted-share F]"
+    " [--out-of-order F] [--packed] [--today YYYY-MM-DD]\n"
+    "Without --packed the board is unpacked (deleted entries, descriptions out of order)\n"
+    "and its FELM.CFG asks for a compaction; --packed makes it as a compaction leaves it.\n";
 
 template <typename Int>
 bool ParseInt(std::string_view text, Int* value) {
@@ -50,6 +52,8 @@ bool ParseOption(const std::string& name, const std::string& value, felm::BoardP
   if (name == "--min-desc") return ParseInt(value, &p->min_description) && p->min_description >= 0;
   if (name == "--max-desc") return ParseInt(value, &p->max_description) && p->max_description >= 0;
   if (name == "--new-share") return ParseShare(value, &p->new_share);
+  if (name == "--deleted-share") return ParseShare(value, &p->deleted_share);
+  if (name == "--out-of-order") return ParseShare(value, &p->out_of_order_share);
   if (name == "--groups")
     return ParseInt(value, &p->groups) && p->groups >= 1 && p->groups <= 65535;
   if (name == "--new-days")
@@ -61,10 +65,8 @@ bool ParseOption(const std::string& name, const std::string& value, felm::BoardP
 bool ParseArguments(int argc, char** argv, std::string* dir, felm::BoardParams* params) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--unpacked") {
-      params->packed = false;
-    } else if (arg == "--compress") {
-      params->compress_filebase = true;
+    if (arg == "--packed") {
+      params->MakePacked();
     } else if (arg.starts_with("--")) {
       if (i + 1 >= argc || !ParseOption(arg, argv[i + 1], params)) return false;
       ++i;
