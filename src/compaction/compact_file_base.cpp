@@ -45,7 +45,10 @@ void DeleteLeftover(CompactionContext& context, const std::string& name) {
 }  // namespace
 
 std::string AreaProgressText(uint32_t area, const std::string& name) {
-  return "Area # " + PadLeft(NumberText(area), 3) + " - " + name;
+  // Right-aligned in three columns; wider numbers take more.
+  std::string number = NumberText(area);
+  if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
+  return "Area # " + number + " - " + name;
 }
 
 void CompactFileBase(CompactionContext& context, const std::string& files_ra_path,
