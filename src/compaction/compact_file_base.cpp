@@ -36,12 +36,6 @@ void CompactArea(CompactionContext& context, const FdbWorkFiles& names, uint32_t
   AreaCompactor(&context, &names, area).Run();
 }
 
-void DeleteLeftover(CompactionContext& context, const std::string& name) {
-  if (!IsPlainFile(*context.files, name)) return;
-  DeleteFile(*context.files, *context.io, name);
-  context.Check(name);
-}
-
 }  // namespace
 
 std::string AreaProgressText(uint32_t area, const std::string& name) {
@@ -78,7 +72,7 @@ void CompactFileBase(CompactionContext& context, const std::string& files_ra_pat
   }
   areas.Close();
   context.Check(files_ra);
-  for (FdbKind kind : kSwitchOrder) DeleteLeftover(context, names.Temporary(kind));
+  RemoveLeftoverTemporaries(*context.files, *context.io, *context.stops, names);
 }
 
 }  // namespace felm

@@ -50,7 +50,7 @@ class FaultInjectionFileHandle : public FileHandle {
 
   int Sync() override {
     if (int code = owner_->Count(FsOperation::kSync, name_)) return code;
-    return target_->Sync();
+    return owner_->skips_syncs() ? 0 : target_->Sync();
   }
 
   int Close() override {
@@ -134,7 +134,7 @@ int FaultInjectionFileSystem::OpenShared(const std::string& name, OpenMode mode,
 
 int FaultInjectionFileSystem::SyncDirectory(const std::string& name) {
   if (int code = Count(FsOperation::kSyncDirectory, name)) return code;
-  return target_->SyncDirectory(name);
+  return skip_syncs_ ? 0 : target_->SyncDirectory(name);
 }
 
 int FaultInjectionFileSystem::GetAttributes(const std::string& name, unsigned char* attributes) {

@@ -57,6 +57,11 @@ class FaultInjectionFileSystem : public FileSystem {
   void FailWritesAfter(int64_t bytes, int code = 101);
   // Makes DiskFreeBytes report `bytes` for every drive; nullopt forwards.
   void SetFreeBytes(std::optional<int64_t> bytes) { free_bytes_ = bytes; }
+  // Syncs are still counted (and can fail) but no longer reach the target:
+  // for tests that stop a run in process, where nothing unsynced is lost
+  // and real syncs would only cost time.
+  void SkipSyncs(bool skip = true) { skip_syncs_ = skip; }
+  bool skips_syncs() const { return skip_syncs_; }
   // Drops every pending fault and the write budget.
   void ClearFaults();
 
@@ -94,6 +99,7 @@ class FaultInjectionFileSystem : public FileSystem {
   std::optional<int64_t> write_budget_;
   int write_budget_code_ = 101;
   std::optional<int64_t> free_bytes_;
+  bool skip_syncs_ = false;
   int operation_count_ = 0;
   int counts_[static_cast<int>(FsOperation::kCount)] = {};
 };

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <sstream>
 
+#include "platform/dos_errors.h"
 #include "platform/dos_file.h"
 #include "radata/fdb.h"
 #include "support/file_helpers.h"
@@ -50,10 +51,22 @@ void ReplaceFile(FileSystem& files, IoStatus& io, Stops& stops, const std::strin
 
 int64_t FileSize(FileSystem& files, IoStatus& io, Stops& stops, const std::string& name);
 
+// Whether the file is there. Only "not found" means it is not: a test that
+// fails for another reason stops the program, or a switch could be taken for
+// done when it is not.
+bool Exists(FileSystem& files, IoStatus& io, Stops& stops, const std::string& name) {
+  unsigned char attributes = 0;
+  int code = files.GetAttributes(name, &attributes);
+  if (code == dos::kFileNotFound || code == dos::kPathNotFound) return false;
+  io.Fail(code);
+  Check(io, stops, name);
+  return true;
+}
+
 // A temporary file another run still holds open stops the program instead
 // of vanishing under it.
 void DeleteIfPresent(FileSystem& files, IoStatus& io, Stops& stops, const std::string& name) {
-  if (!IsPlainFile(files, name)) return;
+  if (!Exists(files, io, stops, name)) return;
   FileSize(files, io, stops, name);
   DeleteFile(files, io, name);
   Check(io, stops, name);
@@ -89,11 +102,13 @@ void CompletePlan(FileSystem& files, IoStatus& io, Stops& stops, const FdbWorkFi
   for (FdbKind kind : kSwitchOrder) {
     if (!plan.of(kind)) continue;
     const std::string temp = names.Temporary(kind);
-    // Gone: renamed before the run ended.
-    if (!IsPlainFile(files, temp)) continue;
-    if (recovering && FileSize(files, io, stops, temp) != plan.sizes[At(kind)]) {
-      stops.FileBaseCheck("Cannot finish the compaction of area " + NumberText(plan.area) + ", " +
-                          temp + " is not as written");
+    if (recovering) {
+      // Gone: renamed before the run ended.
+      if (!Exists(files, io, stops, temp)) continue;
+      if (FileSize(files, io, stops, temp) != plan.sizes[At(kind)]) {
+        stops.FileBaseCheck("Cannot finish the compaction of area " + NumberText(plan.area) +
+                            ", " + temp + " is not as written");
+      }
     }
     ReplaceFile(files, io, stops, temp, names.AreaFile(kind, plan.area));
   }
@@ -199,7 +214,7 @@ void SwitchArea(FileSystem& files, IoStatus& io, Stops& stops, const FdbWorkFile
 void RecoverInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
                               const std::string& file_base_directory) {
   FdbWorkFiles names(file_base_directory);
-  if (IsPlainFile(files, names.Marker())) {
+  if (Exists(files, io, stops, names.Marker())) {
     DosFile marker(&files, &io);
     marker.Assign(names.Marker());
     marker.Reset(OpenMode::kReadWrite, ShareMode::kDenyAll);
@@ -214,6 +229,11 @@ void RecoverInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
     marker.Close();
     Check(io, stops, marker.name());
   }
+  RemoveLeftoverTemporaries(files, io, stops, names);
+}
+
+void RemoveLeftoverTemporaries(FileSystem& files, IoStatus& io, Stops& stops,
+                               const FdbWorkFiles& names) {
   for (FdbKind kind : kSwitchOrder) DeleteIfPresent(files, io, stops, names.Temporary(kind));
 }
 

@@ -74,6 +74,11 @@ void SwitchArea(FileSystem& files, IoStatus& io, Stops& stops, const FdbWorkFile
 void RecoverInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
                               const std::string& file_base_directory);
 
+// Deletes the temporary files that exist. Stops the program when one is held
+// by another run or cannot be tested or deleted.
+void RemoveLeftoverTemporaries(FileSystem& files, IoStatus& io, Stops& stops,
+                               const FdbWorkFiles& names);
+
 }  // namespace felm
 
 #endif  // FELM_RADATA_FDB_SWITCH_H_
