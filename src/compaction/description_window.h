@@ -11,13 +11,17 @@ namespace felm {
 
 // Reads descriptions out of an area's old description file. A description
 // runs from its pointer to the first zero byte or the end of the file, and
-// is passed on whole however long it is. The window keeps the bytes last
-// read, so descriptions that stand in header order (a packed or nearly
-// packed file) are read front to back without seeking; the file is
-// positioned again only for a description outside the window.
+// is passed on whole however long it is.
+//
+// Descriptions mostly stand in header order (a packed or nearly packed
+// file), so a large window reads the file front to back without seeking.
+// Those that stand elsewhere (edited ones, moved to the end) are read
+// through a small window of their own on a second handle, so that they do
+// not throw the large window away.
 class DescriptionWindow {
  public:
-  static constexpr size_t kWindowSize = 64 * 1024;
+  static constexpr size_t kStreamSize = 64 * 1024;
+  static constexpr size_t kJumpSize = 4096;
 
   // `file` is the open description file of `size` bytes.
   DescriptionWindow(CompactionContext* context, DosFile* file, int64_t size);
@@ -27,15 +31,24 @@ class DescriptionWindow {
   int64_t Take(int64_t pointer, DosFile* out);
 
  private:
+  struct Window {
+    DosFile* file = nullptr;
+    std::vector<char> bytes;
+    int64_t start = 0;
+    size_t length = 0;
+    int64_t end() const { return start + static_cast<int64_t>(length); }
+    bool Holds(int64_t p) const { return length > 0 && p >= start && p < end(); }
+  };
+
+  Window& Choose(int64_t pointer);
   // Fills the window with the bytes from `position` on.
-  void Load(int64_t position);
+  void Load(Window& window, int64_t position);
 
   CompactionContext* context_;
-  DosFile* file_;
   int64_t size_;
-  std::vector<char> window_;
-  int64_t start_ = 0;
-  size_t length_ = 0;
+  DosFile side_file_;
+  Window stream_;
+  Window side_;
 };
 
 }  // namespace felm
