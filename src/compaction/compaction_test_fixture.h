@@ -10,6 +10,7 @@
 #include "boardgen/board_writer.h"
 #include "compaction/compact_file_base.h"
 #include "radata/fdb.h"
+#include "testing/fdb_work_files.h"
 #include "testing/test_host.h"
 
 namespace felm {
@@ -85,16 +86,14 @@ class CompactionTest : public ::testing::Test {
                                  layout::fdb_index::kRecordSize));
       }
     }
-    if (count > 0) EXPECT_EQ(expected_pointer, txt.size()) << "bytes behind the last description";
+    if (count > 0) {
+      EXPECT_EQ(expected_pointer, txt.size()) << "bytes behind the last description";
+    }
     return entries;
   }
 
   // No temporary file or marker is left in the file base.
-  void ExpectNoWorkFiles() {
-    for (const char* name : {"FDB/HDR/COMPRESS.HDR", "FDB/IDX/COMPRESS.IDX",
-                             "FDB/TXT/COMPRESS.TXT", "FDB/HDR/COMPRESS.MRK"})
-      EXPECT_FALSE(t_.Exists(name)) << name;
-  }
+  void ExpectNoWorkFiles() { EXPECT_FALSE(testing::HasFdbWorkFiles(t_, "FDB")); }
 
   testing::TestHost t_;
   IoStatus io_;

@@ -10,6 +10,7 @@
 #include "errors/exit_codes.h"
 #include "platform/dos_errors.h"
 #include "radata/fdb_switch.h"
+#include "testing/fdb_work_files.h"
 #include "testing/test_host.h"
 
 namespace felm {
@@ -79,13 +80,7 @@ class Board {
     return plan.area;
   }
 
-  bool HasWorkFiles() const {
-    for (const char* name : {"HDR/COMPRESS.HDR", "IDX/COMPRESS.IDX", "TXT/COMPRESS.TXT",
-                             "HDR/COMPRESS.MRK"}) {
-      if (t_.Exists(std::string("board/FDB/") + name)) return true;
-    }
-    return false;
-  }
+  bool HasWorkFiles() const { return testing::HasFdbWorkFiles(t_, "board/FDB"); }
 
   // What the next run finds once it has completed an unfinished switch.
   void Recover() {

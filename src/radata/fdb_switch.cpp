@@ -117,6 +117,19 @@ void CompletePlan(FileSystem& files, IoStatus& io, Stops& stops, const FdbWorkFi
   }
 }
 
+// The marker stays locked until it is gone, so no other run takes the switch
+// for an interrupted one. Its removal is synced before anything else
+// happens: a marker that came back after a power failure could otherwise
+// speak for the next area's temporary files.
+void RemoveMarker(FileSystem& files, IoStatus& io, Stops& stops, const FdbWorkFiles& names,
+                  DosFile& marker) {
+  DeleteFile(files, io, marker.name());
+  Check(io, stops, marker.name());
+  SyncDirectory(files, io, stops, names.Directory(FdbKind::kHeader));
+  marker.Close();
+  Check(io, stops, marker.name());
+}
+
 }  // namespace
 
 FdbWorkFiles::FdbWorkFiles(std::string file_base_directory)
@@ -202,13 +215,7 @@ void SwitchArea(FileSystem& files, IoStatus& io, Stops& stops, const FdbWorkFile
 
   CompletePlan(files, io, stops, names, plan, false);
 
-  // The marker stays locked until it is gone, so no other run takes the
-  // switch for an interrupted one.
-  DeleteFile(files, io, marker.name());
-  Check(io, stops, marker.name());
-  SyncDirectory(files, io, stops, names.Directory(FdbKind::kHeader));
-  marker.Close();
-  Check(io, stops, marker.name());
+  RemoveMarker(files, io, stops, names, marker);
 }
 
 void RecoverInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
@@ -223,11 +230,7 @@ void RecoverInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
     // A marker not completely written means no rename had begun.
     if (ParseMarker(ReadWhole(marker, io, stops), &plan))
       CompletePlan(files, io, stops, names, plan, true);
-    DeleteFile(files, io, marker.name());
-    Check(io, stops, marker.name());
-    SyncDirectory(files, io, stops, names.Directory(FdbKind::kHeader));
-    marker.Close();
-    Check(io, stops, marker.name());
+    RemoveMarker(files, io, stops, names, marker);
   }
   RemoveLeftoverTemporaries(files, io, stops, names);
 }

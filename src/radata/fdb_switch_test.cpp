@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "errors/exit_codes.h"
+#include "testing/fdb_work_files.h"
 #include "testing/test_host.h"
 
 namespace felm {
@@ -57,11 +58,7 @@ class RecoveryTest : public ::testing::Test {
     }
     return -1;
   }
-  void ExpectClean() {
-    for (const char* name : {"FDB/HDR/COMPRESS.HDR", "FDB/IDX/COMPRESS.IDX",
-                             "FDB/TXT/COMPRESS.TXT", "FDB/HDR/COMPRESS.MRK"})
-      EXPECT_FALSE(t_.Exists(name)) << name;
-  }
+  void ExpectClean() { EXPECT_FALSE(testing::HasFdbWorkFiles(t_, "FDB")); }
 
   testing::TestHost t_;
   IoStatus io_;
