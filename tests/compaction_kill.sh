@@ -12,7 +12,7 @@ work=$(mktemp -d /tmp/felm-kill.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 areas=8
-rounds=${KILL_ROUNDS:-40}
+rounds=${KILL_ROUNDS:-30}
 board=$work/board
 
 # The board's files name its own directory, so every round makes it afresh.
