@@ -20,11 +20,11 @@ using Listed = std::pair<std::string, std::string>;
 
 // A header record named `name` with one keyword, pointing at `pointer`.
 inline FdbHeader TestEntry(const std::string& name, int32_t pointer, uint8_t attribute = 0) {
-  EntrySpec spec;
-  spec.file_name = name;
-  spec.attribute = attribute;
-  spec.keywords[0] = name.substr(0, 3);
-  return MakeHeader(spec, pointer);
+  EntrySpec entry;
+  entry.file_name = name;
+  entry.attribute = attribute;
+  entry.keywords[0] = name.substr(0, 3);
+  return MakeHeader(entry, pointer);
 }
 
 // A file base under <temp>/FDB/ with FILES.RA at <temp>/FILES.RA, and the
