@@ -9,6 +9,7 @@
 #include "lists/list_file.h"
 #include "lists/list_head.h"
 #include "lists/list_stops.h"
+#include "lists/viewer_prefix.h"
 #include "support/file_helpers.h"
 
 // How the list run keeps its lists exactly right.
@@ -95,8 +96,10 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section) {
   });
   if (IsDiskAlmostFull(DiskFreeBytes(*context.files))) StopNoSpaceForLists(context, allfiles);
 
-  // The viewer prefix of the executable form goes here: WriteViewerPrefix
-  // into every list whose upper-cased name contains ".EXE", before its head.
+  WriteViewerPrefix(context.viewer_stub, section,
+                    IsExecutableListName(section.output_allfiles) ? &allfiles : nullptr,
+                    newfiles && IsExecutableListName(section.output_newfiles) ? &*newfiles
+                                                                              : nullptr);
 
   ShowListNames(context, section);
   WriteListHead(context, allfiles, section.include_siteinfo);

@@ -26,8 +26,8 @@ class PosixFileHandle : public FileHandle {
   int Write(const void* data, size_t size) override;
   int Seek(int64_t offset) override;
   int Size(int64_t* size) override;
-  int Close() override;
   int Sync() override;
+  int Close() override;
   // Takes an open file description lock on the whole file without waiting:
   // exclusive (needs write access) or shared. A lock held elsewhere is
   // kSharingViolation; an exclusive lock on a read-only open kAccessDenied.

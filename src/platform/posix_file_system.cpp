@@ -74,6 +74,9 @@ int OpenFlags(OpenMode mode) {
       return O_WRONLY | O_APPEND;
     case OpenMode::kOpenOrCreate:
       return O_RDWR | O_CREAT;
+    case OpenMode::kCreateNew:
+    case OpenMode::kCreatePrivate:
+      return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
   }
   return O_RDONLY;
 }
@@ -130,7 +133,8 @@ int PosixFileSystem::Open(const std::string& name, OpenMode mode,
   if (code != dos::kOk) return code;
   int fd;
   do {
-    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC,
+              mode == OpenMode::kCreatePrivate ? 0600 : 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
   // A directory opens for reading on the host; under DOS it never opens.
