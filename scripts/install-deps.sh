@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages FELM needs to build and test, when missing.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev)
+packages=(cmake g++ make libgtest-dev perl-base)
 # The Debian package (dpkg-shlibdeps), the manual pages, the example units
 # and the logrotate snippet.
 packages+=(dpkg-dev man-db systemd logrotate)

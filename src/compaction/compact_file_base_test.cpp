@@ -88,7 +88,8 @@ TEST_F(CompactionTest, DeletedEntriesAcrossBlocksOf256) {
   std::string text;
   std::vector<Listed> expected;
   for (int i = 0; i < 600; ++i) {
-    const std::string name = "F" + std::to_string(i);
+    std::string name(1, 'F');
+    name += std::to_string(i);
     const bool deleted = i == 3 || i == 5 || i == 255 || i == 256 || i == 599;
     headers.push_back(TestEntry(name, static_cast<int32_t>(text.size()), deleted ? hdr::kDeleted : 0));
     text += "text " + name + '\0';

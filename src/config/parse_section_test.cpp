@@ -69,8 +69,8 @@ TEST_F(ParseSectionTest, CommentsAndTheLastLine) {
   ASSERT_EQ(sections.size(), 1u);
   EXPECT_EQ(sections[0].output_allfiles, "");
   EXPECT_EQ(sections[0].header_allfiles, "ES YES.TXT");
-  // The file's last line is tested even as a comment.
-  EXPECT_EQ(sections[0].header_newfiles, "S LAST.TXT");
+  // A comment never takes effect, not even as the file's last line.
+  EXPECT_EQ(sections[0].header_newfiles, "");
 }
 
 TEST_F(ParseSectionTest, BlankAndCommentLinesSetNothing) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "errors/error_texts.h"
 #include "lists/list_stops.h"
 #include "platform/dos_errors.h"
 #include "radata/layout.h"
@@ -22,13 +23,22 @@ constexpr size_t kRecordSize = layout::fdb_header::kRecordSize;
 constexpr int kTrustedEntries = 255;
 constexpr int64_t kTrustMargin = 8 * 1024 * 1024;
 constexpr int64_t kDiskFullLimit = 32768;
+constexpr const char* kEndsEarly = "ends before the header's description pointers need";
 }  // namespace
 
 DescriptionReader::DescriptionReader(ListRunContext* context)
     : context_(context), header_(context->files, context->io), text_(context->files, context->io) {}
 
+void DescriptionReader::NoteProblem(const std::string& file, std::string reason) {
+  if (!problem_file_.empty()) return;
+  problem_file_ = file;
+  problem_reason_ = std::move(reason);
+}
+
 bool DescriptionReader::Open(uint32_t area) {
   const std::string& base = context_->file_base_directory;
+  problem_file_.clear();
+  problem_reason_.clear();
   header_.Assign(FdbHeaderPath(base, area));
   // Shared locks: a compaction by another run holds the area's files
   // exclusively while it switches them.
@@ -46,8 +56,12 @@ bool DescriptionReader::Open(uint32_t area) {
   records_read_ = 1;
   text_path_ = FdbTextPath(base, area);
   text_.Assign(text_path_);
+  int earlier = context_->io->Take();
   text_.Reset(OpenMode::kRead, ShareMode::kDenyWrite);
   StopWhenLocked(text_path_);
+  int code = context_->io->pending();
+  if (!text_.is_open()) NoteProblem(text_path_, std::string(ErrorText(static_cast<unsigned>(code))));
+  context_->io->Fail(earlier);
   return true;
 }
 
@@ -63,6 +77,7 @@ void DescriptionReader::Close() {
 }
 
 void DescriptionReader::CheckFreeSpace() {
+  context_->stops->CheckInterrupt();
   if (trusted_entries_ > 0) {
     --trusted_entries_;
     return;
@@ -93,6 +108,7 @@ const FdbHeader& DescriptionReader::ReadLast() {
   CheckFreeSpace();
   const FdbHeader& entry = records_[current_];
   int64_t length = text_.is_open() ? text_.Size() - entry.description_pointer() : 0;
+  if (length < 0) NoteProblem(text_path_, kEndsEarly);
   ReadDescription(length);
   return entry;
 }
@@ -101,8 +117,15 @@ void DescriptionReader::ReadDescription(int64_t length) {
   used_ = 0;
   if (length <= 0 || !text_.is_open()) return;
   size_t wanted = static_cast<size_t>(std::min<int64_t>(length, kBufferSize));
+  int earlier = context_->io->Take();
   size_t got = text_.ReadBlock(buffer_.data(), wanted);
-  if (got < wanted) context_->io->Fail(dos::kDiskReadError);
+  if (got < wanted) {
+    int code = context_->io->pending();
+    NoteProblem(text_path_, code != 0 ? std::string(ErrorText(static_cast<unsigned>(code)))
+                                      : kEndsEarly);
+    context_->io->Fail(dos::kDiskReadError);
+  }
+  if (context_->io->ok()) context_->io->Fail(earlier);
   // The bytes past the buffer are read (skipped) too, so that the file stays
   // in step with the header records.
   if (length > static_cast<int64_t>(wanted)) text_.Skip(length - static_cast<int64_t>(wanted));

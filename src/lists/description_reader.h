@@ -18,9 +18,12 @@ namespace felm {
 // comes from the difference of two description pointers, so the reader reads
 // one header record ahead.
 //
-// Failed reads are not reported: they leave the pending I/O error, which
-// the caller takes once the area is done. A missing description file reads
-// as one that is at its end.
+// Failed reads leave the pending I/O error, which the caller takes once the
+// area is done. A missing description file reads as one that is at its end.
+// The first problem with the area's files (a description file that is
+// missing, cannot be read or ends before the pointers need) is kept for
+// the caller to report; the entries are listed as far as they could be
+// read either way.
 class DescriptionReader {
  public:
   static constexpr size_t kBufferSize = 8192;
@@ -51,6 +54,14 @@ class DescriptionReader {
   // short by the end of the file, the bytes that came.
   std::string_view used() const { return std::string_view(buffer_.data(), used_); }
 
+  // Notes a problem with `file` (a DOS name) unless one is noted already.
+  void NoteProblem(const std::string& file, std::string reason);
+  // The file of the first problem since Open, empty when there was none,
+  // and the reason in words.
+  const std::string& problem_file() const { return problem_file_; }
+  const std::string& problem_reason() const { return problem_reason_; }
+  const std::string& text_path() const { return text_path_; }
+
  private:
   // Reads the free space before the next entry and stops the program when
   // the disk is almost full. Asking the system costs more than the rest of
@@ -74,6 +85,8 @@ class DescriptionReader {
   // Entries left before the free space must be read again (see
   // CheckFreeSpace).
   int trusted_entries_ = 0;
+  std::string problem_file_;
+  std::string problem_reason_;
 };
 
 }  // namespace felm

@@ -34,8 +34,6 @@ namespace felm {
 
 namespace {
 
-constexpr std::string_view kAllfilesSuffix = ".$A$";
-constexpr std::string_view kNewfilesSuffix = ".$N$";
 constexpr uint8_t kNormal = 7;
 
 void ShowListNames(ListRunContext& context, RunSection& section) {
@@ -53,10 +51,11 @@ void ShowListNames(ListRunContext& context, RunSection& section) {
 }
 
 // Everything after the list heads up to the closing boxes.
-void WriteListBodies(ListRunContext& context, RunSection& section, RunLists& lists) {
+void WriteListBodies(ListRunContext& context, RunSection& section, RunLists& lists,
+                     const std::vector<ListedArea>* preselected) {
   CopyTextFile(context, section.header_allfiles, *lists.allfiles);
   if (lists.newfiles) CopyTextFile(context, section.header_newfiles, *lists.newfiles);
-  RunAreaPass(context, section, lists);
+  RunAreaPass(context, section, lists, preselected);
   WriteGrandTotalsBox(*lists.allfiles, lists.allfiles_totals, section.show_size_kb);
   if (lists.newfiles)
     WriteGrandTotalsBox(*lists.newfiles, lists.newfiles_totals, section.show_size_kb);
@@ -71,19 +70,23 @@ void WriteListBodies(ListRunContext& context, RunSection& section, RunLists& lis
 bool PublishList(ListRunContext& context, ListFile& list) {
   int code = list.Publish();
   if (code == 0) return true;
-  context.screen->WriteLine("Cannot write " + list.target() + ": " +
-                            std::string(ErrorText(static_cast<unsigned>(code))));
+  std::string reason(ErrorText(static_cast<unsigned>(code)));
+  context.screen->WriteLine("Cannot write " + list.target() + ": " + reason);
+  context.stops->Warning("Cannot write " + list.target() + ": " + reason +
+                         "; the previous list stays in place");
+  context.stops->Report(context.files->HostPath(list.target()) + ": " + reason);
   context.log->WriteLogLine('!', "FELM Cannot write " + list.target());
   return false;
 }
 
 }  // namespace
 
-ListRunOutcome MakeLists(ListRunContext& context, RunSection& section) {
-  ListFile allfiles(context.files, context.io, section.output_allfiles, kAllfilesSuffix);
+ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
+                         const std::vector<ListedArea>* preselected) {
+  ListFile allfiles(context.files, context.io, section.output_allfiles, context.run_tag + ".A");
   std::optional<ListFile> newfiles;
   if (section.want_new_files)
-    newfiles.emplace(context.files, context.io, section.output_newfiles, kNewfilesSuffix);
+    newfiles.emplace(context.files, context.io, section.output_newfiles, context.run_tag + ".N");
   RunLists lists;
   lists.allfiles = &allfiles;
   lists.newfiles = newfiles ? &*newfiles : nullptr;
@@ -104,7 +107,9 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section) {
   ShowListNames(context, section);
   WriteListHead(context, allfiles, section.include_siteinfo);
   if (newfiles) WriteListHead(context, *newfiles, section.include_siteinfo);
-  WriteListBodies(context, section, lists);
+  WriteListBodies(context, section, lists, preselected);
+  // A list finished after the signal came is not published either.
+  context.stops->CheckInterrupt();
 
   ListRunOutcome outcome;
   outcome.allfiles_published = PublishList(context, allfiles);

@@ -56,6 +56,7 @@ void DosFile::OpenWith(OpenMode mode, ShareMode share) {
 
 void DosFile::Reset(OpenMode mode, ShareMode share) { OpenWith(mode, share); }
 void DosFile::Rewrite(ShareMode share) { OpenWith(OpenMode::kCreate, share); }
+void DosFile::CreateNew() { OpenWith(OpenMode::kCreateNew); }
 void DosFile::Append() { OpenWith(OpenMode::kAppend); }
 
 void DosFile::Flush() {

@@ -33,6 +33,9 @@ class DosFile {
   void Reset(OpenMode mode = OpenMode::kRead, ShareMode share = ShareMode::kCompatibility);
   // Creates the file or empties an existing one.
   void Rewrite(ShareMode share = ShareMode::kCompatibility);
+  // Creates a new file; fails with kFileExists when the name exists (a
+  // symbolic link included).
+  void CreateNew();
   // Opens the existing file for writes at its end; each Flush() goes out as
   // one append write.
   void Append();

@@ -28,7 +28,10 @@ enum class OpenMode {
   kReadWrite,  // existing file, read and write
   kCreate,     // create or empty, read and write
   kAppend,     // existing file, every write goes to its end in one piece
-  kCreateNew,  // a new file, read and write; an existing name (or a link) fails
+  // A new file, read and write: fails with kFileExists when the name exists
+  // in any form, a symbolic link included, so that nothing planted at the
+  // name can redirect what is written (temporary lists).
+  kCreateNew,
   kCreatePrivate,  // as kCreateNew, readable and writable by the owner only
   kOpenOrCreate,  // existing file, or a new empty one; read and write, never emptied
 };
@@ -71,6 +74,15 @@ class FileSystem {
   virtual int64_t DiskFreeBytes(int drive) = 0;
   // The host path a DOS name stands for (for messages and child programs).
   virtual std::string HostPath(const std::string& name) = 0;
+  // Takes the lock that keeps a second run off the board: an exclusive lock
+  // on the file `name`, created when missing and never removed. 0 with the
+  // lock held until *lock is destroyed; kLockViolation when another run
+  // holds it; another code when the file cannot be opened.
+  virtual int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) {
+    (void)name;
+    lock->reset();
+    return 1;  // invalid function: this file system has no locks
+  }
 };
 
 }  // namespace felm

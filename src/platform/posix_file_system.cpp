@@ -10,6 +10,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/posix_file_handle.h"
+#include "platform/replace_file.h"
 
 namespace felm {
 
@@ -236,9 +237,33 @@ int PosixFileSystem::Replace(const std::string& from, const std::string& to) {
   int code = resolver_.Resolve(from, &from_path);
   if (code == dos::kOk) code = resolver_.Resolve(to, &to_path);
   if (code != dos::kOk) return code;
-  if (rename(from_path.c_str(), to_path.c_str()) != 0) {
-    return DosErrorFromErrno(RenameErrno(errno, from_path));
+  return DosErrorFromErrno(RenameErrno(ReplaceKeepingPlace(from_path, to_path), from_path));
+}
+
+int PosixFileSystem::TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) {
+  lock->reset();
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return dos::kAccessDenied;
   }
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+    int err = errno;
+    close(fd);
+    return err == EAGAIN || err == EACCES ? dos::kLockViolation : DosErrorFromErrno(err);
+  }
+  *lock = std::make_unique<PosixFileHandle>(fd);
   return dos::kOk;
 }
 
