@@ -40,7 +40,10 @@ bool DescriptionReader::Open(uint32_t area) {
   problem_file_.clear();
   problem_reason_.clear();
   header_.Assign(FdbHeaderPath(base, area));
-  header_.Reset();
+  // Shared locks: a compaction by another run holds the area's files
+  // exclusively while it switches them.
+  header_.Reset(OpenMode::kRead, ShareMode::kDenyWrite);
+  StopWhenLocked(header_.name());
   // Only whole records count: a short record at the end is not an entry.
   record_count_ = header_.is_open() ? header_.Size() / static_cast<int64_t>(kRecordSize) : 0;
   records_read_ = 0;
@@ -54,11 +57,18 @@ bool DescriptionReader::Open(uint32_t area) {
   text_path_ = FdbTextPath(base, area);
   text_.Assign(text_path_);
   int earlier = context_->io->Take();
-  text_.Reset();
+  text_.Reset(OpenMode::kRead, ShareMode::kDenyWrite);
+  StopWhenLocked(text_path_);
   int code = context_->io->pending();
   if (!text_.is_open()) NoteProblem(text_path_, std::string(ErrorText(static_cast<unsigned>(code))));
   context_->io->Fail(earlier);
   return true;
+}
+
+void DescriptionReader::StopWhenLocked(const std::string& path) {
+  if (context_->io->pending() != dos::kSharingViolation) return;
+  Close();
+  context_->stops->IoFailure(*context_->io, path);
 }
 
 void DescriptionReader::Close() {
