@@ -14,7 +14,7 @@ trap '[ -n "$holder" ] && kill "$holder" 2>/dev/null; rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
 
 board=$work/board
-"$boardgen" "$board" --seed 5 --areas 4 --entries 10 --groups 2 >/dev/null
+"$boardgen" "$board" --seed 5 --areas 4 --entries 10 --groups 2 --packed >/dev/null
 lists=$board/LISTS
 cfg=$board/FELM.CFG
 good_cfg=$(cat "$cfg")
@@ -120,7 +120,7 @@ holder=
 
 # A signal in the middle of the list run: once the temporary list exists.
 big=$work/big
-"$boardgen" "$big" --seed 6 --areas 100 --entries 2000 --groups 2 >/dev/null
+"$boardgen" "$big" --seed 6 --areas 100 --entries 2000 --groups 2 --packed >/dev/null
 printf '%s' "$last_night" >"$big/LISTS/ALLFILES.TXT"
 (cd "$big" && exec env -i PATH=/usr/bin:/bin RA="$big" "$felm" </dev/null >/dev/null \
    2>"$work/err") &

@@ -47,6 +47,7 @@ TEST(DamagedBoardTest, EveryDamageEndsWithAnExitCodeOfTheProgram) {
     params.seed = static_cast<uint32_t>(round);
     params.areas = 2;
     params.entries_per_area = 12;
+    params.MakePacked();
     ASSERT_TRUE(GenerateBoard(t.Path("board"), params));
     t.environment().set_current_directory(t.Path("board"));
     t.SetEnv("RA", t.Path("board"));

@@ -2,6 +2,7 @@
 
 #include "archive/archive_steps.h"
 #include "config/section_parser.h"
+#include "driver/compaction_step.h"
 #include "driver/files_ra_groups.h"
 #include "driver/output_directories.h"
 #include "lists/list_run.h"
@@ -69,6 +70,7 @@ void RunOneSection(RunState& run) {
     SkipSection(run);
     return;
   }
+  if (run.settings.compress_filebase) RunCompactionStep(run);
   screen.FastWrite(1, 11, 7, kSeparatorLine);
   if (run.settings.output_allfiles.empty()) {
     screen.FastWrite(1, 9, 7, "Nothing to do!");

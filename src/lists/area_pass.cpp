@@ -5,6 +5,7 @@
 #include "config/area_selection.h"
 #include "platform/dos_file.h"
 #include "radata/fdb.h"
+#include "radata/fdb_switch.h"
 #include "support/probe.h"
 
 namespace felm {
@@ -79,6 +80,9 @@ void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists,
   std::vector<ListedArea> selected;
   if (preselected == nullptr) selected = SelectListedAreas(context, section);
   const std::vector<ListedArea>& areas = preselected ? *preselected : selected;
+  // Never list an area whose files a compaction cut short was switching.
+  RecoverInterruptedSwitch(*context.files, *context.io, *context.stops,
+                           context.file_base_directory);
   std::vector<AreaTitle> titles;
   titles.reserve(areas.size());
   for (const ListedArea& area : areas) titles.push_back({area.number, area.record.name});

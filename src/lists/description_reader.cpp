@@ -42,9 +42,12 @@ bool DescriptionReader::Open(uint32_t area) {
   header_.Assign(FdbHeaderPath(base, area));
   // The open is the area's probe: a missing header file skips the area
   // without a word, one that exists but does not open is a problem. A code
-  // left by an earlier operation must not decide it.
+  // left by an earlier operation must not decide it. Shared locks: a
+  // compaction by another run holds the area's files exclusively while it
+  // switches them.
   context_->io->Take();
-  header_.Reset();
+  header_.Reset(OpenMode::kRead, ShareMode::kDenyWrite);
+  StopWhenLocked(header_.name());
   if (!header_.is_open()) {
     int code = context_->io->pending();
     if (code != dos::kFileNotFound && code != dos::kPathNotFound)
@@ -64,11 +67,18 @@ bool DescriptionReader::Open(uint32_t area) {
   text_path_ = FdbTextPath(base, area);
   text_.Assign(text_path_);
   int earlier = context_->io->Take();
-  text_.Reset();
+  text_.Reset(OpenMode::kRead, ShareMode::kDenyWrite);
+  StopWhenLocked(text_path_);
   int code = context_->io->pending();
   if (!text_.is_open()) NoteProblem(text_path_, std::string(ErrorText(static_cast<unsigned>(code))));
   context_->io->Fail(earlier);
   return true;
+}
+
+void DescriptionReader::StopWhenLocked(const std::string& path) {
+  if (context_->io->pending() != dos::kSharingViolation) return;
+  Close();
+  context_->stops->IoFailure(*context_->io, path);
 }
 
 void DescriptionReader::Close() {

@@ -68,6 +68,9 @@ class DescriptionReader {
   // an entry, so a reading far above the limit is trusted for a while.
   void CheckFreeSpace();
   void ReadDescription(int64_t length);
+  // A file another run holds locked ends the program (I/O failure), so that
+  // no list is made from an area in the middle of its compaction.
+  void StopWhenLocked(const std::string& path);
 
   ListRunContext* context_;
   DosFile header_;

@@ -28,10 +28,11 @@ class DosFile {
   const std::string& name() const { return name_; }
   bool is_open() const { return handle_ != nullptr; }
 
-  // Opens the existing file (read only, or read and write).
-  void Reset(OpenMode mode = OpenMode::kRead);
+  // Opens the existing file (read only, or read and write), with a sharing
+  // mode when one is given.
+  void Reset(OpenMode mode = OpenMode::kRead, ShareMode share = ShareMode::kCompatibility);
   // Creates the file or empties an existing one.
-  void Rewrite();
+  void Rewrite(ShareMode share = ShareMode::kCompatibility);
   // Creates a new file; fails with kFileExists when the name exists (a
   // symbolic link included).
   void CreateNew();
@@ -57,6 +58,8 @@ class DosFile {
   bool Eof();
   // Sends buffered output to the file.
   void Flush();
+  // Sends buffered output and makes the file's data durable.
+  void Sync();
 
  protected:
   IoStatus* io() { return io_; }
@@ -68,7 +71,7 @@ class DosFile {
   bool FillReadBuffer();
   void FlushWholeChunks();
   void ResetBuffers();
-  void OpenWith(OpenMode mode);
+  void OpenWith(OpenMode mode, ShareMode share = ShareMode::kCompatibility);
 
   FileSystem* files_;
   IoStatus* io_;

@@ -33,6 +33,15 @@ enum class OpenMode {
   // name can redirect what is written (temporary lists).
   kCreateNew,
   kCreatePrivate,  // as kCreateNew, readable and writable by the owner only
+  kOpenOrCreate,  // existing file, or a new empty one; read and write, never emptied
+};
+
+// DOS sharing modes, kept on the host as advisory locks on the whole file
+// (open file description locks) that last until the handle is closed.
+enum class ShareMode {
+  kCompatibility,  // no lock
+  kDenyWrite,      // shared lock: other readers may come, no writer
+  kDenyAll,        // exclusive lock; needs a mode with write access
 };
 
 // The DOS file services on the host. Names are DOS names: "\" or "/" as
@@ -41,6 +50,17 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) = 0;
+  // Open with a sharing mode: a lock another open holds fails with
+  // kSharingViolation (32). The handle then stands for the file the name
+  // names once the lock is held, never for one renamed away meanwhile.
+  // A file system without locks (a test double) opens without one.
+  virtual int OpenShared(const std::string& name, OpenMode mode, ShareMode /*share*/,
+                         std::unique_ptr<FileHandle>* file) {
+    return Open(name, mode, file);
+  }
+  // Makes the directory's entries (created and renamed names) durable; a
+  // file system that keeps nothing on disk has nothing to do.
+  virtual int SyncDirectory(const std::string& /*name*/) { return 0; }
   // REQUIRES: attributes != nullptr. Fills the DOS attribute byte.
   virtual int GetAttributes(const std::string& name, unsigned char* attributes) = 0;
   virtual int Delete(const std::string& name) = 0;

@@ -46,6 +46,10 @@ class PosixFileSystem : public FileSystem {
   explicit PosixFileSystem(Environment* environment);
 
   int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) override;
+  // F_OFD_SETLK: shared for deny-write, exclusive for deny-all.
+  int OpenShared(const std::string& name, OpenMode mode, ShareMode share,
+                 std::unique_ptr<FileHandle>* file) override;
+  int SyncDirectory(const std::string& name) override;
   int GetAttributes(const std::string& name, unsigned char* attributes) override;
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;

@@ -14,6 +14,12 @@
 # felm / floor per round, and FELM's peak memory. Boards are generated once
 # into BENCH_DIR (default bench-board in the checkout) and kept for the next
 # run; the location matters (see the README: a busy parent directory).
+# Then what SORT_BY_GROUPS over the groups 1-65535 adds on 2,000 areas, and
+# the compaction: an unpacked board of BENCH_COMPACTION_AREAS x
+# BENCH_COMPACTION_ENTRIES (default 1000 x 1000; 5% deleted, 20% of the
+# descriptions out of order) against cp of its HDR and TXT files, with and
+# without the syncs (eatmydata); the packed board it leaves against reading
+# its files once; and the peak memory for one area of 100,000 entries.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rounds=${BENCH_ROUNDS:-5}
@@ -21,10 +27,9 @@ rounds=${BENCH_ROUNDS:-5}
 shapes=("$@")
 [ ${#shapes[@]} -gt 0 ] || shapes=(1000x1000 1000x100 20000x5 65535x1-2)
 scripts/install-deps.sh
-command -v /usr/bin/time >/dev/null || {
-  sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get install -y -q time
-}
+sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+command -v /usr/bin/time >/dev/null || "${sudo_cmd[@]}" apt-get install -y -q time
+command -v eatmydata >/dev/null || "${sudo_cmd[@]}" apt-get install -y -q eatmydata
 scripts/build.sh >/dev/null
 cc -O2 -o build/disk_floor tools/bench/disk_floor.c
 root=$PWD
@@ -35,15 +40,15 @@ base=${BENCH_DIR:-$root/bench-board}
 # list. Kept when it was made with the same parameters.
 make_board() {
   local dir=$1 params="--seed 7 --areas $2 --entries $3 --max-entries $4"
-  params+=" --min-desc 40 --max-desc 400 --new-share 0.1 --groups 30"
+  params+=" --min-desc 40 --max-desc 400 --new-share 0.1 --groups 30 --packed"
   if [ "$(cat "$dir/bench-params" 2>/dev/null)" != "$params" ]; then
     rm -rf "$dir"
     # shellcheck disable=SC2086
     build/felm-boardgen "$dir" $params >/dev/null
     echo "$params" >"$dir/bench-params"
   fi
-  printf 'COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES %s/LISTS/ALLFILES.TXT\r\nOUTPUT_NEWFILES %s/LISTS/NEWFILES.TXT\r\nNEW_DAYS 7\r\nINCLUDE_FAREAS 1-65535\r\n***\r\n' \
-    "$dir" "$dir" >"$dir/FELM.CFG"
+  printf 'COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES %s/LISTS/ALLFILES.TXT\r\nOUTPUT_NEWFILES %s/LISTS/NEWFILES.TXT\r\nNEW_DAYS 7\r\nINCLUDE_FAREAS 1-65535\r\n%s***\r\n' \
+    "$dir" "$dir" "${5:-}" >"$dir/FELM.CFG"
 }
 
 # timed <peak file> <command ...>: runs the command, prints its seconds.
@@ -99,3 +104,76 @@ measure() {
 
 echo "min / median of $rounds rounds; board under $base-*"
 for shape in "${shapes[@]}"; do measure "$shape"; done
+
+# Group walk over every group number on 2,000 areas.
+groups=$base-groups
+make_board "$groups" 2000 5 5
+find "$groups/FDB" -type f -exec cat {} + >/dev/null
+(cd "$groups" && RA="$groups" "$root/build/felm" >/dev/null)
+plain_s=$(cd "$groups" && RA="$groups" timed "$groups/peak.txt" "$root/build/felm")
+make_board "$groups" 2000 5 5 $'SORT_BY_GROUPS Yes\r\nINCLUDE_FGROUPS 1-65535\r\n'
+groups_s=$(cd "$groups" && RA="$groups" timed "$groups/peak.txt" "$root/build/felm")
+printf '%-12s plain %6.3f s   SORT_BY_GROUPS 1-65535 %6.3f s   added %6.3f s\n' \
+  "2000x5" "$plain_s" "$groups_s" "$(awk -v a="$plain_s" -v b="$groups_s" 'BEGIN { printf "%.3f", b - a }')"
+rm -rf "$groups"
+
+# Compaction. FELM.CFG asks for the compaction and nothing else.
+now() { date +%s.%N; }
+elapsed() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.3f", b - a }'; }
+calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
+areas=${BENCH_COMPACTION_AREAS:-1000}
+entries=${BENCH_COMPACTION_ENTRIES:-1000}
+work=$base
+make_unpacked() {
+  rm -rf "$1"
+  build/felm-boardgen "$1" --seed 7 --areas "$2" --entries "$3" --min-desc 40 --max-desc 400 \
+    --groups 30 --deleted-share 0.05 --out-of-order 0.2 >/dev/null
+  printf 'COMPRESS_FILEBASE Yes\r\n***\r\n' >"$1/FELM.CFG"
+  sync
+  cat "$1"/FDB/*/* "$1/FILES.RA" >/dev/null
+}
+# compact <dir> [wrapper]: prints "<seconds> <peak KB>".
+compact() {
+  local dir=$1 start end
+  shift
+  start=$(now)
+  (cd "$dir" && RA="$dir" /usr/bin/time -f %M -o "$dir/peak.txt" "$@" "$root/build/felm" >/dev/null)
+  end=$(now)
+  echo "$(elapsed "$start" "$end") $(cat "$dir/peak.txt")"
+}
+copy_base() {
+  local start end
+  rm -rf "$2"; mkdir -p "$2"
+  start=$(now)
+  cp "$1"/FDB/HDR/* "$1"/FDB/TXT/* "$2"/
+  end=$(now)
+  rm -rf "$2"
+  elapsed "$start" "$end"
+}
+read_base() {
+  local start end
+  start=$(now)
+  cat "$1"/FDB/HDR/* "$1"/FDB/IDX/* "$1"/FDB/TXT/* >/dev/null
+  end=$(now)
+  elapsed "$start" "$end"
+}
+
+make_unpacked "$work-c" "$areas" "$entries"
+copy_s=$(copy_base "$work-c" "$work-copy")
+read -r synced_s peak < <(compact "$work-c")
+sync
+read -r packed_s _ < <(compact "$work-c")
+once_s=$(read_base "$work-c")
+make_unpacked "$work-c" "$areas" "$entries"
+read -r nosync_s _ < <(compact "$work-c" eatmydata)
+printf '%-28s compaction %6.2f s  cp %6.2f s  ratio %6.2f  peak memory %6.1f MB\n' \
+  "$areas x $entries unpacked" "$synced_s" "$copy_s" "$(calc "$synced_s / $copy_s")" "$(calc "$peak / 1024")"
+printf '%-28s compaction %6.2f s  ratio to cp %6.2f  (syncs: %.0f%% of the time)\n' \
+  "  the same without syncs" "$nosync_s" "$(calc "$nosync_s / $copy_s")" \
+  "$(calc "100 * ($synced_s - $nosync_s) / $synced_s")"
+printf '%-28s compaction %6.2f s  reading once %6.2f s  ratio %5.2f\n' \
+  "  then packed" "$packed_s" "$once_s" "$(calc "$packed_s / $once_s")"
+make_unpacked "$work-c" 1 100000
+read -r _ peak < <(compact "$work-c")
+printf '%-28s peak memory %6.1f MB\n' "1 area x 100000 unpacked" "$(calc "$peak / 1024")"
+rm -rf "$work-c"
