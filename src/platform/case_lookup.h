@@ -3,9 +3,11 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace felm {
 
@@ -37,8 +39,13 @@ class CaseLookup {
     ino_t inode = 0;
     timespec modified{};
     timespec changed{};
-    // Lower-cased name to the entry's spelling.
-    std::unordered_map<std::string, std::string> names;
+    // Every entry's name, each ended by a zero byte, and where each starts,
+    // sorted by the name ignoring case and then by the name itself, so that
+    // of several case variants the one that sorts first comes first. Board
+    // directories hold tens of thousands of files; this keeps a listing
+    // near the size of the names themselves.
+    std::string names;
+    std::vector<uint32_t> sorted;
   };
 
   const Listing* ListingOf(const std::string& directory);

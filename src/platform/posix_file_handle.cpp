@@ -80,6 +80,8 @@ int PosixFileHandle::Sync() {
 
 int PosixFileHandle::Lock(bool exclusive) {
   if (fd_ < 0) return dos::kInvalidHandle;
+  // What the file held before the lock may have been changing.
+  size_at_open_ = -1;
   struct flock lock = {};
   lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
   lock.l_whence = SEEK_SET;

@@ -137,33 +137,40 @@ PosixFileSystem::PosixFileSystem(Environment* environment) : resolver_(environme
 
 int PosixFileSystem::Open(const std::string& name, OpenMode mode,
                           std::unique_ptr<FileHandle>* file) {
-  file->reset();
   std::string path;
+  struct stat opened;
+  return OpenResolved(name, mode, file, &path, &opened);
+}
+
+int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
+                                  std::unique_ptr<FileHandle>* file, std::string* path,
+                                  struct stat* opened) {
+  file->reset();
   // A new file takes an existing case variant's name; an existing file is
   // simply opened as written, and only when that fails is a variant sought.
   bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew ||
                  mode == OpenMode::kCreatePrivate;
-  int code = creates ? resolver_.Resolve(name, &path) : resolver_.ResolveForOpen(name, &path);
+  int code = creates ? resolver_.Resolve(name, path) : resolver_.ResolveForOpen(name, path);
   if (code != dos::kOk) return code;
-  if (creates) resolver_.Forget(path);
-  int fd = OpenRetryingOnSignal(path, mode);
+  if (creates) resolver_.Forget(*path);
+  int fd = OpenRetryingOnSignal(*path, mode);
   int err = fd < 0 ? errno : 0;
   std::string variant;
-  if (err == ENOENT && !creates && resolver_.CaseVariantOf(path, &variant)) {
-    path = std::move(variant);
-    fd = OpenRetryingOnSignal(path, mode);
+  if (err == ENOENT && !creates && resolver_.CaseVariantOf(*path, &variant)) {
+    *path = std::move(variant);
+    fd = OpenRetryingOnSignal(*path, mode);
     err = fd < 0 ? errno : 0;
   }
-  if (fd < 0) return DosErrorFromErrno(PathErrno(err, path));
+  if (fd < 0) return DosErrorFromErrno(PathErrno(err, *path));
   // A directory opens for reading on the host; under DOS it never opens.
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, opened) != 0 || S_ISDIR(opened->st_mode)) {
     close(fd);
     return dos::kAccessDenied;
   }
-  *file = std::make_unique<PosixFileHandle>(fd, static_cast<int64_t>(st.st_size));
+  *file = std::make_unique<PosixFileHandle>(fd, static_cast<int64_t>(opened->st_size));
   return dos::kOk;
 }
+
 
 namespace {
 
@@ -172,10 +179,11 @@ namespace {
 // settled; more mean something keeps replacing the file.
 constexpr int kLockTries = 8;
 
-bool SameFile(int fd, const std::string& path) {
-  struct stat by_fd, by_name;
-  return fstat(fd, &by_fd) == 0 && stat(path.c_str(), &by_name) == 0 &&
-         by_fd.st_dev == by_name.st_dev && by_fd.st_ino == by_name.st_ino;
+// True when `path` still names the file that was opened as `opened`.
+bool StillNamed(const struct stat& opened, const std::string& path) {
+  struct stat by_name;
+  return stat(path.c_str(), &by_name) == 0 && opened.st_dev == by_name.st_dev &&
+         opened.st_ino == by_name.st_ino;
 }
 
 }  // namespace
@@ -184,17 +192,16 @@ int PosixFileSystem::OpenShared(const std::string& name, OpenMode mode, ShareMod
                                 std::unique_ptr<FileHandle>* file) {
   if (share == ShareMode::kCompatibility) return Open(name, mode, file);
   file->reset();
-  std::string path;
-  int code = resolver_.Resolve(name, &path);
-  if (code != dos::kOk) return code;
   for (int attempt = 0; attempt < kLockTries; ++attempt) {
     std::unique_ptr<FileHandle> handle;
-    code = Open(name, mode, &handle);
+    std::string path;
+    struct stat opened;
+    int code = OpenResolved(name, mode, &handle, &path, &opened);
     if (code != dos::kOk) return code;
     auto* posix = static_cast<PosixFileHandle*>(handle.get());
     code = posix->Lock(share == ShareMode::kDenyAll);
     if (code != dos::kOk) return code;
-    if (SameFile(posix->fd(), path)) {
+    if (StillNamed(opened, path)) {
       *file = std::move(handle);
       return dos::kOk;
     }
