@@ -180,6 +180,14 @@ TEST_F(CheckRunTest, EndsWithTheCodeOfTheStopARunWouldMeet) {
   }
 }
 
+TEST_F(CheckRunTest, StopsWhileAnotherRunHoldsTheBoard) {
+  t_.WriteFile("FELM.CFG", "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") + "\r\n***\r\n");
+  std::unique_ptr<FileHandle> lock;
+  ASSERT_EQ(t_.posix_files().TakeRunLock(t_.Path("ra/FELM.RUN"), &lock), 0);
+  EXPECT_EQ(Check(), kExitAnotherRun);
+  EXPECT_NE(output_.find("Another FELM run holds this board"), std::string::npos) << output_;
+}
+
 TEST_F(CheckRunTest, QuietLeavesOnlyTheProblems) {
   t_.WriteFile("FELM.CFG", "OUTPUT_ALLFILES " + t_.Path("missing/ALL.TXT") + "\r\n***\r\n");
   RunOptions options;

@@ -42,6 +42,8 @@ void ReadConfigRa(RunState& run) {
                               Stops::HostProblem(files, run.config_ra_path, code));
   // A check keeps out of a run's way and creates nothing.
   if (!run.check) TakeRunLock(run);
+  else if (files.RunLockHeld(run.board_directory + kRunLockName))
+    run.stops.AnotherRun(files.HostPath(run.board_directory + kRunLockName));
   DosFile file(run.host.files, &run.io);
   file.Assign(run.config_ra_path);
   file.Reset(OpenMode::kRead);

@@ -40,6 +40,8 @@ class ReadOnlyFileSystem : public FileSystem {
   int64_t DiskFreeBytes(int drive) override { return target_->DiskFreeBytes(drive); }
   std::string HostPath(const std::string& name) override { return target_->HostPath(name); }
   int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override;
+  // Only asks; takes nothing.
+  bool RunLockHeld(const std::string& name) override { return target_->RunLockHeld(name); }
 
  private:
   FileSystem* target_;
