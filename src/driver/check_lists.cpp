@@ -1,17 +1,11 @@
-#include <optional>
-
 #include "compaction/area_compactor.h"
 #include "driver/check_steps.h"
-#include "errors/error_texts.h"
 #include "lists/area_block.h"
 #include "lists/boxes.h"
 #include "lists/file_entry.h"
-#include "lists/list_stops.h"
-#include "platform/dos_errors.h"
 #include "radata/fdb.h"
 #include "radata/fdb_switch.h"
 #include "support/file_helpers.h"
-#include "support/probe.h"
 #include "support/text.h"
 
 namespace felm {
@@ -69,13 +63,7 @@ int64_t CountEntries(RunState& run, const std::vector<ListedArea>& areas, RunLis
   int64_t with_files = 0;
   for (const ListedArea& area : areas) {
     run.stops.CheckInterrupt();
-    std::string header = FdbHeaderPath(context.file_base_directory, area.number);
-    int code = ProbeFileCode(*context.files, *context.io, header);
-    if (code == dos::kFileNotFound || code == dos::kPathNotFound) continue;
-    if (code != 0) {
-      ReportUnreadable(context, header, ErrorText(static_cast<unsigned>(code)));
-      continue;
-    }
+    if (!AreaHeaderReadable(context, area.number)) continue;
     ++with_files;
     if (run.check->rewritten_areas.count(area.number) == 0) {
       WriteAreaBlock(context, lists, area.number, area.record, out, reader);

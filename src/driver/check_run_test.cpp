@@ -180,6 +180,14 @@ TEST_F(CheckRunTest, EndsWithTheCodeOfTheStopARunWouldMeet) {
   }
 }
 
+TEST_F(CheckRunTest, TellsOfAreaFilesItCannotRead) {
+  std::filesystem::remove(t_.Path("ra/fdb/TXT/FDB1.TXT"));
+  t_.WriteFile("FELM.CFG", "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
+                               "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
+  EXPECT_EQ(Check(), 1);
+  EXPECT_NE(output_.find("  ! " + t_.Path("ra/fdb/TXT/FDB1.TXT")), std::string::npos) << output_;
+}
+
 TEST_F(CheckRunTest, StopsWhileAnotherRunHoldsTheBoard) {
   t_.WriteFile("FELM.CFG", "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") + "\r\n***\r\n");
   std::unique_ptr<FileHandle> lock;
