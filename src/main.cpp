@@ -74,7 +74,8 @@ int main(int argc, char** argv) {
   felm::PosixChildProcesses children;
   felm::TerminalErrorOutput standard_error;
   felm::ConsoleChoice choice;
-  choice.quiet = parsed.options.quiet;
+  // The check prints its report instead of the progress screen.
+  choice.quiet = parsed.options.quiet || parsed.options.check;
   // NO_COLOR set to any non-empty value asks for no colour.
   choice.colours = environment.Get("NO_COLOR").value_or("").empty();
   std::unique_ptr<felm::Screen> screen = felm::MakeConsoleScreen(choice);

@@ -22,15 +22,31 @@ void ReportListName(RunState& run, const char* label, const std::string& name) {
   run.check->report->Item(label, CheckedListName(*run.host.files, name));
 }
 
+// A web copy under the name of one of the lists is refused by the run, as
+// DOS names compare.
+void ReportWebCopyName(RunState& run, const char* label, const std::string& name) {
+  if (name.empty()) return;
+  FileSystem& files = *run.host.files;
+  const RunSection& section = run.settings;
+  std::string host = UpperCase(files.HostPath(name));
+  if (host == UpperCase(files.HostPath(section.output_allfiles)) ||
+      (section.want_new_files && host == UpperCase(files.HostPath(section.output_newfiles)))) {
+    run.stops.Warning(name + " is the name of a list: its web copy is not written");
+    run.warnings = true;
+    return;
+  }
+  ReportListName(run, label, name);
+}
+
 void ReportListNames(RunState& run) {
   const RunSection& section = run.settings;
   ReportListName(run, "Allfiles list", section.output_allfiles);
   if (section.want_new_files) ReportListName(run, "Newfiles list", section.output_newfiles);
   else run.check->report->Item("Newfiles list", "none");
-  if (!section.html_allfiles.empty()) ReportListName(run, "HTML allfiles", section.html_allfiles);
+  ReportWebCopyName(run, "HTML allfiles", section.html_allfiles);
   if (!section.want_new_files) return;
-  if (!section.html_newfiles.empty()) ReportListName(run, "HTML newfiles", section.html_newfiles);
-  if (!section.feed_newfiles.empty()) ReportListName(run, "Atom feed", section.feed_newfiles);
+  ReportWebCopyName(run, "HTML newfiles", section.html_newfiles);
+  ReportWebCopyName(run, "Atom feed", section.feed_newfiles);
 }
 
 // An area the planned compaction writes anew is counted as it leaves it:

@@ -188,6 +188,17 @@ TEST_F(CheckRunTest, TellsOfAreaFilesItCannotRead) {
   EXPECT_NE(output_.find("  ! " + t_.Path("ra/fdb/TXT/FDB1.TXT")), std::string::npos) << output_;
 }
 
+TEST_F(CheckRunTest, AWebCopyUnderTheNameOfAListEndsWithWarningsAsInARun) {
+  t_.WriteFile("FELM.CFG", "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
+                               "\r\nHTML_ALLFILES " + t_.Path("LISTS/all.txt") +
+                               "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
+  EXPECT_EQ(Check(), 1);
+  EXPECT_NE(output_.find("  ! " + t_.Path("LISTS/all.txt") + " is the name of a list"),
+            std::string::npos)
+      << output_;
+  EXPECT_EQ(Run(), 1);
+}
+
 TEST_F(CheckRunTest, StopsWhileAnotherRunHoldsTheBoard) {
   t_.WriteFile("FELM.CFG", "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") + "\r\n***\r\n");
   std::unique_ptr<FileHandle> lock;
