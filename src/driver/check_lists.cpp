@@ -1,8 +1,12 @@
+#include <filesystem>
+
 #include "compaction/area_compactor.h"
 #include "driver/check_steps.h"
+#include "errors/error_texts.h"
 #include "lists/area_block.h"
 #include "lists/boxes.h"
 #include "lists/file_entry.h"
+#include "platform/dos_errors.h"
 #include "radata/fdb.h"
 #include "radata/fdb_switch.h"
 #include "support/file_helpers.h"
@@ -18,13 +22,23 @@ class DiscardedList : public ListOutput {
   void WriteLine(std::string_view) override {}
 };
 
-void ReportListName(RunState& run, const char* label, const std::string& name) {
-  run.check->report->Item(label, CheckedListName(*run.host.files, name));
+// A list in a directory that does not exist cannot be created: the run
+// says so when it publishes its lists, and ends with warnings.
+void ReportListName(RunState& run, const char* label, const std::string& name,
+                    std::string_view kind = "list") {
+  FileSystem& files = *run.host.files;
+  run.check->report->Item(label, CheckedListName(files, name));
+  std::string directory = std::filesystem::path(files.HostPath(name)).parent_path().string();
+  if (directory.empty() || IsDirectory(files, directory)) return;
+  run.stops.Warning("Cannot write " + name + ": " + std::string(ErrorText(dos::kPathNotFound)) +
+                    "; the previous " + std::string(kind) + " stays in place");
+  run.warnings = true;
 }
 
 // A web copy under the name of one of the lists is refused by the run, as
 // DOS names compare.
-void ReportWebCopyName(RunState& run, const char* label, const std::string& name) {
+void ReportWebCopyName(RunState& run, const char* label, const std::string& name,
+                       std::string_view kind) {
   if (name.empty()) return;
   FileSystem& files = *run.host.files;
   const RunSection& section = run.settings;
@@ -35,7 +49,7 @@ void ReportWebCopyName(RunState& run, const char* label, const std::string& name
     run.warnings = true;
     return;
   }
-  ReportListName(run, label, name);
+  ReportListName(run, label, name, kind);
 }
 
 void ReportListNames(RunState& run) {
@@ -43,10 +57,10 @@ void ReportListNames(RunState& run) {
   ReportListName(run, "Allfiles list", section.output_allfiles);
   if (section.want_new_files) ReportListName(run, "Newfiles list", section.output_newfiles);
   else run.check->report->Item("Newfiles list", "none");
-  ReportWebCopyName(run, "HTML allfiles", section.html_allfiles);
+  ReportWebCopyName(run, "HTML allfiles", section.html_allfiles, "page");
   if (!section.want_new_files) return;
-  ReportWebCopyName(run, "HTML newfiles", section.html_newfiles);
-  ReportWebCopyName(run, "Atom feed", section.feed_newfiles);
+  ReportWebCopyName(run, "HTML newfiles", section.html_newfiles, "page");
+  ReportWebCopyName(run, "Atom feed", section.feed_newfiles, "feed");
 }
 
 // An area the planned compaction writes anew is counted as it leaves it:

@@ -199,6 +199,20 @@ TEST_F(CheckRunTest, AWebCopyUnderTheNameOfAListEndsWithWarningsAsInARun) {
   EXPECT_EQ(Run(), 1);
 }
 
+TEST_F(CheckRunTest, AListInAMissingDirectoryEndsWithWarningsAsInARun) {
+  t_.WriteFile("FELM.CFG", "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
+                               "\r\nOUTPUT_NEWFILES " + t_.Path("gone/NEW.TXT") +
+                               "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
+  EXPECT_EQ(Check(), 1);
+  EXPECT_NE(output_.find("  ! Cannot write " + t_.Path("gone/NEW.TXT") +
+                         ": Path not found; the previous list stays in place"),
+            std::string::npos)
+      << output_;
+  EXPECT_EQ(Run(), 1);
+  EXPECT_NE(t_.problems().Text().find("Cannot write " + t_.Path("gone/NEW.TXT") + ": Path not found"),
+            std::string::npos);
+}
+
 TEST_F(CheckRunTest, StopsWhileAnotherRunHoldsTheBoard) {
   t_.WriteFile("FELM.CFG", "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") + "\r\n***\r\n");
   std::unique_ptr<FileHandle> lock;
