@@ -31,12 +31,16 @@ void ShowProgress(Screen& screen, uint32_t area, const std::string& name) {
 void CompactArea(CompactionContext& context, const FdbWorkFiles& names, uint32_t area,
                  const uint8_t* record) {
   FileAreaRecord decoded = DecodeFileArea(record);
-  if (decoded.name.empty() || (decoded.attribute & kAreaSkipped) != 0) return;
+  if (!IsCompactedArea(decoded)) return;
   ShowProgress(*context.screen, area, decoded.name);
   AreaCompactor(&context, &names, area).Run();
 }
 
 }  // namespace
+
+bool IsCompactedArea(const FileAreaRecord& area) {
+  return !area.name.empty() && (area.attribute & kAreaSkipped) == 0;
+}
 
 std::string AreaProgressText(uint32_t area, const std::string& name) {
   // Right-aligned in three columns; wider numbers take more.

@@ -3,6 +3,9 @@
 #include <algorithm>
 
 #include "config/area_selection.h"
+#include "errors/error_texts.h"
+#include "lists/list_stops.h"
+#include "platform/dos_errors.h"
 #include "platform/dos_file.h"
 #include "radata/fdb.h"
 #include "radata/fdb_switch.h"
@@ -73,6 +76,17 @@ std::vector<ListedArea> SelectListedAreas(ListRunContext& context, RunSection& s
                      [](const ListedArea& a, const ListedArea& b) { return a.group < b.group; });
   }
   return listed;
+}
+
+bool AreaHeaderReadable(ListRunContext& context, uint32_t area) {
+  std::string header = FdbHeaderPath(context.file_base_directory, area);
+  int code = ProbeFileCode(*context.files, *context.io, header);
+  if (code == dos::kFileNotFound || code == dos::kPathNotFound) return false;
+  if (code != 0) {
+    ReportUnreadable(context, header, ErrorText(static_cast<unsigned>(code)));
+    return false;
+  }
+  return true;
 }
 
 void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists,
