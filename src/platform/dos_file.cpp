@@ -76,10 +76,19 @@ void DosFile::Close() {
   read_begin_ = read_end_ = 0;
 }
 
+size_t DosFile::ReadableBytes(size_t wanted) const {
+  int64_t left = size_ - position_;
+  if (left <= 0) return 0;
+  return static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(wanted)));
+}
+
 bool DosFile::FillReadBuffer() {
   if (read_buffer_.size() != kReadBufferSize) read_buffer_.resize(kReadBufferSize);
+  read_begin_ = read_end_ = 0;
+  size_t wanted = ReadableBytes(read_buffer_.size());
+  if (wanted == 0) return false;
   size_t got = 0;
-  int code = handle_->Read(read_buffer_.data(), read_buffer_.size(), &got);
+  int code = handle_->Read(read_buffer_.data(), wanted, &got);
   read_begin_ = 0;
   read_end_ = got;
   if (code != 0) {
@@ -100,8 +109,10 @@ size_t DosFile::ReadBlock(void* buffer, size_t size) {
     if (read_begin_ == read_end_) {
       // Large reads bypass the buffer.
       if (size - done >= kReadBufferSize) {
+        size_t wanted = ReadableBytes(size - done);
+        if (wanted == 0) break;
         size_t got = 0;
-        int code = handle_->Read(out + done, size - done, &got);
+        int code = handle_->Read(out + done, wanted, &got);
         if (code != 0) io_->Fail(code);
         done += got;
         position_ += static_cast<int64_t>(got);

@@ -67,6 +67,9 @@ class FaultInjectionFileSystem : public FileSystem {
   int Replace(const std::string& from, const std::string& to) override;
   int64_t DiskFreeBytes(int drive) override;
   std::string HostPath(const std::string& name) override { return target_->HostPath(name); }
+  int Identify(const std::string& name, FileIdentity* identity) override {
+    return target_->Identify(name, identity);
+  }
 
   // Counts one operation and returns the code of a fault it sets off, or 0.
   // `other_name` is the second name of a rename. For the handles.

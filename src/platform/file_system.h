@@ -28,6 +28,25 @@ enum class OpenMode {
   kAppend,     // existing file, every write goes to its end in one piece
 };
 
+// What a name stands for on the host, to tell whether two names are the same
+// file and whether a name is a plain file at all.
+struct FileIdentity {
+  enum class Kind { kMissing, kRegular, kDirectory, kOther };  // kOther: device, FIFO, socket
+  Kind kind = Kind::kMissing;
+  // Device and inode of an existing file; both 0 when the host cannot tell.
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  // The host path with case variants, drives and symbolic links resolved
+  // (for a missing file: its resolved directory and the name as written).
+  std::string canonical_path;
+
+  bool SameFileAs(const FileIdentity& other) const {
+    if (!canonical_path.empty() && canonical_path == other.canonical_path) return true;
+    return kind != Kind::kMissing && other.kind != Kind::kMissing && inode != 0 &&
+           device == other.device && inode == other.inode;
+  }
+};
+
 // The DOS file services on the host. Names are DOS names: "\" or "/" as
 // separators, an optional drive letter, case-insensitive components.
 class FileSystem {
@@ -47,6 +66,10 @@ class FileSystem {
   virtual int64_t DiskFreeBytes(int drive) = 0;
   // The host path a DOS name stands for (for messages and child programs).
   virtual std::string HostPath(const std::string& name) = 0;
+  // What the name stands for. Returns 0 (also for a missing file) or the DOS
+  // code of a name that cannot be resolved. The default knows only what
+  // GetAttributes and HostPath tell.
+  virtual int Identify(const std::string& name, FileIdentity* identity);
 };
 
 }  // namespace felm

@@ -7,9 +7,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/dos_errors.h"
 #include "platform/posix_file_handle.h"
+#include "platform/stderr_line.h"
 
 namespace felm {
 
@@ -116,6 +118,42 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+const char* KindText(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+void ReportNotRegular(const std::string& path, const char* kind) {
+  WriteStderrLine(path + ": not a regular file (" + kind + "), not opened");
+}
+
+FileIdentity::Kind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileIdentity::Kind::kRegular;
+  if (S_ISDIR(mode)) return FileIdentity::Kind::kDirectory;
+  return FileIdentity::Kind::kOther;
+}
+
+// The path with every symbolic link resolved; for a missing file its
+// directory resolved and the last component as it stands.
+std::string CanonicalPath(const std::string& path) {
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    std::string result = real;
+    free(real);
+    return result;
+  }
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  size_t slash = trimmed.rfind('/');
+  if (slash == std::string::npos || slash == 0) return trimmed;
+  char* real = realpath(trimmed.substr(0, slash).c_str(), nullptr);
+  if (real == nullptr) return trimmed;
+  std::string result = std::string(real) + trimmed.substr(slash);
+  free(real);
+  return result;
+}
+
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(Environment* environment) : resolver_(environment) {}
@@ -126,17 +164,32 @@ int PosixFileSystem::Open(const std::string& name, OpenMode mode,
   std::string path;
   int code = resolver_.Resolve(name, &path);
   if (code != dos::kOk) return code;
+  // O_NONBLOCK: a FIFO must not block the open; it is refused below.
   int fd;
   do {
-    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC, 0666);
+    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
-  // A directory opens for reading on the host; under DOS it never opens.
+  if (fd < 0) {
+    // A socket, and a FIFO without a reader opened for writing only, refuse
+    // the open with ENXIO.
+    struct stat st;
+    if (errno == ENXIO && stat(path.c_str(), &st) == 0) {
+      ReportNotRegular(path, KindText(st.st_mode));
+      return dos::kAccessDenied;
+    }
+    return DosErrorFromErrno(PathErrno(errno, path));
+  }
+  // Only regular files are files to DOS: a directory never opens, and a
+  // FIFO, device or socket could block a read forever or never end.
   struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    bool directory = S_ISDIR(st.st_mode);
     close(fd);
+    if (!directory) ReportNotRegular(path, KindText(st.st_mode));
     return dos::kAccessDenied;
   }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   *file = std::make_unique<PosixFileHandle>(fd);
   return dos::kOk;
 }
@@ -194,6 +247,20 @@ int64_t PosixFileSystem::DiskFreeBytes(int drive) {
   struct statvfs vfs;
   if (statvfs(path.c_str(), &vfs) != 0) return -1;
   return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+}
+
+int PosixFileSystem::Identify(const std::string& name, FileIdentity* identity) {
+  *identity = FileIdentity{};
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  identity->canonical_path = CanonicalPath(path);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return dos::kOk;
+  identity->kind = KindOf(st.st_mode);
+  identity->device = static_cast<uint64_t>(st.st_dev);
+  identity->inode = static_cast<uint64_t>(st.st_ino);
+  return dos::kOk;
 }
 
 std::string PosixFileSystem::HostPath(const std::string& name) {

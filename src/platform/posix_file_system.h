@@ -45,6 +45,9 @@ class PosixFileSystem : public FileSystem {
  public:
   explicit PosixFileSystem(Environment* environment);
 
+  // Opens regular files only: a directory, FIFO, device or socket is
+  // refused with kAccessDenied (the last three with the reason on stderr),
+  // without ever blocking.
   int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) override;
   int GetAttributes(const std::string& name, unsigned char* attributes) override;
   int Delete(const std::string& name) override;
@@ -56,6 +59,7 @@ class PosixFileSystem : public FileSystem {
   // The resolved host path; for a name that cannot be resolved (an unmapped
   // drive) the name with "/" separators, so that messages still show it.
   std::string HostPath(const std::string& name) override;
+  int Identify(const std::string& name, FileIdentity* identity) override;
 
  private:
   DosPathResolver resolver_;
