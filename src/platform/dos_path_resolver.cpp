@@ -1,5 +1,6 @@
 #include "platform/dos_path_resolver.h"
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/dos_errors.h"
@@ -63,8 +64,14 @@ bool LiesInside(const std::string& directory, const std::string& root) {
   return directory.size() == root.size() || directory[root.size()] == '/';
 }
 
+// A drive's root as one form, whatever way it was written: absolute, no
+// "." or "..", no trailing separator. "/srv/dosc/" and "/srv/dosc" are the
+// same drive.
 std::string NormalisedRoot(const std::string& root, const std::string& current_directory) {
-  return IsSeparator(root.front()) ? Normalised(root) : Normalised(current_directory + "/" + root);
+  std::string path =
+      IsSeparator(root.front()) ? Normalised(root) : Normalised(current_directory + "/" + root);
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
 // The root of the mapped drive holding the current directory, or "/".
@@ -82,6 +89,8 @@ std::string CurrentDriveRoot(const DriveRoots& drives, const std::string& curren
 
 int DosNameToHostPath(std::string_view name, const DriveRoots& drives,
                       const std::string& current_directory, std::string* path) {
+  // The host ends every name at a zero byte; so does DOS.
+  name = name.substr(0, name.find('\0'));
   if (name.empty()) return dos::kFileNotFound;
   std::string current = Normalised(current_directory);
   int drive = DriveIndex(name);
@@ -109,7 +118,25 @@ std::string DosPathResolver::DriveRoot(int drive) {
   if (drive < 1 || drive > 26) return "";
   std::string name = "FELM_DRIVE_";
   name += static_cast<char>('A' + drive - 1);
-  return environment_->Get(name).value_or("");
+  std::string mapped = environment_->Get(name).value_or("");
+  mapped = mapped.substr(0, mapped.find('\0'));
+  if (mapped.empty()) return "";
+  return RealRoot(mapped);
+}
+
+std::string DosPathResolver::RealRoot(const std::string& mapped) {
+  std::string lexical = NormalisedRoot(mapped, Normalised(environment_->CurrentDirectory()));
+  auto cached = real_roots_.find(lexical);
+  if (cached != real_roots_.end()) return cached->second;
+  // The current directory comes from the host with its links resolved, so
+  // the roots must be too, or a drive reached through a link would never
+  // hold the current directory.
+  std::string real = lexical;
+  if (char* resolved = realpath(lexical.c_str(), nullptr)) {
+    real = resolved;
+    free(resolved);
+  }
+  return real_roots_.emplace(lexical, real).first->second;
 }
 
 int DosPathResolver::Resolve(std::string_view name, std::string* path) {
