@@ -142,9 +142,9 @@ void ParseSection(TextFile& file, RunSection& section, Clock& clock, AreaGroupSo
   section.group_range_low = 30;
   section.group_range_high = 0;
   while (buffer != "***" && !file.Eof()) {
-    buffer = file.ReadLine();
+    buffer = BeforeZero(file.ReadLine());
     // The file's last line is examined even when it is a comment.
-    while (!buffer.empty() && buffer[0] == ';' && !file.Eof()) buffer = file.ReadLine();
+    while (!buffer.empty() && buffer[0] == ';' && !file.Eof()) buffer = BeforeZero(file.ReadLine());
     if (ApplyConfigLine(buffer, section, clock, groups)) section.section_has_keywords = true;
   }
 }

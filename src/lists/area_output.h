@@ -8,6 +8,7 @@
 #include "lists/boxes.h"
 #include "lists/description_lines.h"
 #include "lists/list_output.h"
+#include "support/text.h"
 
 namespace felm {
 
@@ -31,7 +32,7 @@ struct AreaOutput {
   // Starts a new area; the working texts keep their storage.
   void StartArea(uint32_t number, const std::string& name) {
     area = number;
-    area_name = name;
+    area_name = BeforeZero(name);
     listed = ListTotals{};
     fresh = ListTotals{};
   }

@@ -46,9 +46,9 @@ class DescriptionReader {
   // description file.
   const FdbHeader& ReadLast();
 
-  // The used bytes of the description just read: all but its last byte
-  // (the zero that ends it), at most kBufferSize - 1; of a description cut
-  // short by the end of the file, the bytes that came.
+  // The used bytes of the description just read: its bytes up to the zero
+  // byte that ends it, at most kBufferSize - 1. Never a zero byte: of a
+  // description that runs to the end of the file without one, every byte.
   std::string_view used() const { return std::string_view(buffer_.data(), used_); }
 
  private:
@@ -57,6 +57,9 @@ class DescriptionReader {
   // an entry, so a reading far above the limit is trusted for a while.
   void CheckFreeSpace();
   void ReadDescription(int64_t length);
+  // How many of the bytes read are text; `followed` when more of the file
+  // follows the description.
+  static size_t UsedLength(std::string_view bytes, bool followed);
 
   ListRunContext* context_;
   DosFile header_;

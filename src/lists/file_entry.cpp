@@ -47,7 +47,7 @@ void WriteFileEntry(AreaOutput& out, const FdbHeader& record, std::string_view u
                          ContinuationIndent(counters, wide));
 
   std::string& line = out.line;
-  line.assign(PadRight(record.file_name(), kNameWidth));
+  line.assign(PadRight(BeforeZero(record.file_name()), kNameWidth));
   line.push_back(' ');
   AppendRightAligned(line, SizeText(size, settings.missing_text), kSizeWidth);
   line.push_back(' ');

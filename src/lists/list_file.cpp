@@ -1,11 +1,14 @@
 #include "lists/list_file.h"
 
 #include "platform/dos_errors.h"
+#include "support/text.h"
 
 namespace felm {
 
 ListFile::ListFile(FileSystem* files, IoStatus* io, std::string target, std::string_view suffix)
-    : files_(files), io_(io), target_(std::move(target)), file_(files, io) {
+    : files_(files), io_(io), target_(BeforeZero(target)), file_(files, io) {
+  // Cut at a zero byte first: the host would end both names there, and the
+  // temporary file would be the list itself.
   file_.Assign(target_ + std::string(suffix));
 }
 
