@@ -134,6 +134,10 @@ void LineHandler::HandleLook() {
 
 bool ApplyConfigLine(std::string& buffer, RunSection& section, Clock& clock,
                      AreaGroupSource& groups) {
+  // A line ends at a zero byte: its values are names, which the host would
+  // end there anyway (a list name and its temporary name would then be the
+  // same file), and texts, which go into the lists.
+  buffer.resize(BeforeZero(buffer).size());
   return LineHandler(buffer, section, clock, groups).Apply();
 }
 
@@ -142,9 +146,9 @@ void ParseSection(TextFile& file, RunSection& section, Clock& clock, AreaGroupSo
   section.group_range_low = 30;
   section.group_range_high = 0;
   while (buffer != "***" && !file.Eof()) {
-    buffer = BeforeZero(file.ReadLine());
+    buffer = file.ReadLine();
     // The file's last line is examined even when it is a comment.
-    while (!buffer.empty() && buffer[0] == ';' && !file.Eof()) buffer = BeforeZero(file.ReadLine());
+    while (!buffer.empty() && buffer[0] == ';' && !file.Eof()) buffer = file.ReadLine();
     if (ApplyConfigLine(buffer, section, clock, groups)) section.section_has_keywords = true;
   }
 }

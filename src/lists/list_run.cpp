@@ -8,7 +8,9 @@
 #include "lists/boxes.h"
 #include "lists/list_file.h"
 #include "lists/list_head.h"
+#include "lists/list_names.h"
 #include "lists/list_stops.h"
+#include "platform/stderr_line.h"
 #include "support/file_helpers.h"
 
 // How the list run keeps its lists exactly right.
@@ -76,12 +78,50 @@ bool PublishList(ListRunContext& context, ListFile& list) {
   return false;
 }
 
+// A list that is not written at all: standard error, the console and the
+// log say so, and the run ends with warnings.
+void ReportListNotWritten(ListRunContext& context, const std::string& name,
+                          const std::string& why) {
+  WriteStderrLine("Cannot write " + name + ": " + why);
+  context.screen->WriteLine("Cannot write " + name + ": " + why);
+  context.log->WriteLogLine('!', "FELM Cannot write " + name);
+}
+
+// Decides which of the section's lists may be written; reports the others.
+void CheckListNames(ListRunContext& context, const RunSection& section, ListRunOutcome* outcome,
+                    bool* write_newfiles) {
+  std::string why = RefusedListName(context, section.output_allfiles);
+  if (!why.empty()) {
+    ReportListNotWritten(context, section.output_allfiles, why);
+    outcome->allfiles_published = false;
+  }
+  *write_newfiles = section.want_new_files;
+  if (!section.want_new_files) return;
+  why = RefusedListName(context, section.output_newfiles);
+  if (why.empty() && SameListFile(*context.files, section.output_newfiles,
+                                  section.output_allfiles)) {
+    why = "it is the allfiles list " + section.output_allfiles +
+          ", so only the allfiles list is written";
+  }
+  if (why.empty() && !outcome->allfiles_published)
+    why = "the allfiles list of its section cannot be written";
+  if (why.empty()) return;
+  ReportListNotWritten(context, section.output_newfiles, why);
+  outcome->newfiles_published = false;
+  *write_newfiles = false;
+}
+
 }  // namespace
 
 ListRunOutcome MakeLists(ListRunContext& context, RunSection& section) {
+  ListRunOutcome checked;
+  bool write_newfiles = false;
+  CheckListNames(context, section, &checked, &write_newfiles);
+  if (!checked.allfiles_published) return checked;
+
   ListFile allfiles(context.files, context.io, section.output_allfiles, kAllfilesSuffix);
   std::optional<ListFile> newfiles;
-  if (section.want_new_files)
+  if (write_newfiles)
     newfiles.emplace(context.files, context.io, section.output_newfiles, kNewfilesSuffix);
   RunLists lists;
   lists.allfiles = &allfiles;
@@ -103,7 +143,7 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section) {
   if (newfiles) WriteListHead(context, *newfiles, section.include_siteinfo);
   WriteListBodies(context, section, lists);
 
-  ListRunOutcome outcome;
+  ListRunOutcome outcome = checked;
   outcome.allfiles_published = PublishList(context, allfiles);
   if (newfiles) outcome.newfiles_published = PublishList(context, *newfiles);
   context.stops->ClearCleanup();
