@@ -40,11 +40,9 @@ struct FileIdentity {
   // (for a missing file: its resolved directory and the name as written).
   std::string canonical_path;
 
-  bool SameFileAs(const FileIdentity& other) const {
-    if (!canonical_path.empty() && canonical_path == other.canonical_path) return true;
-    return kind != Kind::kMissing && other.kind != Kind::kMissing && inode != 0 &&
-           device == other.device && inode == other.inode;
-  }
+  // The same canonical path (its last component compared as DOS does,
+  // ignoring case, for files not made yet) or the same existing file.
+  bool SameFileAs(const FileIdentity& other) const;
 };
 
 // The DOS file services on the host. Names are DOS names: "\" or "/" as

@@ -136,12 +136,20 @@ FileIdentity::Kind KindOf(mode_t mode) {
 }
 
 // The path with every symbolic link resolved; for a missing file its
-// directory resolved and the last component as it stands.
-std::string CanonicalPath(const std::string& path) {
+// directory resolved and the last component as it stands. A link to a file
+// not made yet stands for that file.
+std::string CanonicalPath(const std::string& path, int links_left = 40) {
   if (char* real = realpath(path.c_str(), nullptr)) {
     std::string result = real;
     free(real);
     return result;
+  }
+  char target[4096];
+  ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+  if (length > 0 && links_left > 0) {
+    std::string link(target, static_cast<size_t>(length));
+    if (link[0] != '/') link = path.substr(0, path.rfind('/') + 1) + link;
+    return CanonicalPath(link, links_left - 1);
   }
   std::string trimmed = path;
   while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
