@@ -171,6 +171,8 @@ TEST_F(HostileBoardTest, FifosAndDevicesNeverHang) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.file) + (c.device ? " -> " + std::string(c.device) : ""));
+    // The board is made again over the last case's FIFO, which must go first.
+    std::filesystem::remove_all(t_.Path("board"));
     SetUp();
     WriteConfig("LISTS\\ALL.TXT", "HEADER_ALLFILES HEAD.TXT\r\n" +
                                       std::string(std::string(c.file) == "FILES.RA"
