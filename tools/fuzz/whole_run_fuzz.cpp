@@ -1,0 +1,181 @@
+// The whole program over an in-memory board: CONFIG.RA, FILES.RA, the
+// areas' file databases and FELM.CFG from the input. Invariants: the run
+// ends with one of the program's exit codes, the board's files are
+// unchanged (the system log only grows), no file of the file base is made,
+// no temporary list is left behind, and no zero byte reaches a list unless
+// a header or footer file carries it.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "boardgen/board_writer.h"
+#include "driver/felm_run.h"
+#include "driver/startup.h"
+#include "fuzz_host.h"
+#include "memory_file_system.h"
+#include "platform/fake_clock.h"
+#include "platform/fake_environment.h"
+#include "platform/virtual_screen.h"
+#include "radata/layout.h"
+
+namespace {
+
+using felm::fuzz::Require;
+
+constexpr const char* kLog = "/DOSC/RA/SYSTEM.LOG";
+constexpr const char* kLists = "/DOSC/LISTS/";
+bool StartsWith(const std::string& text, std::string_view prefix) {
+  return text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// An area's header, index or description file under the file base that
+// CONFIG.RA names (paths are upper-cased).
+bool IsFileBaseFile(felm::fuzz::MemoryFileSystem& files, const std::string& config_ra,
+                    const std::string& path) {
+  felm::RaConfig config;
+  std::copy_n(config_ra.begin(), std::min(config_ra.size(), config.bytes.size()),
+              config.bytes.begin());
+  std::string base = felm::FileBaseDirectoryFrom(config.file_base_path());
+  for (std::string kind : {"HDR", "IDX", "TXT"}) {
+    std::string prefix = files.HostPath(base + kind) + "/FDB";
+    std::string suffix = "." + kind;
+    if (path.size() <= prefix.size() + suffix.size() || !StartsWith(path, prefix) ||
+        path.compare(path.size() - suffix.size(), suffix.size(), suffix) != 0)
+      continue;
+    std::string digits = path.substr(prefix.size(), path.size() - prefix.size() - suffix.size());
+    if (digits.find_first_not_of("0123456789") == std::string::npos) return true;
+  }
+  return false;
+}
+
+std::string ConfigRa(FuzzedDataProvider& in) {
+  felm::RaConfigSpec texts;
+  texts.system_directory = "C:\\RA";
+  texts.file_base_path = in.ConsumeBool() ? "C:\\RA\\FDB" : "\\RA\\FDB\\";
+  texts.system_log_path = "C:\\RA\\SYSTEM.LOG";
+  felm::RaConfig config = felm::MakeRaConfig(texts);
+  int damage = in.ConsumeIntegralInRange(0, 3);
+  for (int i = 0; i < damage; ++i)
+    config.bytes[in.ConsumeIntegralInRange<size_t>(0, config.bytes.size() - 1)] =
+        in.ConsumeIntegral<uint8_t>();
+  std::string bytes(reinterpret_cast<const char*>(config.bytes.data()), config.bytes.size());
+  if (in.ConsumeIntegralInRange(0, 15) == 0) bytes.resize(in.ConsumeIntegralInRange<size_t>(0, 2000));
+  return bytes;
+}
+
+// An area's header and description files: entries whose descriptions come
+// from the input, packed, or with the pointers as the input has them.
+void AddArea(FuzzedDataProvider& in, felm::fuzz::MemoryFileSystem& files, int number) {
+  int count = in.ConsumeIntegralInRange(0, 4);
+  bool packed = in.ConsumeIntegralInRange(0, 7) != 0;
+  std::string text, headers;
+  for (int i = 0; i < count; ++i) {
+    felm::EntrySpec entry;
+    entry.file_name = in.ConsumeRandomLengthString(13);
+    entry.size = in.ConsumeIntegral<int32_t>();
+    entry.file_date = in.ConsumeIntegral<int32_t>();
+    entry.downloads = in.ConsumeIntegral<uint16_t>();
+    entry.attribute = in.ConsumeIntegral<uint8_t>();
+    std::string description = in.ConsumeRandomLengthString(300);
+    int32_t pointer = packed ? static_cast<int32_t>(text.size()) : in.ConsumeIntegral<int32_t>();
+    text += description;
+    if (packed || in.ConsumeBool()) text += '\0';
+    felm::FdbHeader header = felm::MakeHeader(entry, pointer);
+    headers.append(reinterpret_cast<const char*>(header.bytes.data()), header.bytes.size());
+  }
+  if (in.ConsumeIntegralInRange(0, 7) == 0) headers.resize(headers.size() / 2);
+  std::string n = std::to_string(number);
+  if (count > 0 || in.ConsumeBool()) files.WriteFile("/DOSC/RA/FDB/HDR/FDB" + n + ".HDR", headers);
+  if (in.ConsumeIntegralInRange(0, 7) != 0) files.WriteFile("/DOSC/RA/FDB/TXT/FDB" + n + ".TXT", text);
+}
+
+std::string FilesRa(FuzzedDataProvider& in, felm::fuzz::MemoryFileSystem& files) {
+  static const uint16_t kGroups[] = {0, 1, 2, 5, 30, 40, 65535};
+  int areas = in.ConsumeIntegralInRange(0, 5);
+  std::string bytes;
+  for (int n = 1; n <= areas; ++n) {
+    felm::FileAreaRecord area;
+    area.name = in.ConsumeRandomLengthString(12);
+    area.path = in.ConsumeBool() ? "C:\\FILES" : in.ConsumeRandomLengthString(20);
+    area.group = kGroups[in.ConsumeIntegralInRange<size_t>(0, 6)];
+    for (uint16_t& g : area.alt_groups) g = kGroups[in.ConsumeIntegralInRange<size_t>(0, 6)];
+    area.security = in.ConsumeIntegral<uint16_t>();
+    std::string record(felm::layout::files_ra::kRecordSize, '\0');
+    felm::EncodeFileArea(area, reinterpret_cast<uint8_t*>(record.data()));
+    bytes += record;
+    AddArea(in, files, n);
+  }
+  return bytes;
+}
+
+
+bool IsExitCodeOfTheProgram(int code) {
+  return code == 0 || code == 1 || (code >= 3 && code <= 15) || (code >= 200 && code <= 216);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  felm::fuzz::CatchRunTimeErrors();
+  FuzzedDataProvider in(data, size);
+  felm::DriveRoots drives;
+  drives['C' - 'A'] = "/DOSC";
+  felm::fuzz::MemoryFileSystem files(drives, "/DOSC/RA");
+  for (const char* dir : {"/DOSC/LISTS", "/DOSC/FILES", "/DOSC/RA/FDB/HDR", "/DOSC/RA/FDB/IDX",
+                          "/DOSC/RA/FDB/TXT"})
+    files.MakeDirectory(dir);
+  files.WriteFile("/DOSC/RA/CONFIG.RA", ConfigRa(in));
+  files.WriteFile("/DOSC/RA/FILES.RA", FilesRa(in, files));
+  files.WriteFile("/DOSC/RA/FELM.EXE", "MZ the program");
+  if (in.ConsumeBool()) files.WriteFile(kLog, "earlier lines\r\n");
+  std::string config = in.ConsumeRemainingBytesAsString();
+  files.WriteFile("/DOSC/RA/FELM.CFG", config);
+  auto board = files.Files();
+
+  felm::FakeEnvironment environment;
+  environment.Set("RA", "C:\\RA");
+  environment.Set("FELM_DRIVE_C", "/DOSC");
+  environment.set_current_directory("/DOSC/RA");
+  environment.set_program_path("/DOSC/RA/FELM.EXE");
+  felm::FakeClock clock;
+  felm::VirtualScreen screen;
+  felm::fuzz::ThrowingTerminator terminator;
+  felm::Host host;
+  host.files = &files;
+  host.environment = &environment;
+  host.clock = &clock;
+  host.screen = &screen;
+  host.terminator = &terminator;
+
+  int code;
+  try {
+    code = felm::RunFelm(host);
+  } catch (const felm::fuzz::ProgramEnd& end) {
+    code = end.code;
+  }
+  Require(IsExitCodeOfTheProgram(code), "exit code " + std::to_string(code));
+
+  auto after = files.Files();
+  for (const std::string& path : files.CreatedAndKept())
+    felm::fuzz::Broken("temporary list left: " + path);
+  for (const auto& [path, bytes] : board) {
+    auto now = after.find(path);
+    Require(now != after.end(), path + " was removed");
+    if (path == kLog) {
+      Require(StartsWith(now->second, bytes), "the system log was rewritten");
+    } else if (!StartsWith(path, kLists)) {
+      Require(now->second == bytes, path + " was changed");
+    }
+  }
+  bool copies_files = config.find("HEADER_") != std::string::npos ||
+                      config.find("FOOTER_") != std::string::npos;
+  for (const auto& [path, bytes] : after) {
+    if (board.count(path)) continue;
+    Require(!IsFileBaseFile(files, board["/DOSC/RA/CONFIG.RA"], path),
+            "a list was made a file of the file base: " + path);
+    if (!copies_files) Require(bytes.find('\0') == std::string::npos, "zero byte in " + path);
+  }
+  return 0;
+}
