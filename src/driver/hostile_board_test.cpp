@@ -116,15 +116,18 @@ TEST_F(HostileBoardTest, ListNamesThatAreBoardFilesAreRefused) {
   }
 }
 
+// The device is reached through a link in the board, never named itself: a
+// program that got this wrong, run as root, would replace the device.
 TEST_F(HostileBoardTest, DeviceAsListNameIsRefused) {
-  WriteConfig("/dev/null");
+  ASSERT_EQ(symlink("/dev/null", t_.Path("board/LISTS/NULL.TXT").c_str()), 0);
+  WriteConfig("LISTS\\NULL.TXT");
   EXPECT_EQ(Run(), kExitWarnings);
-  EXPECT_NE(stderr_.find("Cannot write /dev/null: it is a device, FIFO or socket"),
+  EXPECT_NE(stderr_.find("Cannot write LISTS\\NULL.TXT: it is a device, FIFO or socket"),
             std::string::npos)
       << stderr_;
   struct stat st;
-  ASSERT_EQ(stat("/dev/null", &st), 0);
-  EXPECT_TRUE(S_ISCHR(st.st_mode));
+  ASSERT_EQ(lstat(t_.Path("board/LISTS/NULL.TXT").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
 }
 
 // Both lists naming one file, however spelt: only the allfiles list is
@@ -187,7 +190,9 @@ TEST_F(HostileBoardTest, FifosAndDevicesNeverHang) {
     }
     EXPECT_EQ(Run(), c.code);
     EXPECT_NE(stderr_.find(": not a regular file"), std::string::npos) << stderr_;
-    if (c.code == kExitOk) EXPECT_TRUE(t_.Exists("board/LISTS/ALL.TXT"));
+    if (c.code == kExitOk) {
+      EXPECT_TRUE(t_.Exists("board/LISTS/ALL.TXT"));
+    }
   }
 }
 
