@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Runs every fuzz target in parallel for SECONDS (default 600) and prints,
+# Runs the fuzz targets in parallel for SECONDS (default 600) and prints,
 # per target, the executions, the coverage reached and the findings.
-#   tools/fuzz/run.sh [seconds]
+#   tools/fuzz/run.sh [seconds] [target...]     (default: every target)
 # FUZZ_JOBS sets the worker processes per target (default: the cores shared
 # out among the targets). The growing corpora are kept in
 # $FUZZ_BUILD_DIR/corpus/<target>, findings in $FUZZ_BUILD_DIR/findings/<target>.
@@ -11,6 +11,8 @@ cd "$(dirname "$0")/../.."
 build=${FUZZ_BUILD_DIR:-build-fuzz}
 seconds=${1:-600}
 source tools/fuzz/targets.sh
+shift || true
+(($# == 0)) || FUZZ_TARGETS=("$@")
 tools/fuzz/build.sh >/dev/null
 cores=$(nproc 2>/dev/null || echo 2)
 jobs=${FUZZ_JOBS:-$(( cores / ${#FUZZ_TARGETS[@]} > 0 ? cores / ${#FUZZ_TARGETS[@]} : 1 ))}
