@@ -1,7 +1,17 @@
 #!/usr/bin/env bash
 # Installs the Debian packages FELM needs to build and test, when missing.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev clang libclang-rt-14-dev libfuzzer-14-dev)
+packages=(cmake g++ make libgtest-dev)
+# The Debian package (dpkg-shlibdeps), the manual pages, the example units
+# and the logrotate snippet.
+packages+=(dpkg-dev man-db systemd logrotate)
+# The real archivers of the archive tests.
+packages+=(zip unzip arj jlha-utils)
+# The DOS list viewer: its 16-bit compiler, nasm for a DOS test helper, DOS
+# (DOSBox) and a terminal (tmux) for its tests, and the screenshot tools.
+packages+=(bcc nasm dosbox tmux xvfb xdotool imagemagick xterm)
+# The fuzz targets: clang and libFuzzer.
+packages+=(clang libclang-rt-14-dev libfuzzer-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

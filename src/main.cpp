@@ -7,6 +7,8 @@
 #include "driver/arguments.h"
 #include "driver/felm_run.h"
 #include "errors/exit_report.h"
+#include "platform/error_output.h"
+#include "platform/posix_child_processes.h"
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"
 #include "platform/process_terminator.h"
@@ -33,6 +35,8 @@ int main(int argc, char** argv) {
   felm::PosixEnvironment environment;
   felm::PosixFileSystem files(&environment);
   felm::SystemClock clock;
+  felm::PosixChildProcesses children;
+  felm::TerminalErrorOutput standard_error;
   std::unique_ptr<felm::Screen> screen = felm::MakeConsoleScreen();
   felm::ProcessTerminator terminator(screen.get());
   felm::InstallExitReport(screen.get(), &terminator);
@@ -43,6 +47,8 @@ int main(int argc, char** argv) {
   host.clock = &clock;
   host.screen = screen.get();
   host.terminator = &terminator;
+  host.children = &children;
+  host.standard_error = &standard_error;
   int code = felm::RunFelm(host);
   screen->Restore();
   return code;

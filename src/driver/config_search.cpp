@@ -5,19 +5,6 @@
 
 namespace felm {
 
-std::vector<std::string> PathDirectories(const std::string& path_value) {
-  char separator = path_value.find(';') != std::string::npos ? ';' : ':';
-  std::vector<std::string> directories;
-  size_t start = 0;
-  while (start <= path_value.size()) {
-    size_t end = path_value.find(separator, start);
-    if (end == std::string::npos) end = path_value.size();
-    if (end > start) directories.push_back(path_value.substr(start, end - start));
-    start = end + 1;
-  }
-  return directories;
-}
-
 std::string SearchPath(FileSystem& files, IoStatus& io, const std::string& name,
                        const std::string& path_value) {
   if (ProbeFile(files, io, name)) return name;

@@ -6,12 +6,9 @@
 
 #include "platform/file_system.h"
 #include "platform/io_status.h"
+#include "support/path_list.h"
 
 namespace felm {
-
-// The directories of a PATH value. DOS lists are separated by ";"; a value
-// without ";" is taken as a host list separated by ":".
-std::vector<std::string> PathDirectories(const std::string& path_value);
 
 // The file's name in the current directory, else in the first PATH directory
 // that holds it; empty when none does.

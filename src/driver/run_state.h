@@ -3,8 +3,11 @@
 
 #include <string>
 
+#include "archive/archive_context.h"
+#include "archive/swap_runner.h"
 #include "config/run_section.h"
 #include "errors/stops.h"
+#include "felm_version.h"
 #include "lists/list_context.h"
 #include "platform/dos_file.h"
 #include "platform/host.h"
@@ -14,7 +17,7 @@
 
 namespace felm {
 
-constexpr const char* kVersionText = "1.30e";
+constexpr const char* kVersionText = kFelmVersionText;
 constexpr const char* kBuildStamp = "14-Oct-94 10:35";
 
 // Everything one run owns from start-up to the finish.
@@ -35,6 +38,11 @@ struct RunState {
   std::string allfiles_directory;
   std::string newfiles_directory;
   ListRunContext lists;  // ListDestination lives here for the whole run
+  // The child runner swaps the board's configuration record out while an
+  // archiver runs: the largest working memory the run still needs.
+  SwapRunner runner;
+  ArchiveContext archive;
+  ArchiveState archive_state;
   bool warnings = false;  // the run ends with exit code 1
 };
 

@@ -1,5 +1,6 @@
 #include "driver/section_loop.h"
 
+#include "archive/archive_steps.h"
 #include "config/section_parser.h"
 #include "driver/files_ra_groups.h"
 #include "driver/output_directories.h"
@@ -35,7 +36,8 @@ void DeriveOutputDirectories(RunState& run) {
 void RunListSteps(RunState& run) {
   ListRunOutcome outcome = MakeLists(run.lists, run.settings);
   if (!outcome.allfiles_published || !outcome.newfiles_published) run.warnings = true;
-  run.settings.fdb_area_valid = !run.lists.list_destination.empty();
+  RunArchiveSteps(run.archive, run.archive_state, run.settings, run.lists.list_destination);
+  if (!run.archive_state.warnings.empty()) run.warnings = true;
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "felm_version.h"
 #include "lists/list_output.h"
 
 // The boxes of a list: the area title, the area totals, the grand totals
@@ -12,7 +13,7 @@
 namespace felm {
 
 inline constexpr std::string_view kProgramName = "Tessarine";
-inline constexpr std::string_view kProgramVersion = "1.30e";
+inline constexpr std::string_view kProgramVersion = kFelmVersionText;
 
 // A list's file count and byte sum. 64-bit, so that areas and runs of any
 // size print their true figures.

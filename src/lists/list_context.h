@@ -2,6 +2,7 @@
 #define FELM_LISTS_LIST_CONTEXT_H_
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "config/run_section.h"
@@ -32,6 +33,8 @@ struct ListRunContext {
   // The directory that receives the finished lists; lives for the whole run
   // and is never cleared.
   std::string list_destination;
+  // The DOS list viewer put in front of every list named ".EXE".
+  std::string_view viewer_stub;
 };
 
 }  // namespace felm

@@ -10,6 +10,7 @@
 #include "lists/list_head.h"
 #include "lists/list_names.h"
 #include "lists/list_stops.h"
+#include "lists/viewer_prefix.h"
 #include "platform/stderr_line.h"
 #include "support/file_helpers.h"
 
@@ -135,8 +136,10 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section) {
   });
   if (IsDiskAlmostFull(DiskFreeBytes(*context.files))) StopNoSpaceForLists(context, allfiles);
 
-  // The viewer prefix of the executable form goes here: WriteViewerPrefix
-  // into every list whose upper-cased name contains ".EXE", before its head.
+  WriteViewerPrefix(context.viewer_stub, section,
+                    IsExecutableListName(section.output_allfiles) ? &allfiles : nullptr,
+                    newfiles && IsExecutableListName(section.output_newfiles) ? &*newfiles
+                                                                              : nullptr);
 
   ShowListNames(context, section);
   WriteListHead(context, allfiles, section.include_siteinfo);

@@ -18,6 +18,9 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual LocalDateTime Now() = 0;
+  // Waits so long (a warning that stays readable for a moment). Clocks of
+  // tests do not wait.
+  virtual void Delay(int /*milliseconds*/) {}
 };
 
 }  // namespace felm

@@ -35,6 +35,9 @@ class FakeClock : public Clock {
     now_.second = t.tm_sec;
   }
 
+  // Time passes without waiting.
+  void Delay(int milliseconds) override { Advance(milliseconds / 1000); }
+
   LocalDateTime Now() override {
     LocalDateTime shown = now_;
     if (step_seconds_ != 0) Advance(step_seconds_);

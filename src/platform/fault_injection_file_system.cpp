@@ -48,6 +48,11 @@ class FaultInjectionFileHandle : public FileHandle {
     return target_->Size(size);
   }
 
+  int Sync() override {
+    if (int code = owner_->Count(FsOperation::kSync, name_)) return code;
+    return target_->Sync();
+  }
+
   int Close() override {
     int code = owner_->Count(FsOperation::kClose, name_);
     int closed = target_->Close();

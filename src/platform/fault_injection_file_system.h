@@ -23,7 +23,8 @@ enum class FsOperation {
   kGetAttributes,
   kDelete,
   kRename,
-  kReplace
+  kReplace,
+  kSync
 };
 
 // Filters which operations a fault counts; empty fields match everything.
@@ -91,7 +92,7 @@ class FaultInjectionFileSystem : public FileSystem {
   int write_budget_code_ = 101;
   std::optional<int64_t> free_bytes_;
   int operation_count_ = 0;
-  int counts_[10] = {};
+  int counts_[11] = {};
 };
 
 }  // namespace felm

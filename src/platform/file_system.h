@@ -18,6 +18,8 @@ class FileHandle {
   virtual int Write(const void* data, size_t size) = 0;
   virtual int Seek(int64_t offset) = 0;
   virtual int Size(int64_t* size) = 0;
+  // Flushes the file's data to the disk (a copy that must survive a crash).
+  virtual int Sync() = 0;
   virtual int Close() = 0;
 };
 
@@ -26,6 +28,8 @@ enum class OpenMode {
   kReadWrite,  // existing file, read and write
   kCreate,     // create or empty, read and write
   kAppend,     // existing file, every write goes to its end in one piece
+  kCreateNew,  // a new file, read and write; an existing name (or a link) fails
+  kCreatePrivate,  // as kCreateNew, readable and writable by the owner only
 };
 
 // What a name stands for on the host, to tell whether two names are the same

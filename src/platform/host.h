@@ -1,8 +1,10 @@
 #ifndef FELM_PLATFORM_HOST_H_
 #define FELM_PLATFORM_HOST_H_
 
+#include "platform/child_processes.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
+#include "platform/error_output.h"
 #include "platform/file_system.h"
 #include "platform/screen.h"
 #include "platform/terminator.h"
@@ -16,6 +18,8 @@ struct Host {
   Clock* clock = nullptr;
   Screen* screen = nullptr;
   Terminator* terminator = nullptr;
+  ChildProcesses* children = nullptr;
+  ErrorOutput* standard_error = nullptr;
 };
 
 }  // namespace felm

@@ -61,6 +61,12 @@ int PosixFileHandle::Size(int64_t* size) {
   return dos::kOk;
 }
 
+int PosixFileHandle::Sync() {
+  if (fd_ < 0) return dos::kInvalidHandle;
+  if (fsync(fd_) != 0) return DosErrorFromErrno(errno, ErrnoContext::kWrite);
+  return dos::kOk;
+}
+
 int PosixFileHandle::Close() {
   if (fd_ < 0) return dos::kInvalidHandle;
   int fd = fd_;

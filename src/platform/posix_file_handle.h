@@ -26,6 +26,7 @@ class PosixFileHandle : public FileHandle {
   int Write(const void* data, size_t size) override;
   int Seek(int64_t offset) override;
   int Size(int64_t* size) override;
+  int Sync() override;
   int Close() override;
 
  private:

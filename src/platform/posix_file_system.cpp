@@ -74,6 +74,9 @@ int OpenFlags(OpenMode mode) {
       return O_RDWR | O_CREAT | O_TRUNC;
     case OpenMode::kAppend:
       return O_WRONLY | O_APPEND;
+    case OpenMode::kCreateNew:
+    case OpenMode::kCreatePrivate:
+      return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
   }
   return O_RDONLY;
 }
@@ -175,7 +178,8 @@ int PosixFileSystem::Open(const std::string& name, OpenMode mode,
   // O_NONBLOCK: a FIFO must not block the open; it is refused below.
   int fd;
   do {
-    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK, 0666);
+    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK,
+              mode == OpenMode::kCreatePrivate ? 0600 : 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     // A socket, and a FIFO without a reader opened for writing only, refuse

@@ -1,5 +1,6 @@
 #include "platform/system_clock.h"
 
+#include <cerrno>
 #include <ctime>
 
 namespace felm {
@@ -19,6 +20,12 @@ LocalDateTime SystemClock::Now() {
   result.second = local.tm_sec > 59 ? 59 : local.tm_sec;
   result.hundredths = static_cast<int>(now.tv_nsec / 10000000);
   return result;
+}
+
+void SystemClock::Delay(int milliseconds) {
+  timespec rest{milliseconds / 1000, static_cast<long>(milliseconds % 1000) * 1000000L};
+  while (nanosleep(&rest, &rest) != 0 && errno == EINTR) {
+  }
 }
 
 }  // namespace felm

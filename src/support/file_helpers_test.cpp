@@ -39,6 +39,7 @@ class FakeFiles : public FileSystem {
       *size = static_cast<int64_t>(data_->size());
       return 0;
     }
+    int Sync() override { return 0; }
     int Close() override { return 0; }
 
    private:

@@ -3,11 +3,13 @@
 
 #include <string>
 
+#include "platform/error_output.h"
 #include "platform/fake_clock.h"
 #include "platform/fake_environment.h"
 #include "platform/fault_injection_file_system.h"
 #include "platform/host.h"
 #include "platform/posix_file_system.h"
+#include "platform/recording_child_processes.h"
 #include "platform/terminator.h"
 #include "platform/virtual_screen.h"
 
@@ -53,6 +55,8 @@ class TestHost {
   FakeClock& clock() { return clock_; }
   VirtualScreen& screen() { return screen_; }
   TestTerminator& terminator() { return terminator_; }
+  RecordingChildProcesses& children() { return children_; }
+  RecordingErrorOutput& standard_error() { return standard_error_; }
 
   // The host path of `relative` inside the temporary directory.
   std::string Path(const std::string& relative) const;
@@ -73,6 +77,8 @@ class TestHost {
   FakeClock clock_;
   VirtualScreen screen_;
   TestTerminator terminator_;
+  RecordingChildProcesses children_;
+  RecordingErrorOutput standard_error_;
 };
 
 }  // namespace felm::testing

@@ -26,11 +26,16 @@ std::string AreaPath(const std::string& root, int area) {
 }
 
 bool CheckLengths(const std::string& root, const BoardParams& params, std::string* error) {
-  if (FileBasePath(root).size() > layout::config_ra::kFileBasePathCapacity) {
+  const DosDrive& drive = params.dos_drive;
+  if (drive.letter != 0 && !LiesOnDrive(root, drive)) {
+    return Fail(error, "board directory " + root + " does not lie on drive " + drive.letter +
+                           ": (" + drive.host_root + ")");
+  }
+  if (BoardName(FileBasePath(root), drive).size() > layout::config_ra::kFileBasePathCapacity) {
     return Fail(error, "board directory too long for CONFIG.RA's file-base path: " + root);
   }
   if (params.fdb_area >= 1 && params.fdb_area <= params.areas &&
-      AreaPath(root, params.fdb_area).size() > layout::files_ra::kPathCapacity) {
+      BoardName(AreaPath(root, params.fdb_area), drive).size() > layout::files_ra::kPathCapacity) {
     return Fail(error, "board directory too long for the FDB_AREA's path: " + root);
   }
   return true;
@@ -44,15 +49,19 @@ bool MakeDirectory(const std::string& path, std::string* error) {
 }
 
 bool WriteBoardFiles(const std::string& root, const BoardParams& params, std::string* error) {
+  const DosDrive& drive = params.dos_drive;
   RaConfigSpec texts;
-  texts.system_directory = root + "/";
-  texts.file_base_path = FileBasePath(root);
-  texts.system_log_path = root + "/SYSTEM.LOG";
+  texts.system_directory = BoardName(root + "/", drive);
+  texts.file_base_path = BoardName(FileBasePath(root), drive);
+  texts.system_log_path = BoardName(root + "/SYSTEM.LOG", drive);
   if (!WriteConfigRa(root + "/CONFIG.RA", MakeRaConfig(texts)) ||
-      !WriteHostFile(texts.system_log_path, "") ||
+      !WriteHostFile(root + "/SYSTEM.LOG", "") ||
       !WriteFilesRa(root + "/FILES.RA", MakeAreaRecords(root, params)) ||
       !WriteHostFile(root + "/FELM.CFG", MakeFelmCfg(root, params))) {
     return Fail(error, "cannot write the board files in " + root);
+  }
+  if (drive.letter != 0 && !WriteHostFile(root + "/FELM.ENV", BoardEnvironment(root, drive))) {
+    return Fail(error, "cannot write " + root + "/FELM.ENV");
   }
   return true;
 }
@@ -77,7 +86,7 @@ std::vector<FileAreaRecord> MakeAreaRecords(const std::string& host_dir,
     FileAreaRecord area;
     area.name =
         std::string(kCategories[(n - 1) % std::size(kCategories)]) + " " + std::to_string(n);
-    area.path = AreaPath(root, n);
+    area.path = BoardName(AreaPath(root, n), params.dos_drive);
     area.group = static_cast<uint16_t>(1 + random.Below(groups));
     if (random.Chance(0.3)) area.alt_groups[0] = static_cast<uint16_t>(1 + random.Below(groups));
     if (random.Chance(0.1)) area.security = static_cast<uint16_t>(10 * random.Between(1, 10));

@@ -10,7 +10,8 @@
 namespace felm {
 
 // Writes a complete board into the host directory `host_dir` (created when
-// missing), all paths inside being host paths:
+// missing), all paths inside being host paths, or DOS paths when
+// params.dos_drive names a drive (the board must then lie on it):
 //   CONFIG.RA    version 0x0200, file base <dir>/FDB/, system log <dir>/SYSTEM.LOG
 //   SYSTEM.LOG   empty, so that the activity log is on
 //   FILES.RA     params.areas areas
@@ -19,6 +20,7 @@ namespace felm {
 //                LISTS/NEWFILES.TXT, and one listing groups 1..groups group by
 //                group into LISTS/GROUPS.TXT
 //   LISTS/       empty, for the lists
+//   FELM.ENV     only on a DOS drive: the drive mapping and RA for the run
 // The same parameters give the same bytes. Returns false, with the reason in
 // *error when given, when a file cannot be written or `host_dir` is too long
 // for the paths the board holds (the file-base path has room for 60

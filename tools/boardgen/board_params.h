@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "boardgen/dos_drive.h"
 #include "platform/clock.h"
 
 namespace felm {
@@ -26,6 +27,9 @@ struct BoardParams {
   LocalDateTime today{2024, 3, 15, 12, 30, 45, 0};
   int fdb_area = 0;                // FDB_AREA of FELM.CFG; 0 leaves it out
   bool compress_filebase = false;  // COMPRESS_FILEBASE of FELM.CFG
+  // Without a letter the board's files hold host paths; with one they hold
+  // DOS paths on that drive, whose root must hold the board.
+  DosDrive dos_drive;
 };
 
 }  // namespace felm

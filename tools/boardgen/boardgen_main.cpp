@@ -16,7 +16,31 @@ namespace {
 constexpr char kUsage[] =
     "usage: felm-boardgen <dir> [--seed N] [--areas N] [--entries N] [--min-desc N]"
     " [--max-desc N] [--new-share F] [--groups N] [--new-days N] [--unpacked] [--compress]"
-    " [--today YYYY-MM-DD]\n";
+    " [--today YYYY-MM-DD] [--dos-drive X=HOSTDIR]\n"
+    "       felm-boardgen --help\n";
+
+constexpr char kHelp[] =
+    "\n"
+    "Writes a generated Remote Access 2.0x board into <dir>: CONFIG.RA, FILES.RA,\n"
+    "the file database (FDB/HDR, FDB/IDX, FDB/TXT), an empty SYSTEM.LOG, LISTS/\n"
+    "and a FELM.CFG that lists every area. The same options give the same bytes.\n"
+    "\n"
+    "  --seed N            random seed (1)\n"
+    "  --areas N           number of file areas (10)\n"
+    "  --entries N         entries per area (20)\n"
+    "  --min-desc N        shortest description in bytes (40)\n"
+    "  --max-desc N        longest description in bytes (400)\n"
+    "  --new-share F       share of files dated within NEW_DAYS, 0 to 1 (0.1)\n"
+    "  --groups N          area groups 1..N, N up to 65535 (5)\n"
+    "  --new-days N        NEW_DAYS of FELM.CFG, 1 to 32767 (7)\n"
+    "  --unpacked          description files out of order, as before a compaction\n"
+    "  --compress          COMPRESS_FILEBASE Yes in FELM.CFG\n"
+    "  --today YYYY-MM-DD  the day the file dates count back from (today)\n"
+    "  --dos-drive X=DIR   write DOS paths (X:\\...) into CONFIG.RA, FILES.RA and\n"
+    "                      FELM.CFG, drive X: being the host directory DIR, which\n"
+    "                      must hold <dir>; prints the FELM_DRIVE_X and RA settings\n"
+    "                      for the run and writes them to <dir>/FELM.ENV\n"
+    "  --help              this text\n";
 
 template <typename Int>
 bool ParseInt(std::string_view text, Int* value) {
@@ -55,6 +79,7 @@ bool ParseOption(const std::string& name, const std::string& value, felm::BoardP
   if (name == "--new-days")
     return ParseInt(value, &p->new_days) && p->new_days >= 1 && p->new_days <= 32767;
   if (name == "--today") return ParseDate(value, &p->today);
+  if (name == "--dos-drive") return felm::ParseDosDrive(value, &p->dos_drive);
   return false;
 }
 
@@ -80,6 +105,10 @@ bool ParseArguments(int argc, char** argv, std::string* dir, felm::BoardParams* 
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 2 && (std::string_view(argv[1]) == "--help" || std::string_view(argv[1]) == "-h")) {
+    std::printf("%s%s", kUsage, kHelp);
+    return 0;
+  }
   std::string dir;
   felm::BoardParams params;
   // Without --today the board's new files are those of the real last days,
@@ -93,6 +122,10 @@ int main(int argc, char** argv) {
   if (!felm::GenerateBoard(dir, params, &error)) {
     std::fprintf(stderr, "felm-boardgen: %s\n", error.c_str());
     return 1;
+  }
+  // The board holds DOS paths: say what a run on it needs.
+  if (params.dos_drive.letter != 0) {
+    std::fputs(felm::BoardEnvironment(felm::BoardRoot(dir), params.dos_drive).c_str(), stdout);
   }
   return 0;
 }

@@ -14,7 +14,7 @@ void Line(std::string* text, const std::string& line) { *text += line + "\r\n"; 
 }  // namespace
 
 std::string MakeFelmCfg(const std::string& host_dir, const BoardParams& params) {
-  const std::string lists = BoardRoot(host_dir) + "/LISTS/";
+  const std::string lists = BoardName(BoardRoot(host_dir) + "/LISTS/", params.dos_drive);
   const int last_area = std::min(params.areas, kMaxSelectableArea);
   std::string text;
   Line(&text, "; FELM.CFG of a generated board, seed " + std::to_string(params.seed));

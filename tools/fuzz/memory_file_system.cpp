@@ -52,6 +52,7 @@ class MemoryFileHandle : public FileHandle {
     *size = open_ ? static_cast<int64_t>(bytes_->size()) : 0;
     return open_ ? dos::kOk : dos::kInvalidHandle;
   }
+  int Sync() override { return open_ ? dos::kOk : dos::kInvalidHandle; }
   int Close() override {
     if (!open_) return dos::kInvalidHandle;
     open_ = false;
@@ -122,7 +123,9 @@ int MemoryFileSystem::Open(const std::string& name, OpenMode mode,
   if (directories_.count(path)) return dos::kAccessDenied;
   if (!ParentExists(path)) return dos::kPathNotFound;
   auto found = files_.find(path);
-  if (mode == OpenMode::kCreate) {
+  bool create_new = mode == OpenMode::kCreateNew || mode == OpenMode::kCreatePrivate;
+  if (create_new && found != files_.end()) return dos::kFileExists;
+  if (mode == OpenMode::kCreate || create_new) {
     created_.insert(path);
     if (found == files_.end()) {
       WriteFile(path, "");

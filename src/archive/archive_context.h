@@ -1,0 +1,44 @@
+#ifndef FELM_ARCHIVE_ARCHIVE_CONTEXT_H_
+#define FELM_ARCHIVE_ARCHIVE_CONTEXT_H_
+
+#include <string>
+#include <vector>
+
+#include "archive/swap_runner.h"
+#include "errors/stops.h"
+#include "platform/clock.h"
+#include "platform/environment.h"
+#include "platform/file_system.h"
+#include "platform/io_status.h"
+#include "platform/screen.h"
+#include "support/activity_log.h"
+
+namespace felm {
+
+// What the archive and move steps need of the run. The run driver owns it.
+struct ArchiveContext {
+  FileSystem* files = nullptr;
+  IoStatus* io = nullptr;
+  Screen* screen = nullptr;
+  Clock* clock = nullptr;
+  Environment* environment = nullptr;
+  ActivityLog* log = nullptr;
+  Stops* stops = nullptr;
+  SwapRunner* runner = nullptr;
+};
+
+// Kept for the whole run; nothing of it is reset between sections.
+struct ArchiveState {
+  bool archiver_found = false;
+  std::string extension;  // left as it was when the archiver's name holds no key
+  int moving_row = 14;    // the screen row of the next "Moving" line
+  // What was not packed or not moved, one text each, for the run's report;
+  // any of them makes the run end with exit code 1.
+  std::vector<std::string> warnings;
+};
+
+enum class ListKind { kAllfiles = 1, kNewfiles = 2 };
+
+}  // namespace felm
+
+#endif  // FELM_ARCHIVE_ARCHIVE_CONTEXT_H_

@@ -1,0 +1,298 @@
+#include "archive/archive_steps.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "archive/compress_list.h"
+#include "platform/dos_errors.h"
+#include "testing/test_host.h"
+
+namespace felm {
+namespace {
+
+namespace fs = std::filesystem;
+
+// A section that writes LISTS\ALLFILES.TXT (and LISTS\NEWFILES.TXT), packs
+// it with the arj found on PATH and moves the results into AREA. The
+// recorded child plays the archiver: it makes the archive and, with the
+// move command, takes the list away.
+class ArchiveStepsTest : public ::testing::Test {
+ protected:
+  ArchiveStepsTest() {
+    t_.WriteFile("BIN/arj", "#!/bin/sh\n");
+    t_.MakeDir("AREA");
+    t_.WriteFile("SYSTEM.LOG", "");
+    WriteLists();
+    // A relative PATH entry: the random name of the test's directory could
+    // hold an archiver key, and keys count anywhere in the archiver's name.
+    t_.SetEnv("PATH", "/no/such/dir:BIN");
+    log_.Open("SYSTEM.LOG");
+    context_.files = &t_.files();
+    context_.io = &io_;
+    context_.screen = &t_.screen();
+    context_.clock = &t_.clock();
+    context_.environment = &t_.environment();
+    context_.log = &log_;
+    context_.stops = &stops_;
+    context_.runner = &runner_;
+    section_.output_allfiles = "LISTS\\ALLFILES.TXT";
+    section_.archiver = "arj";
+    section_.fdb_area = 12;
+    t_.children().set_on_run([this](const ChildCommand& command) { PlayArchiver(command); });
+  }
+
+  void WriteLists() {
+    t_.WriteFile("LISTS/ALLFILES.TXT", "all\r\n");
+    t_.WriteFile("LISTS/NEWFILES.TXT", "new\r\n");
+  }
+
+  void PlayArchiver(const ChildCommand& command) {
+    const auto& args = command.arguments;
+    fs::path list = fs::path(command.working_directory) / args.back();
+    std::filesystem::copy_file(list, args[args.size() - 2],
+                               fs::copy_options::overwrite_existing);
+    if (args.front() == "m") fs::remove(list);
+  }
+
+  SwapRunner::Services RunnerServices() {
+    SwapRunner::Services services;
+    services.files = &t_.files();
+    services.io = &io_;
+    services.environment = &t_.environment();
+    services.children = &t_.children();
+    services.messages = &t_.standard_error();
+    services.stops = &stops_;
+    return services;
+  }
+
+  void Run() { RunArchiveSteps(context_, state_, section_, destination_); }
+
+  std::string Log() { return t_.ReadFile("SYSTEM.LOG"); }
+
+  testing::TestHost t_;
+  IoStatus io_;
+  ActivityLog log_{&t_.files(), &io_, &t_.clock()};
+  Stops stops_{&t_.screen(), &t_.terminator(), &log_};
+  std::array<uint8_t, 6331> memory_{};
+  SwapRunner runner_{RunnerServices(), memory_};
+  ArchiveContext context_;
+  ArchiveState state_;
+  RunSection section_;
+  std::string destination_ = "AREA\\";
+};
+
+TEST_F(ArchiveStepsTest, ArchiverFoundOnPathRunsWithoutAShell) {
+  Run();
+  EXPECT_EQ(section_.archiver, "BIN\\arj");
+  ASSERT_EQ(t_.children().started().size(), 1u);
+  const ChildCommand& command = t_.children().started()[0].command;
+  EXPECT_EQ(command.program, t_.Path("BIN/arj"));
+  EXPECT_EQ(command.arguments,
+            (std::vector<std::string>{"a", t_.Path("LISTS/ALLFILES.ARJ"), "ALLFILES.TXT"}));
+  EXPECT_EQ(command.working_directory, t_.Path("LISTS"));
+  EXPECT_TRUE(command.discard_output);
+  EXPECT_TRUE(state_.archiver_found);
+  EXPECT_TRUE(state_.warnings.empty());
+  EXPECT_EQ(t_.ReadFile("AREA/ALLFILES.ARJ"), "all\r\n");
+  EXPECT_EQ(t_.ReadFile("AREA/ALLFILES.TXT"), "all\r\n") << "the add method moves the list too";
+  EXPECT_EQ(t_.screen().console(),
+            "Moving   : LISTS\\ALLFILES.TXT to AREA\n"
+            "Moving   : LISTS\\ALLFILES.ARJ to AREA\n");
+  EXPECT_EQ(destination_, "AREA");
+  EXPECT_TRUE(t_.screen().restored()) << "the terminal is handed over to the child";
+}
+
+TEST_F(ArchiveStepsTest, CreatingLineAndMovingRows) {
+  // Seen before the move steps clear rows 12 and down.
+  std::vector<std::string> creating;
+  t_.children().set_on_run([&](const ChildCommand& command) {
+    creating.push_back(t_.screen().Row(12));
+    PlayArchiver(command);
+  });
+  section_.archive_method_move = true;
+  section_.want_new_files = true;
+  section_.output_newfiles = "LISTS\\NEWFILES.TXT";
+  Run();
+  // Each move step starts at row 14 again.
+  EXPECT_EQ(t_.screen().console(),
+            "Moving   : LISTS\\ALLFILES.ARJ to AREA\n"
+            "Moving   : LISTS\\NEWFILES.ARJ to AREA\n");
+  ASSERT_EQ(creating.size(), 2u);
+  EXPECT_EQ(creating[0], "Creating : LISTS\\ALLFILES.ARJ" + std::string(51, ' '));
+  EXPECT_EQ(creating[1], "Creating : LISTS\\NEWFILES.ARJ" + std::string(51, ' '));
+  for (int row = 12; row <= 23; ++row) EXPECT_EQ(t_.screen().RowText(row), "") << row;
+}
+
+TEST_F(ArchiveStepsTest, WhichFilesMove) {
+  struct Case {
+    const char* name;
+    bool move_method;
+    bool archiver_there;
+    bool list_in_area;
+    bool archive_in_area;
+  };
+  const Case cases[] = {
+      {"add", false, true, true, true},
+      {"move", true, true, false, true},
+      {"archiver missing, add", false, false, true, false},
+      {"archiver missing, move", true, false, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(t_.Path("AREA"));
+    t_.MakeDir("AREA");
+    WriteLists();
+    if (!c.archiver_there) fs::remove(t_.Path("BIN/arj"));
+    section_.archiver = c.archiver_there ? "arj" : "nothere";
+    section_.archive_method_move = c.move_method;
+    state_ = ArchiveState{};
+    Run();
+    EXPECT_EQ(t_.Exists("AREA/ALLFILES.TXT"), c.list_in_area);
+    EXPECT_EQ(t_.Exists("AREA/ALLFILES.ARJ"), c.archive_in_area);
+    EXPECT_FALSE(t_.Exists("LISTS/ALLFILES.TXT"));
+    EXPECT_FALSE(t_.Exists("LISTS/ALLFILES.ARJ"));
+    EXPECT_EQ(state_.warnings.empty(), c.archiver_there);
+  }
+}
+
+TEST_F(ArchiveStepsTest, ArchiverNotFound) {
+  section_.archiver = "PKZIP.EXE";
+  Run();
+  EXPECT_TRUE(t_.children().started().empty());
+  EXPECT_FALSE(state_.archiver_found);
+  EXPECT_FALSE(state_.warnings.empty());
+  EXPECT_EQ(t_.screen().beeps(), 1);
+  // The warning stays on row 13 while its second passes; the move step's
+  // clearing comes after.
+  EXPECT_EQ(t_.ReadFile("AREA/ALLFILES.TXT"), "all\r\n");
+  EXPECT_EQ(section_.archiver, "PKZIP.EXE");
+}
+
+TEST_F(ArchiveStepsTest, NotFoundWarningText) {
+  section_.archiver = "PKZIP.EXE";
+  section_.fdb_area_valid = false;
+  destination_ = "";
+  CompressList(context_, state_, section_, ListKind::kAllfiles);
+  EXPECT_EQ(t_.screen().RowText(13),
+            "Requested archiver PKZIP.EXE not found! Can't compress allfileslist!");
+}
+
+TEST_F(ArchiveStepsTest, MissingDestinationIsLoggedAndAWarning) {
+  destination_ = "GONE\\";
+  section_.archive_method_move = true;
+  Run();
+  EXPECT_EQ(state_.warnings, std::vector<std::string>{
+                                 "Directory GONE for FDB-area 12 does not exist: cannot move "
+                                 "LISTS\\ALLFILES.ARJ"});
+  EXPECT_TRUE(t_.Exists("LISTS/ALLFILES.ARJ"));
+  EXPECT_EQ(t_.screen().console(), "");
+  const std::string log = Log();
+  EXPECT_NE(log.find("! 15 Mar 12:30:45 FELM  Directory GONE\r\n"
+                     "! 15 Mar 12:30:45 FELM  for FDB-area 12 does not exist.\r\n"
+                     "! 15 Mar 12:30:45 FELM  Cannot move LISTS\\ALLFILES.ARJ\r\n"),
+            std::string::npos)
+      << log;
+}
+
+TEST_F(ArchiveStepsTest, FileAlreadyInPlaceStays) {
+  section_.archiver = "";
+  t_.WriteFile("AREA/ALLFILES.TXT", "in place\r\n");
+  section_.output_allfiles = "AREA\\ALLFILES.TXT";
+  Run();
+  EXPECT_EQ(t_.screen().console(), "");
+  EXPECT_EQ(t_.ReadFile("AREA/ALLFILES.TXT"), "in place\r\n");
+  // Another spelling of the same file moves onto itself and stays too.
+  section_.output_allfiles = "area/allfiles.txt";
+  Run();
+  EXPECT_EQ(t_.ReadFile("AREA/ALLFILES.TXT"), "in place\r\n");
+  EXPECT_TRUE(state_.warnings.empty());
+}
+
+TEST_F(ArchiveStepsTest, NoDestinationMovesNothing) {
+  destination_ = "";
+  Run();
+  EXPECT_TRUE(t_.Exists("LISTS/ALLFILES.ARJ"));
+  EXPECT_TRUE(t_.Exists("LISTS/ALLFILES.TXT"));
+  EXPECT_FALSE(section_.fdb_area_valid);
+}
+
+TEST_F(ArchiveStepsTest, SectionWithoutArchiverMovesItsListAfterOneWithIt) {
+  section_.archive_method_move = true;
+  Run();
+  WriteLists();
+  section_.archiver = "";
+  Run();
+  EXPECT_EQ(t_.ReadFile("AREA/ALLFILES.TXT"), "all\r\n");
+  EXPECT_FALSE(t_.Exists("LISTS/ALLFILES.TXT"));
+}
+
+TEST_F(ArchiveStepsTest, ArchiverThatCannotRunIsAWarning) {
+  struct Case {
+    const char* name;
+    int start_code;
+    ChildEnd end;
+    int swap_file_open_code;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"cannot start", dos::kAccessDenied, {}, 0, "Cannot run BIN\\arj: File access denied"},
+      {"killed", 0, {ChildEnd::Kind::kKilled, 9}, 0, "BIN\\arj was ended by signal 9"},
+      {"no swap file", 0, {}, dos::kAccessDenied,
+       "Cannot run BIN\\arj: cannot create FELM.SWP in the current directory"},
+      {"swap file unwritable", 0, {}, 0,
+       "Cannot run BIN\\arj: the swap file FELM.SWP cannot be written"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    state_ = ArchiveState{};
+    WriteLists();
+    t_.children().set_start_code(c.start_code);
+    t_.children().set_end(c.end);
+    t_.children().set_on_run(nullptr);
+    t_.files().ClearFaults();
+    if (c.swap_file_open_code != 0) {
+      t_.files().FailOperation(1, c.swap_file_open_code, {FsOperation::kOpen, "FELM.SWP"});
+    } else if (std::string(c.name) == "swap file unwritable") {
+      t_.files().FailOperation(1, dos::kDiskWriteError, {FsOperation::kWrite, "FELM.SWP"});
+    }
+    section_.archiver = "arj";
+    destination_ = "";
+    CompressList(context_, state_, section_, ListKind::kAllfiles);
+    EXPECT_EQ(state_.warnings, std::vector<std::string>{c.message});
+    EXPECT_EQ(t_.screen().RowText(13), c.message);
+    EXPECT_NE(Log().find(c.message), std::string::npos);
+  }
+}
+
+TEST_F(ArchiveStepsTest, FileThatCannotBeMovedIsAWarning) {
+  section_.archiver = "";
+  t_.files().FailOperation(1, dos::kAccessDenied, {FsOperation::kReplace, std::string()});
+  Run();
+  EXPECT_TRUE(t_.Exists("LISTS/ALLFILES.TXT"));
+  EXPECT_EQ(state_.warnings,
+            std::vector<std::string>{"Cannot move LISTS\\ALLFILES.TXT to AREA: File access denied"});
+  EXPECT_NE(Log().find("FELM  Cannot move LISTS\\ALLFILES.TXT"), std::string::npos);
+}
+
+TEST_F(ArchiveStepsTest, ArchiveTheArchiverDidNotMakeIsNoWarning) {
+  t_.children().set_on_run(nullptr);
+  Run();
+  EXPECT_TRUE(state_.warnings.empty());
+  EXPECT_EQ(t_.ReadFile("AREA/ALLFILES.TXT"), "all\r\n");
+}
+
+TEST_F(ArchiveStepsTest, ArchiverExitCodeIsNotLookedAt) {
+  t_.children().set_end({ChildEnd::Kind::kExited, 3});
+  Run();
+  EXPECT_TRUE(state_.warnings.empty());
+}
+
+TEST_F(ArchiveStepsTest, LowDiskStopsBeforeTheArchiver) {
+  t_.files().SetFreeBytes(32768);
+  EXPECT_THROW(Run(), testing::ProgramExit);
+  EXPECT_TRUE(t_.children().started().empty());
+}
+
+}  // namespace
+}  // namespace felm

@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# The manual pages as installed: they render without a warning, the version
+# is filled in, and they document every FELM.CFG keyword the parser knows
+# and every exit code the program has.
+#   tests/man_pages.sh <man dir of the build> <source dir>
+set -euo pipefail
+man_dir=$1
+src=$2
+. "$src/tests/kit_lib.sh"
+felm_page=$man_dir/man1/felm.1
+cfg_page=$man_dir/man5/felm.cfg.5
+
+for page in "$felm_page" "$cfg_page"; do
+  [ -s "$page" ] || fail "no $page"
+  warnings=$(MANWIDTH=80 man --warnings -l "$page" 2>&1 >/dev/null)
+  [ -z "$warnings" ] || fail "$page: $warnings"
+  grep -q '@[A-Z_]*@' "$page" && fail "$page: placeholder left"
+  MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^FELM [0-9]" || fail "$page: no version in the footer"
+done
+
+# Every keyword the parser tests is a tag of felm.cfg(5).
+keywords=$(grep -ho '"[A-Z][A-Z0-9_]\{5,\}"' "$src"/src/config/*.cpp | tr -d '"' | sort -u)
+[ -n "$keywords" ] || fail "no keyword found in the parser"
+for keyword in $keywords; do
+  grep -q "^\.BI $keyword " "$cfg_page" || fail "felm.cfg(5) does not document $keyword"
+done
+
+# Every exit code of the program is a tag of EXIT STATUS in felm(1).
+codes=$(sed -n 's/^ *kExit[A-Za-z]* = \([0-9]*\),.*/\1/p' "$src/src/errors/exit_codes.h")
+[ -n "$codes" ] || fail "no exit code found"
+# The tags are the lines right after each .TP.
+tags=$(sed -n '/^\.SH EXIT STATUS/,/^\.SH /p' "$felm_page" | sed -n '/^\.TP/{n;p}')
+for code in $codes 128+ 200 201 203 216; do
+  grep -qwF -- "$code" <<<"$tags" || fail "felm(1) does not document exit status $code"
+done
+echo "man pages: ok"
