@@ -16,7 +16,9 @@
 #include "fuzz_host.h"
 #include "memory_file_system.h"
 #include "platform/fake_clock.h"
+#include "platform/error_output.h"
 #include "platform/fake_environment.h"
+#include "platform/recording_child_processes.h"
 #include "platform/virtual_screen.h"
 #include "radata/layout.h"
 
@@ -148,6 +150,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   host.clock = &clock;
   host.screen = &screen;
   host.terminator = &terminator;
+  // Archivers are not run: their commands are only recorded.
+  felm::RecordingChildProcesses children;
+  felm::RecordingErrorOutput standard_error;
+  host.children = &children;
+  host.standard_error = &standard_error;
 
   int code;
   try {
