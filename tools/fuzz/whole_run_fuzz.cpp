@@ -7,6 +7,7 @@
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,18 +28,23 @@ namespace {
 using felm::fuzz::Require;
 
 constexpr const char* kLog = "/DOSC/RA/SYSTEM.LOG";
-constexpr const char* kLists = "/DOSC/LISTS/";
+const std::set<std::string> kFixedBoardFiles = {"/DOSC/RA/CONFIG.RA", "/DOSC/RA/FILES.RA",
+                                                "/DOSC/RA/FELM.CFG", "/DOSC/RA/FELM.EXE"};
 bool StartsWith(const std::string& text, std::string_view prefix) {
   return text.compare(0, prefix.size(), prefix) == 0;
 }
 
 // An area's header, index or description file under the file base that
 // CONFIG.RA names (paths are upper-cased).
+felm::RaConfig ReadConfigRa(const std::string& bytes) {
+  felm::RaConfig config;
+  std::copy_n(bytes.begin(), std::min(bytes.size(), config.bytes.size()), config.bytes.begin());
+  return config;
+}
+
 bool IsFileBaseFile(felm::fuzz::MemoryFileSystem& files, const std::string& config_ra,
                     const std::string& path) {
-  felm::RaConfig config;
-  std::copy_n(config_ra.begin(), std::min(config_ra.size(), config.bytes.size()),
-              config.bytes.begin());
+  felm::RaConfig config = ReadConfigRa(config_ra);
   std::string base = felm::FileBaseDirectoryFrom(config.file_base_path());
   for (std::string kind : {"HDR", "IDX", "TXT"}) {
     std::string prefix = files.HostPath(base + kind) + "/FDB";
@@ -167,12 +173,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto after = files.Files();
   for (const std::string& path : files.CreatedAndKept())
     felm::fuzz::Broken("temporary list left: " + path);
+  // The board's files as the program knows them: the fixed ones, the log
+  // and the file base that CONFIG.RA names (a damaged CONFIG.RA may name
+  // others, and then these are plain files).
+  const std::string& config_ra = board["/DOSC/RA/CONFIG.RA"];
+  std::string log = files.HostPath(ReadConfigRa(config_ra).system_log_path());
   for (const auto& [path, bytes] : board) {
     auto now = after.find(path);
     Require(now != after.end(), path + " was removed");
-    if (path == kLog) {
+    if (path == log) {
       Require(StartsWith(now->second, bytes), "the system log was rewritten");
-    } else if (!StartsWith(path, kLists)) {
+    } else if (kFixedBoardFiles.count(path) || IsFileBaseFile(files, config_ra, path)) {
       Require(now->second == bytes, path + " was changed");
     }
   }
@@ -180,7 +191,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       config.find("FOOTER_") != std::string::npos;
   for (const auto& [path, bytes] : after) {
     if (board.count(path)) continue;
-    Require(!IsFileBaseFile(files, board["/DOSC/RA/CONFIG.RA"], path),
+    Require(!IsFileBaseFile(files, config_ra, path),
             "a list was made a file of the file base: " + path);
     if (!copies_files) Require(bytes.find('\0') == std::string::npos, "zero byte in " + path);
   }
