@@ -3,7 +3,7 @@
 // ends with one of the program's exit codes, the board's files are
 // unchanged (the system log only grows), no file of the file base is made,
 // no temporary list is left behind, and no zero byte reaches a list unless
-// a header or footer file carries it.
+// a header or footer file carries it (or it is the executable form).
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -193,7 +193,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (board.count(path)) continue;
     Require(!IsFileBaseFile(files, config_ra, path),
             "a list was made a file of the file base: " + path);
-    if (!copies_files) Require(bytes.find('\0') == std::string::npos, "zero byte in " + path);
+    // A list named ".EXE" is the viewer program followed by the list.
+    bool executable = path.find(".EXE") != std::string::npos;
+    if (!copies_files && !executable)
+      Require(bytes.find('\0') == std::string::npos, "zero byte in " + path);
   }
   return 0;
 }
