@@ -1,13 +1,23 @@
 #!/usr/bin/env bash
-# Builds FELM into build/ (Release) or, with "sanitize", into build-sanitize/
-# with AddressSanitizer and UndefinedBehaviorSanitizer.
+# Builds FELM into build/ (Release with the tests; with "programs" only felm
+# and felm-boardgen) or, with "sanitize", into build-sanitize/ with
+# AddressSanitizer and UndefinedBehaviorSanitizer. Any compiler warning fails
+# the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc 2>/dev/null || echo 2)
-if [ "${1:-}" = sanitize ]; then
-  cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DFELM_SANITIZE=ON >/dev/null
-  cmake --build build-sanitize -j"$jobs"
-else
-  cmake -S . -B build -DCMAKE_BUILD_TYPE=Release >/dev/null
-  cmake --build build -j"$jobs"
-fi
+case "${1:-}" in
+  sanitize)
+    cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DFELM_SANITIZE=ON -DFELM_TESTS=ON \
+      -DFELM_WERROR=ON >/dev/null
+    cmake --build build-sanitize -j"$jobs"
+    ;;
+  programs)
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DFELM_TESTS=OFF -DFELM_WERROR=ON >/dev/null
+    cmake --build build -j"$jobs" --target felm felm-boardgen
+    ;;
+  *)
+    cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DFELM_TESTS=ON -DFELM_WERROR=ON >/dev/null
+    cmake --build build -j"$jobs"
+    ;;
+esac

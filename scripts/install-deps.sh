@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
 # Installs the Debian packages FELM needs to build and test, when missing.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev)
+packages=(cmake g++ make libgtest-dev perl-base)
 # The Debian package (dpkg-shlibdeps), the manual pages, the example units
 # and the logrotate snippet.
 packages+=(dpkg-dev man-db systemd logrotate)
+# The web copies: xmllint checks pages and feeds, a real browser shows the
+# page (with a monospaced font that holds the box characters).
+packages+=(libxml2-utils chromium fonts-dejavu-core)
 # The real archivers of the archive tests.
 packages+=(zip unzip arj jlha-utils)
 # The DOS list viewer: its 16-bit compiler, nasm for a DOS test helper, DOS

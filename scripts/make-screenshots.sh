@@ -18,7 +18,7 @@ cleanup() {
 }
 trap cleanup EXIT
 
-build/felm-boardgen "$work/board" --seed 1994 --areas 8 --entries 20 --groups 2 >/dev/null
+build/felm-boardgen "$work/board" --seed 1994 --areas 8 --entries 20 --groups 2 --packed >/dev/null
 mkdir "$work/dos"
 cat >"$work/board/FELM.CFG" <<CFG
 COMPRESS_FILEBASE No

@@ -5,7 +5,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-scripts/build.sh
+scripts/build.sh programs
 board="$PWD/example-board"
 rm -rf "$board"
 # The board keeps DOS paths, as a real one does: drive E: is the board

@@ -1,4 +1,9 @@
 // felm: builds the real host and hands it to the run driver.
+#include <langinfo.h>
+#include <unistd.h>
+
+#include <clocale>
+
 #include <csignal>
 #include <cstdio>
 #include <string>
@@ -6,39 +11,59 @@
 
 #include "driver/arguments.h"
 #include "driver/felm_run.h"
+#include "errors/exit_codes.h"
 #include "errors/exit_report.h"
+#include "platform/console_screen.h"
+#include "platform/cp437.h"
 #include "platform/error_output.h"
 #include "platform/posix_child_processes.h"
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"
+#include "platform/problem_report.h"
 #include "platform/process_terminator.h"
-#include "platform/console_screen.h"
+#include "platform/stop_signals.h"
 #include "platform/system_clock.h"
 
 int main(int argc, char** argv) {
+  // Before anything else, so that even running out of memory while the
+  // arguments are read ends with the report.
+  felm::InstallExitReport(nullptr, nullptr);
   std::vector<std::string> arguments(argv + 1, argv + argc);
-  switch (felm::ParseArguments(arguments)) {
+  felm::ParsedArguments parsed = felm::ParseArguments(arguments);
+  switch (parsed.invocation) {
     case felm::Invocation::kHelp:
       std::fputs(felm::HelpText().c_str(), stdout);
-      return 0;
+      return felm::kExitOk;
     case felm::Invocation::kVersion:
       std::fputs(felm::VersionText().c_str(), stdout);
-      return 0;
+      return felm::kExitOk;
     case felm::Invocation::kUsageError:
-      std::fprintf(stderr, "%s\n", felm::UsageLine().c_str());
-      return 2;
+      std::fprintf(stderr, "felm: %s\n%s\n", parsed.problem.c_str(), felm::UsageLine().c_str());
+      return felm::kExitUsage;
     case felm::Invocation::kRun:
       break;
   }
+  // The screen and the standard error speak the locale's character set;
+  // the rest of the run keeps the "C" locale.
+  if (setlocale(LC_CTYPE, "") != nullptr) {
+    felm::SetOutputCharset(nl_langinfo(CODESET));
+    setlocale(LC_CTYPE, "C");
+  }
   // A closed output pipe (cron mail) must not end the run half way.
   std::signal(SIGPIPE, SIG_IGN);
+  felm::InstallStopSignals();
   felm::PosixEnvironment environment;
   felm::PosixFileSystem files(&environment);
   felm::SystemClock clock;
   felm::PosixChildProcesses children;
   felm::TerminalErrorOutput standard_error;
-  std::unique_ptr<felm::Screen> screen = felm::MakeConsoleScreen();
-  felm::ProcessTerminator terminator(screen.get());
+  felm::ConsoleChoice choice;
+  choice.quiet = parsed.options.quiet;
+  // NO_COLOR set to any non-empty value asks for no colour.
+  choice.colours = environment.Get("NO_COLOR").value_or("").empty();
+  std::unique_ptr<felm::Screen> screen = felm::MakeConsoleScreen(choice);
+  felm::StderrProblemReport problems(STDERR_FILENO);
+  felm::ProcessTerminator terminator(screen.get(), &problems);
   felm::InstallExitReport(screen.get(), &terminator);
 
   felm::Host host;
@@ -49,7 +74,9 @@ int main(int argc, char** argv) {
   host.terminator = &terminator;
   host.children = &children;
   host.standard_error = &standard_error;
-  int code = felm::RunFelm(host);
+  host.problems = &problems;
+  int code = felm::RunFelm(host, parsed.options);
   screen->Restore();
+  problems.Flush();
   return code;
 }

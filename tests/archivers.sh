@@ -19,7 +19,7 @@ trap 'rm -rf "$work"' EXIT
 
 # make_board <dir>: a small board with the download area AREA1.
 make_board() {
-  "$boardgen" "$1" --seed 7 --areas 3 --entries 12 --new-share 0.3 >/dev/null
+  "$boardgen" "$1" --seed 7 --areas 3 --entries 12 --new-share 0.3 --packed >/dev/null
   mkdir -p "$1/FILES/AREA1"
 }
 

@@ -29,7 +29,7 @@ for list in ALLFILES.TXT NEWFILES.TXT GROUPS.TXT; do
   [ -s "LISTS/$list" ] || fail "no $list"
   tail -c 200 "LISTS/$list" | grep -q "Generated with Tessarine v1.30e" || fail "$list unfinished"
 done
-ls LISTS | grep -q '\$' && fail "temporary file left behind"
+ls -A LISTS | grep -q 'tmp' && fail "temporary file left behind"
 grep -q "FELM FELM Finished!" SYSTEM.LOG || fail "log not finished"
 grep -q $'\x1b' "$work/out.txt" && fail "escape codes in plain output"
 grep -q "FELM Finished!" "$work/out.txt" || fail "no finish line"

@@ -28,18 +28,29 @@ box=$(printf ' \xd5\xcd\xcd\xb8  \xb3 Area  # 1 : Files \x1b[2J \xb3')
 seq -f 'Plain %.0f' 1 30 >"$work/PLAIN.TXT"
 
 screen() { tmux -L "$socket" capture-pane -p -t t >"$work/screen"; }
+# Generous waits: a loaded machine (a sanitizer build, tests in parallel)
+# may take seconds to draw.
 wait_for() {
   local i
-  for ((i = 0; i < 50; i++)); do
+  for ((i = 0; i < 300; i++)); do
     screen
     grep -qF -- "$1" "$work/screen" && return 0
     sleep 0.1
   done
   fail "the terminal never showed '$1'"
 }
+wait_gone() {
+  local i
+  for ((i = 0; i < 300; i++)); do
+    screen
+    grep -qF -- "$1" "$work/screen" || return 0
+    sleep 0.1
+  done
+  fail "$2"
+}
 wait_rc() {
   local i
-  for ((i = 0; i < 50; i++)); do
+  for ((i = 0; i < 300; i++)); do
     [ -s "$work/rc" ] && return 0
     sleep 0.1
   done
@@ -48,7 +59,7 @@ keys() { tmux -L "$socket" send-keys -t t "$@"; }
 
 run_in_tmux() {
   tmux -L "$socket" new-session -d -s t -x 80 -y 25 \
-    "cd '$work' && '$felmlist' $1; echo \$? >'$work/rc'; sleep 5"
+    "cd '$work' && '$felmlist' $1; echo \$? >'$work/rc'; sleep 30"
 }
 
 run_in_tmux LIST.EXE
@@ -61,9 +72,7 @@ grep -q "File : LIST.EXE                Press F1 for Help                 Line :
 keys F1
 wait_for "Scroll one page up"
 keys Escape
-sleep 0.3
-screen
-grep -q "Scroll one page up" "$work/screen" && fail "Esc did not close the help box"
+wait_gone "Scroll one page up" "Esc did not close the help box"
 keys PageDown
 wait_for "Entry 44"
 keys Escape

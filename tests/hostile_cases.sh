@@ -18,7 +18,7 @@ fail() { echo "FAIL [$case]: $*" >&2; failures=$((failures + 1)); }
 new_board() {
   rm -rf "$work/c" "$work/outside"
   mkdir -p "$work/c" "$work/outside"
-  "$boardgen" "$work/c/board" --seed 5 --areas 3 --entries 6 >/dev/null
+  "$boardgen" "$work/c/board" --seed 5 --areas 3 --entries 6 --packed >/dev/null
   board=$work/c/board
   {
     printf 'COMPRESS_FILEBASE No\r\nINCLUDE_FAREAS 1-3\r\n'
@@ -47,7 +47,7 @@ run() {
   fi
   [ "$rc" -eq 0 ] || [ -s "$work/err.txt" ] || [ "$want" -eq 0 ] || fail "silent stderr"
   [ "$(board_sums)" = "$before" ] || fail "a board file was changed"
-  ls "$board/LISTS" | grep -q '\$' && fail "temporary list left behind"
+  ls -A "$board/LISTS" | grep -q '^\..*\.tmp$' && fail "temporary list left behind"
 }
 
 case="FELM.CFG is a FIFO"
@@ -66,7 +66,7 @@ run 6 "not a regular file (a FIFO)"
 case="a header file is /dev/zero"
 new_board "OUTPUT_ALLFILES LISTS/ALL.TXT"
 rm "$board/FDB/HDR/FDB1.HDR"; ln -s /dev/zero "$board/FDB/HDR/FDB1.HDR"
-run 0 "not a regular file (a device)"
+run 1 "not a regular file (a device)"
 grep -q "Area  # 2" "$board/LISTS/ALL.TXT" || fail "list not written"
 
 case="HEADER_ALLFILES is a FIFO"
@@ -121,7 +121,7 @@ drive_c=
 
 case="a zero byte in a list name"
 new_board
-printf 'OUTPUT_ALLFILES LISTS/ALL.TXT\0.JUNK\r\n***\r\n' >>"$board/FELM.CFG"
+printf 'INCLUDE_FAREAS 1-3\r\nOUTPUT_ALLFILES LISTS/ALL.TXT\0.JUNK\r\n***\r\n' >>"$board/FELM.CFG"
 run 0 ""
 [ -s "$board/LISTS/ALL.TXT" ] || fail "list not written at the name before the zero byte"
 

@@ -54,6 +54,17 @@ TEST_F(ParseSectionTest, SectionsEndAtExactlyThreeAsterisks) {
   EXPECT_EQ(sections[2].header_newfiles, "H.TXT");
 }
 
+TEST_F(ParseSectionTest, WebCopyNamesCarryOver) {
+  auto sections = ParseAll(
+      "OUTPUT_ALLFILES A.TXT\r\nHTML_ALLFILES A.HTM\r\nFEED_NEWFILES N.XML\r\n***\r\n"
+      "HTML_NEWFILES N.HTM\r\n***\r\n");
+  ASSERT_EQ(sections.size(), 2u);
+  EXPECT_EQ(sections[0].html_newfiles, "");
+  EXPECT_EQ(sections[1].html_allfiles, "A.HTM");
+  EXPECT_EQ(sections[1].html_newfiles, "N.HTM");
+  EXPECT_EQ(sections[1].feed_newfiles, "N.XML");
+}
+
 TEST_F(ParseSectionTest, LineEndsOfEveryKind) {
   auto sections = ParseAll("OUTPUT_ALLFILES A.TXT\rMISSING_TEXT x\nDATEFORMAT yy-mm-dd\r\n\x1A"
                            "OUTPUT_NEWFILES IGNORED.TXT\r\n");
@@ -72,8 +83,8 @@ TEST_F(ParseSectionTest, CommentsAndTheLastLine) {
   ASSERT_EQ(sections.size(), 1u);
   EXPECT_EQ(sections[0].output_allfiles, "");
   EXPECT_EQ(sections[0].header_allfiles, "ES YES.TXT");
-  // The file's last line is tested even as a comment.
-  EXPECT_EQ(sections[0].header_newfiles, "S LAST.TXT");
+  // A comment never takes effect, not even as the file's last line.
+  EXPECT_EQ(sections[0].header_newfiles, "");
 }
 
 TEST_F(ParseSectionTest, BlankAndCommentLinesSetNothing) {

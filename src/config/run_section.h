@@ -31,6 +31,10 @@ struct RunSection {
   std::string info_sysopname;
   std::string info_phonenumber;
   std::array<std::string, 3> info_adlines;
+  // Web copies: the lists as HTML pages and the new files as an Atom feed.
+  std::string html_allfiles;
+  std::string html_newfiles;
+  std::string feed_newfiles;
 
   // Reset before every section.
   bool want_new_files = false;

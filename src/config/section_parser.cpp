@@ -63,6 +63,7 @@ class LineHandler {
   void HandleSettings();
   void HandleSelection();
   void HandleLook();
+  void HandleWebCopies();
 
   std::string& buffer_;
   RunSection& section_;
@@ -76,6 +77,7 @@ bool LineHandler::Apply() {
   HandleSettings();
   HandleSelection();
   HandleLook();
+  HandleWebCopies();
   return matched_;
 }
 
@@ -130,6 +132,19 @@ void LineHandler::HandleLook() {
   if (AtStart("INFO_ADLINE3")) section_.info_adlines[2] = Cut(Text(), kTextCapacity);
 }
 
+// The web copies are carried over like the list names.
+void LineHandler::HandleWebCopies() {
+  if (AtStart("HTML_ALLFILES")) section_.html_allfiles = FileName();
+  if (AtStart("HTML_NEWFILES")) section_.html_newfiles = FileName();
+  if (AtStart("FEED_NEWFILES")) section_.feed_newfiles = FileName();
+}
+
+bool IsComment(const std::string& line) { return !line.empty() && line[0] == ';'; }
+
+bool IsBlank(const std::string& line) {
+  return line.find_first_not_of(" \t") == std::string::npos;
+}
+
 }  // namespace
 
 bool ApplyConfigLine(std::string& buffer, RunSection& section, Clock& clock,
@@ -141,15 +156,27 @@ bool ApplyConfigLine(std::string& buffer, RunSection& section, Clock& clock,
   return LineHandler(buffer, section, clock, groups).Apply();
 }
 
-void ParseSection(TextFile& file, RunSection& section, Clock& clock, AreaGroupSource& groups) {
+void ParseSection(TextFile& file, RunSection& section, Clock& clock, AreaGroupSource& groups,
+                  ParseTrace* trace) {
+  ParseTrace ignored;
+  if (trace == nullptr) trace = &ignored;
+  trace->unknown.clear();
   std::string buffer;
   section.group_range_low = 30;
   section.group_range_high = 0;
   while (buffer != "***" && !file.Eof()) {
     buffer = file.ReadLine();
-    // The file's last line is examined even when it is a comment.
-    while (!buffer.empty() && buffer[0] == ';' && !file.Eof()) buffer = file.ReadLine();
-    if (ApplyConfigLine(buffer, section, clock, groups)) section.section_has_keywords = true;
+    ++trace->lines_read;
+    // A comment at the end of the file ends the loop here without being
+    // applied: a note such as "; INCLUDE_SITEINFO Yes" must not make a
+    // section of its own.
+    if (IsComment(buffer)) continue;
+    std::string line = buffer;
+    if (ApplyConfigLine(buffer, section, clock, groups)) {
+      section.section_has_keywords = true;
+    } else if (!IsBlank(line) && line != "***") {
+      trace->unknown.push_back(UnknownLine{trace->lines_read, line});
+    }
   }
 }
 

@@ -127,6 +127,32 @@ TEST_F(ConfigLineTest, LineEndsAtAZeroByte) {
   EXPECT_FALSE(Apply(std::string("\0OUTPUT_NEWFILES X", 19)));
 }
 
+TEST_F(ConfigLineTest, WebCopyNamesAreFileNames) {
+  struct Case {
+    std::string line;
+    std::string RunSection::*field;
+    std::string expected;
+  } cases[] = {
+      {"HTML_ALLFILES  /srv/www/allfiles.html ", &RunSection::html_allfiles,
+       "/srv/www/allfiles.html"},
+      {"HTML_NEWFILES C:\\WWW\\NEW.HTM", &RunSection::html_newfiles, "C:\\WWW\\NEW.HTM"},
+      {"FEED_NEWFILES " + std::string(100, 'F'), &RunSection::feed_newfiles, std::string(79, 'F')},
+      // Nothing after the space: no page from here on.
+      {"HTML_ALLFILES ", &RunSection::html_allfiles, ""},
+  };
+  for (const Case& c : cases) {
+    EXPECT_TRUE(Apply(c.line)) << c.line;
+    EXPECT_EQ(section_.*c.field, c.expected);
+  }
+  // Like the list names: the keyword needs its space, and lower case is no
+  // keyword.
+  EXPECT_FALSE(Apply("HTML_ALLFILES"));
+  EXPECT_FALSE(Apply("html_newfiles new.htm"));
+  EXPECT_EQ(section_.html_newfiles, "C:\\WWW\\NEW.HTM");
+  // Naming a web copy asks for no newfiles list.
+  EXPECT_FALSE(section_.want_new_files);
+}
+
 TEST_F(ConfigLineTest, NewDaysSetsTheCutoffAtOnce) {
   Apply("NEW_DAYS 7");
   DateFields cutoff = UnpackDosDateTime(section_.new_files_cutoff);

@@ -8,9 +8,28 @@ namespace felm {
 
 enum class Invocation { kRun, kHelp, kVersion, kUsageError };
 
-// No argument runs the job; --help and --version only print. Anything else
-// is a usage error, so that a mistyped option never starts a run.
-Invocation ParseArguments(const std::vector<std::string>& arguments);
+// What the command line asks of a run.
+struct RunOptions {
+  // FELM.CFG to use instead of the search in the current directory and on
+  // PATH; empty for the search.
+  std::string config_file;
+  // No progress screen on the standard output; stops and warnings still
+  // go to the standard error.
+  bool quiet = false;
+};
+
+// The outcome of reading the command line.
+struct ParsedArguments {
+  Invocation invocation = Invocation::kRun;
+  RunOptions options;
+  // For a usage error: what was wrong, naming the option.
+  std::string problem;
+};
+
+// No argument runs the job; --config FILE and --quiet (-q) adjust it;
+// --help (-h) and --version only print. Anything else is a usage error, so
+// that a mistyped option never starts a run.
+ParsedArguments ParseArguments(const std::vector<std::string>& arguments);
 
 std::string UsageLine();
 std::string HelpText();

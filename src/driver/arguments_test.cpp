@@ -5,23 +5,44 @@
 namespace felm {
 namespace {
 
-TEST(ArgumentsTest, OnlyNoArgumentsRunsTheJob) {
+TEST(ArgumentsTest, RunsPrintsOrRefuses) {
   struct Case {
     std::vector<std::string> arguments;
     Invocation expected;
+    std::string config_file;
+    bool quiet;
   } cases[] = {
-      {{}, Invocation::kRun},
-      {{"--help"}, Invocation::kHelp},
-      {{"--version"}, Invocation::kVersion},
-      {{"-h"}, Invocation::kUsageError},
-      {{"/X"}, Invocation::kUsageError},
-      {{"--help", "--version"}, Invocation::kUsageError},
-      {{""}, Invocation::kUsageError},
+      {{}, Invocation::kRun, "", false},
+      {{"--help"}, Invocation::kHelp, "", false},
+      {{"-h"}, Invocation::kHelp, "", false},
+      {{"--version"}, Invocation::kVersion, "", false},
+      {{"-q"}, Invocation::kRun, "", true},
+      {{"--quiet", "--config", "/etc/felm/FELM.CFG"}, Invocation::kRun, "/etc/felm/FELM.CFG",
+       true},
+      {{"--config=nightly.cfg"}, Invocation::kRun, "nightly.cfg", false},
+      {{"--config"}, Invocation::kUsageError, "", false},
+      {{"--config="}, Invocation::kUsageError, "", false},
+      {{"--config", "a", "--config", "b"}, Invocation::kUsageError, "", false},
+      {{"/X"}, Invocation::kUsageError, "", false},
+      {{"--help", "--version"}, Invocation::kUsageError, "", false},
+      {{"-q", "--help"}, Invocation::kUsageError, "", false},
+      {{""}, Invocation::kUsageError, "", false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(ParseArguments(c.arguments), c.expected)
-        << (c.arguments.empty() ? "(none)" : c.arguments[0]);
+    ParsedArguments parsed = ParseArguments(c.arguments);
+    std::string shown = c.arguments.empty() ? "(none)" : c.arguments[0];
+    EXPECT_EQ(parsed.invocation, c.expected) << shown;
+    if (c.expected != Invocation::kRun) continue;
+    EXPECT_EQ(parsed.options.config_file, c.config_file) << shown;
+    EXPECT_EQ(parsed.options.quiet, c.quiet) << shown;
   }
+}
+
+TEST(ArgumentsTest, UsageErrorNamesTheOption) {
+  EXPECT_EQ(ParseArguments({"--quite"}).problem, "unknown option --quite");
+  EXPECT_EQ(ParseArguments({"-x"}).problem, "unknown option -x");
+  EXPECT_EQ(ParseArguments({"FELM.CFG"}).problem, "unexpected argument 'FELM.CFG'");
+  EXPECT_EQ(ParseArguments({"--config"}).problem, "option --config needs a file name");
 }
 
 }  // namespace

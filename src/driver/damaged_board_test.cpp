@@ -47,6 +47,7 @@ TEST(DamagedBoardTest, EveryDamageEndsWithAnExitCodeOfTheProgram) {
     params.seed = static_cast<uint32_t>(round);
     params.areas = 2;
     params.entries_per_area = 12;
+    params.MakePacked();
     ASSERT_TRUE(GenerateBoard(t.Path("board"), params));
     t.environment().set_current_directory(t.Path("board"));
     t.SetEnv("RA", t.Path("board"));
@@ -55,11 +56,15 @@ TEST(DamagedBoardTest, EveryDamageEndsWithAnExitCodeOfTheProgram) {
     std::string damaged = t.ReadFile(file);
 
     int code = RunOnce(t);
-    EXPECT_TRUE(code == kExitOk || code == kExitWarnings || (code >= 3 && code <= 11))
+    EXPECT_TRUE(code == kExitOk || code == kExitWarnings || (code >= 3 && code <= 12))
         << file << " round " << round << " exit " << code;
+    // Cron sees only the exit code and the standard error: every end but a
+    // clean one says why there.
+    EXPECT_EQ(code == kExitOk, t.problems().lines().empty())
+        << file << " round " << round << " exit " << code << ": " << t.problems().Text();
     EXPECT_EQ(t.ReadFile(file), damaged) << file << " was changed";
     for (const auto& entry : std::filesystem::directory_iterator(t.Path("board/LISTS")))
-      EXPECT_EQ(entry.path().string().find('$'), std::string::npos) << entry.path();
+      EXPECT_EQ(entry.path().string().find(".tmp"), std::string::npos) << entry.path();
   }
 }
 

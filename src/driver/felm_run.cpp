@@ -8,14 +8,15 @@
 
 namespace felm {
 
-int RunFelm(const Host& host) {
+int RunFelm(const Host& host, const RunOptions& options) {
   RunState run(host);
+  run.options = options;
   StartUp(run);
   RunSections(run);
   run.config_file.Close();
   run.io.Take();
   FinishRun(run);
-  return run.warnings ? kExitWarnings : kExitOk;
+  return run.warnings || run.stops.warned() ? kExitWarnings : kExitOk;
 }
 
 }  // namespace felm

@@ -4,61 +4,10 @@
 
 #include <gtest/gtest.h>
 
-#include "boardgen/board_writer.h"
-#include "support/dates.h"
-#include "testing/test_host.h"
+#include "driver/driver_test_fixture.h"
 
 namespace felm {
 namespace {
-
-using testing::ProgramExit;
-using testing::TestHost;
-
-// A board under <tmp>/ra with two areas, its system log, and FELM.CFG in
-// the current directory (<tmp>).
-class DriverTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    t_.clock().Set({2024, 3, 15, 12, 30, 45, 0});
-    t_.environment().set_current_directory(t_.Path(""));
-    t_.environment().set_program_path(t_.Path("bin/felm"));
-    t_.MakeDir("bin");
-    t_.MakeDir("lists");
-    t_.MakeDir("ra");
-    t_.SetEnv("RA", t_.Path("ra"));
-    RaConfigSpec texts;
-    texts.system_directory = t_.Path("ra");
-    texts.file_base_path = t_.Path("ra/fdb");
-    texts.system_log_path = t_.Path("ra/SYSTEM.LOG");
-    config_ = MakeRaConfig(texts);
-    ASSERT_TRUE(WriteConfigRa(t_.Path("ra/CONFIG.RA"), config_));
-    t_.WriteFile("ra/SYSTEM.LOG", "");
-    FileAreaRecord area;
-    area.name = "Utilities";
-    area.path = t_.Path("ra/files");
-    ASSERT_TRUE(WriteFilesRa(t_.Path("ra/FILES.RA"), {area, area}));
-    EntrySpec entry;
-    entry.file_name = "TOOL.ZIP";
-    entry.size = 1234;
-    entry.file_date = PackDosDateTime({2024, 3, 14, 10, 0, 0});
-    entry.description = "A tool";
-    ASSERT_TRUE(WriteArea(t_.Path("ra/fdb"), 1, {entry}));
-  }
-
-  // Runs FELM; the exit code of a stop or of the normal end.
-  int Run() {
-    try {
-      return RunFelm(t_.host());
-    } catch (const ProgramExit& exit) {
-      return exit.code;
-    }
-  }
-
-  std::string Log() { return t_.ReadFile("ra/SYSTEM.LOG"); }
-
-  TestHost t_;
-  RaConfig config_;
-};
 
 TEST_F(DriverTest, SkipsASectionWithoutItsOutputDirectoryAndWarns) {
   t_.WriteFile("FELM.CFG",
@@ -164,6 +113,7 @@ TEST_F(DriverTest, LinesAfterTheLastSectionAreNoSection) {
   t_.WriteFile("FELM.CFG",
                "OUTPUT_ALLFILES " + t_.Path("lists/ALLFILES.TXT") + "\r\n"
                "COMPRESS_FILEBASE No\r\n"
+               "INCLUDE_FAREAS 1\r\n"
                "***\r\n"
                "; the end\r\n"
                "\r\n");

@@ -18,7 +18,9 @@ const std::vector<AreaGroups>& FilesRaGroups::Load() {
 
 std::vector<AreaGroups> FilesRaGroups::Read() {
   std::string path = FilesRaPath(run_->board_directory);
-  if (!ProbeFile(*run_->host.files, run_->io, path)) run_->stops.FilesRaMissing(run_->board_directory);
+  if (int code = ProbeFileCode(*run_->host.files, run_->io, path))
+    run_->stops.FilesRaMissing(run_->board_directory,
+                               Stops::HostProblem(*run_->host.files, path, code));
   DosFile file(run_->host.files, &run_->io);
   file.Assign(path);
   file.Reset(OpenMode::kRead);

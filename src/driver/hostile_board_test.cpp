@@ -47,6 +47,7 @@ class HostileBoardTest : public ::testing::Test {
     BoardParams params;
     params.areas = 3;
     params.entries_per_area = 4;
+    params.MakePacked();
     ASSERT_TRUE(GenerateBoard(t_.Path("board"), params));
     t_.environment().set_current_directory(t_.Path("board"));
     t_.environment().set_program_path(t_.Path("board/felm"));
@@ -70,7 +71,9 @@ class HostileBoardTest : public ::testing::Test {
     } catch (const ProgramExit& exit) {
       code = exit.code;
     }
-    stderr_ = ::testing::internal::GetCapturedStderr();
+    // The host's own refusals go straight to stderr, the run's warnings to
+    // its problem report; both end on standard error.
+    stderr_ = ::testing::internal::GetCapturedStderr() + t_.problems().Text();
     return code;
   }
 
@@ -167,8 +170,9 @@ TEST_F(HostileBoardTest, FifosAndDevicesNeverHang) {
       {"FILES.RA", "/dev/zero", kExitFilesRaMissing},
       {"CONFIG.RA", nullptr, kExitConfigRaMissing},
       {"SYSTEM.LOG", nullptr, kExitOk},  // logging is off, the lists are written
-      {"FDB/HDR/FDB1.HDR", "/dev/zero", kExitOk},  // the area has no header file
-      {"FDB/TXT/FDB2.TXT", nullptr, kExitOk},
+      // The area's files cannot be read: reported, the other areas listed.
+      {"FDB/HDR/FDB1.HDR", "/dev/zero", kExitWarnings},
+      {"FDB/TXT/FDB2.TXT", nullptr, kExitWarnings},
       {"HEAD.TXT", "/dev/zero", kExitOk},
       {"HEAD.TXT", nullptr, kExitOk},
   };
@@ -190,7 +194,8 @@ TEST_F(HostileBoardTest, FifosAndDevicesNeverHang) {
     }
     EXPECT_EQ(Run(), c.code);
     EXPECT_NE(stderr_.find(": not a regular file"), std::string::npos) << stderr_;
-    if (c.code == kExitOk) {
+    if (c.code != kExitConfigFileMissing && c.code != kExitFilesRaMissing &&
+        c.code != kExitConfigRaMissing) {
       EXPECT_TRUE(t_.Exists("board/LISTS/ALL.TXT"));
     }
   }

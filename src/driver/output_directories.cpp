@@ -18,8 +18,13 @@ bool OutputDirectoryExists(FileSystem& files, const std::string& directory) {
   return directory.size() <= 3 || IsDirectory(files, directory);
 }
 
+// The whole directory, not cut to a DOS length: the program may live deep
+// in the host's tree.
 std::string ProgramDirectory(const std::string& program_path) {
-  return AddBackslash(DirectoryPart(program_path));
+  size_t end = program_path.find_last_of("\\/:");
+  std::string directory = end == std::string::npos ? "" : program_path.substr(0, end + 1);
+  if (directory.empty() || directory.back() == ':') directory += '\\';
+  return directory;
 }
 
 }  // namespace felm

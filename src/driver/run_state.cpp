@@ -21,7 +21,7 @@ SwapRunner::Services RunnerServices(const Host& host, IoStatus* io, Stops* stops
 RunState::RunState(const Host& h)
     : host(h),
       log(h.files, &io, h.clock),
-      stops(h.screen, h.terminator, &log),
+      stops(h.screen, h.terminator, &log, h.problems),
       config_file(h.files, &io),
       runner(RunnerServices(h, &io, &stops), config.bytes) {
   lists.files = h.files;
@@ -31,6 +31,7 @@ RunState::RunState(const Host& h)
   lists.stops = &stops;
   lists.log = &log;
   lists.config = &config;
+  lists.run_tag = std::to_string(h.environment->ProcessId());
   archive.files = h.files;
   archive.io = &io;
   archive.screen = h.screen;

@@ -6,6 +6,7 @@
 #include "archive/archive_context.h"
 #include "archive/swap_runner.h"
 #include "config/run_section.h"
+#include "driver/arguments.h"
 #include "errors/stops.h"
 #include "felm_version.h"
 #include "lists/list_context.h"
@@ -25,6 +26,7 @@ struct RunState {
   explicit RunState(const Host& host);
 
   Host host;
+  RunOptions options;
   IoStatus io;
   ActivityLog log;
   Stops stops;
@@ -44,6 +46,8 @@ struct RunState {
   ArchiveContext archive;
   ArchiveState archive_state;
   bool warnings = false;  // the run ends with exit code 1
+  // Held from start-up to the end, so that a second run keeps off.
+  std::unique_ptr<FileHandle> run_lock;
 };
 
 }  // namespace felm

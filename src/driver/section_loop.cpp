@@ -2,10 +2,12 @@
 
 #include "archive/archive_steps.h"
 #include "config/section_parser.h"
+#include "driver/compaction_step.h"
 #include "driver/files_ra_groups.h"
 #include "driver/output_directories.h"
 #include "lists/list_run.h"
 #include "support/file_helpers.h"
+#include "support/text.h"
 
 namespace felm {
 namespace {
@@ -16,6 +18,9 @@ const std::string kSeparatorLine(78, '\xC4');
 void SkipSection(RunState& run) {
   const RunSection& settings = run.settings;
   run.host.screen->WriteLine("Path to allfiles-list or newfiles-list not found!");
+  run.stops.Warning("Path to allfiles-list or newfiles-list not found!");
+  run.stops.Report("Directory " + run.host.files->HostPath(run.allfiles_directory) +
+                   " does not exist, so " + settings.output_allfiles + " is not written");
   run.log.WriteLogLine('!', "FELM Directory " + run.allfiles_directory + " does not exist!");
   run.log.WriteLogLine('!', "FELM   so I can't create " + settings.output_allfiles);
   if (!settings.output_newfiles.empty() &&
@@ -33,11 +38,27 @@ void DeriveOutputDirectories(RunState& run) {
     run.newfiles_directory = ListDirectory(run.settings.output_newfiles, program_directory);
 }
 
+// A section whose lists would hold no area at all is most likely a typo;
+// last night's complete lists are worth more than empty ones.
+void SkipEmptySection(RunState& run) {
+  std::string text = "No area selected, " + run.settings.output_allfiles + " not replaced";
+  run.host.screen->WriteLine(text);
+  run.stops.Warning(text);
+  run.log.WriteLogLine('!', "FELM " + text);
+}
+
 void RunListSteps(RunState& run) {
-  ListRunOutcome outcome = MakeLists(run.lists, run.settings);
-  if (!outcome.allfiles_published || !outcome.newfiles_published) run.warnings = true;
+  std::vector<ListedArea> areas = SelectListedAreas(run.lists, run.settings);
+  if (areas.empty()) return SkipEmptySection(run);
+  ListRunOutcome outcome = MakeLists(run.lists, run.settings, &areas);
+  if (!outcome.allfiles_published || !outcome.newfiles_published ||
+      !outcome.web_copies_published)
+    run.warnings = true;
+  const std::vector<std::string>& archive_warnings = run.archive_state.warnings;
+  size_t earlier = archive_warnings.size();
   RunArchiveSteps(run.archive, run.archive_state, run.settings, run.lists.list_destination);
-  if (!run.archive_state.warnings.empty()) run.warnings = true;
+  for (size_t i = earlier; i < archive_warnings.size(); ++i) run.stops.Warning(archive_warnings[i]);
+  if (!archive_warnings.empty()) run.warnings = true;
 }
 
 }  // namespace
@@ -49,6 +70,7 @@ void RunOneSection(RunState& run) {
     SkipSection(run);
     return;
   }
+  if (run.settings.compress_filebase) RunCompactionStep(run);
   screen.FastWrite(1, 11, 7, kSeparatorLine);
   if (run.settings.output_allfiles.empty()) {
     screen.FastWrite(1, 9, 7, "Nothing to do!");
@@ -57,15 +79,29 @@ void RunOneSection(RunState& run) {
   RunListSteps(run);
 }
 
+// Lines that hold no keyword have no effect, but a sysop wants to know:
+// a typo there changes what the lists hold.
+void ReportUnknownLines(RunState& run, const ParseTrace& trace) {
+  for (const UnknownLine& line : trace.unknown) {
+    std::string number = NumberText(line.number);
+    run.stops.Warning("Unknown line " + number + " in " +
+                      run.host.files->HostPath(run.config_file_name) + ": " + line.text);
+    run.log.WriteLogLine('!', "FELM Unknown line " + number + " in " + run.config_file_name);
+  }
+}
+
 void RunSections(RunState& run) {
   Screen& screen = *run.host.screen;
   FilesRaGroups groups(&run);
+  ParseTrace trace;
   while (!run.config_file.Eof()) {
+    run.stops.CheckInterrupt();
     ResetSectionDefaults(run.settings);
     screen.GotoXY(1, 12);
     screen.WriteLine(std::string(78, ' '));
     screen.HideCursor();
-    ParseSection(run.config_file, run.settings, *run.host.clock, groups);
+    ParseSection(run.config_file, run.settings, *run.host.clock, groups, &trace);
+    ReportUnknownLines(run, trace);
     // Blank or comment lines after the last "***" set nothing; run as a
     // section they would rewrite the last list without any area.
     if (!run.settings.section_has_keywords) continue;

@@ -1,6 +1,7 @@
 #include "driver/startup.h"
 
 #include "driver/config_search.h"
+#include "platform/dos_errors.h"
 #include "support/file_helpers.h"
 #include "support/paths.h"
 #include "support/probe.h"
@@ -9,8 +10,16 @@
 namespace felm {
 namespace {
 
+constexpr const char* kRunLockName = "FELM.RUN";
+
+void TakeRunLock(RunState& run);
+
+// On the host the directory is not cut to a DOS length: a cut would name
+// another directory.
 std::string DirectoryWithSeparator(const std::string& text) {
-  std::string directory = UpperCase(AddBackslash(Cut(text, kPathCapacity)));
+  std::string directory = text;
+  if (directory.empty() || !IsPathSeparator(directory.back())) directory += '\\';
+  directory = UpperCase(directory);
   return directory == "\\" ? std::string() : directory;
 }
 
@@ -27,15 +36,20 @@ void ShowBanner(Screen& screen) {
 // CONFIG.RA is opened read-only: nothing writes it, and a read-only file must
 // be read like any other. A short file leaves the rest of the record zero.
 void ReadConfigRa(RunState& run) {
-  if (!ProbeFile(*run.host.files, run.io, run.config_ra_path))
-    run.stops.ConfigRaMissing(run.config_ra_path);
+  FileSystem& files = *run.host.files;
+  if (int code = ProbeFileCode(files, run.io, run.config_ra_path))
+    run.stops.ConfigRaMissing(run.config_ra_path,
+                              Stops::HostProblem(files, run.config_ra_path, code));
+  TakeRunLock(run);
   DosFile file(run.host.files, &run.io);
   file.Assign(run.config_ra_path);
   file.Reset(OpenMode::kRead);
   file.ReadRecord(run.config.bytes.data(), run.config.bytes.size());
   file.Close();
   run.io.Take();
-  if (run.config.version() < 512) run.stops.ConfigRaWrongVersion();
+  if (run.config.version() < 512)
+    run.stops.ConfigRaWrongVersion(files.HostPath(run.config_ra_path) + ": version word " +
+                                   NumberText(run.config.version()) + ", 512 or more needed");
 }
 
 void OpenActivityLog(RunState& run) {
@@ -44,15 +58,40 @@ void OpenActivityLog(RunState& run) {
   run.log.WriteLogLine('+', std::string("FELM Compiled at ") + kBuildStamp);
 }
 
+// The lock lies beside CONFIG.RA, so that every run on this board meets it
+// whatever its current directory. A board directory the run may not write
+// keeps the run going without the lock, with a warning.
+void TakeRunLock(RunState& run) {
+  FileSystem& files = *run.host.files;
+  std::string name = run.board_directory + kRunLockName;
+  int code = files.TakeRunLock(name, &run.run_lock);
+  if (code == dos::kLockViolation) run.stops.AnotherRun(files.HostPath(name));
+  if (code != 0)
+    run.stops.Warning("Cannot lock " + Stops::HostProblem(files, name, code) +
+                      "; a second run on this board is not kept out");
+}
+
+// --config names the file itself: no search, and the stop names the file.
+void OpenGivenConfigFile(RunState& run) {
+  FileSystem& files = *run.host.files;
+  run.config_file_name = run.options.config_file;
+  if (int code = ProbeFileCode(files, run.io, run.config_file_name))
+    run.stops.ConfigFileMissing(run.config_file_name,
+                                Stops::HostProblem(files, run.config_file_name, code),
+                                /*searched=*/false);
+}
+
 void FindConfigFile(RunState& run) {
   FileSystem& files = *run.host.files;
+  if (!run.options.config_file.empty()) return OpenGivenConfigFile(run);
   if (ProbeFile(files, run.io, run.config_file_name)) return;
   run.config_file_name_before_search = run.config_file_name;
   std::string found = SearchPath(files, run.io, run.config_file_name,
                                  run.host.environment->Get("PATH").value_or(""));
-  run.config_file_name = Cut(found, kPathCapacity);
+  run.config_file_name = found;
   if (!ProbeFile(files, run.io, run.config_file_name))
-    run.stops.ConfigFileMissing(run.config_file_name_before_search);
+    run.stops.ConfigFileMissing(run.config_file_name_before_search,
+                                "looked in " + run.host.environment->CurrentDirectory() + " and on PATH");
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include "errors/code_address.h"
 #include "errors/report_text.h"
+#include "platform/screen_output.h"
 
 namespace felm {
 namespace {
@@ -36,6 +37,7 @@ const void* InstructionPointer(void* context) {
 void OnCrash(int signal_number, siginfo_t*, void* context) {
   const int code = signal_number == SIGFPE ? kDivisionByZero : kGeneralProtectionFault;
   if (EnterReport()) {
+    WriteHeldScreenOutput();
     DescriptorSink out(STDOUT_FILENO);
     WriteReport(code, CodeOffset(InstructionPointer(context)), out);
   }

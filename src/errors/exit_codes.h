@@ -3,7 +3,8 @@
 
 // Exit codes of the program. A nightly job can tell a clean run (0) from a
 // run with warnings (1) and from each stop (3 and up). Run-time errors exit
-// with their own number (200 and up).
+// with their own number (200 and up); a run ended by a signal with 128 plus
+// the signal's number.
 namespace felm {
 
 enum ExitCode : int {
@@ -19,6 +20,7 @@ enum ExitCode : int {
   kExitDiskFull = 9,
   kExitFileBaseUnpacked = 10,
   kExitIoFailure = 11,
+  kExitAnotherRun = 12,  // another FELM run holds this board; nothing touched
 };
 
 }  // namespace felm

@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <exception>
 #include <new>
 
 #include "errors/code_address.h"
@@ -16,6 +17,7 @@ namespace felm {
 namespace {
 
 constexpr int kHeapOverflow = 203;
+constexpr int kGeneralProtectionFault = 216;
 // Given back when memory runs out, so that the report itself can still be
 // written.
 constexpr size_t kReserveSize = 64 * 1024;
@@ -62,6 +64,22 @@ void OnOutOfMemory() {
   EndWithRunTimeError(kHeapOverflow, FirstProgramCaller(2));
 }
 
+// An exception nobody catches (the program's own logic uses none) ends
+// through the report instead of std::abort: std::bad_alloc from the library
+// as running out of memory, anything else as a general failure.
+[[noreturn]] void OnTerminate() {
+  int code = kGeneralProtectionFault;
+  try {
+    if (std::exception_ptr current = std::current_exception()) std::rethrow_exception(current);
+  } catch (const std::bad_alloc&) {
+    std::free(reserve);
+    reserve = nullptr;
+    code = kHeapOverflow;
+  } catch (...) {
+  }
+  EndWithRunTimeError(code, nullptr);
+}
+
 }  // namespace
 
 std::vector<std::string> ExitReportLines(int exit_code, std::optional<uint32_t> address) {
@@ -76,6 +94,7 @@ void InstallExitReport(Screen* screen, Terminator* terminator) {
   report_terminator = terminator;
   if (reserve == nullptr) reserve = std::malloc(kReserveSize);
   std::set_new_handler(&OnOutOfMemory);
+  std::set_terminate(&OnTerminate);
   SetRunTimeErrorHandler(&EndWithRunTimeError);
   InstallCrashSignals();
 }

@@ -9,6 +9,9 @@
 #include <new>
 
 #include "errors/code_address.h"
+#include "platform/console_screen.h"
+#include "platform/out_of_memory.h"
+#include "platform/plain_screen.h"
 #include "support/dates.h"
 
 namespace felm {
@@ -68,17 +71,9 @@ TEST(CodeOffsetTest, OnlyTheProgramsOwnCode) {
 
 // The console of a death test: gtest matches what the child wrote to the
 // standard error.
-class StderrScreen : public Screen {
+class StderrScreen : public QuietScreen {
  public:
-  void FastWrite(int, int, uint8_t, std::string_view) override {}
   void Write(std::string_view text) override { std::fwrite(text.data(), 1, text.size(), stderr); }
-  void SetTextColour(uint8_t) override {}
-  void GotoXY(int, int) override {}
-  void Clear() override {}
-  void HideCursor() override {}
-  void ShowCursor() override {}
-  void Beep(int, int, int) override {}
-  void Restore() override {}
 };
 
 class ExitingTerminator : public Terminator {
@@ -132,6 +127,27 @@ TEST(ExitReportDeathTest, RunningOutOfMemoryIsAHeapOverflow) {
       testing::ExitedWithCode(203), "error 203 and this means : Heap overflow error\n");
 }
 
+// The library's std::bad_alloc never reaches std::abort, and a host service
+// without memory reports like a failed allocation.
+TEST(ExitReportDeathTest, EveryKindOfOutOfMemoryIsAHeapOverflow) {
+  EXPECT_EXIT(
+      {
+        InstallForDeathTest();
+        try {
+          throw std::bad_alloc();
+        } catch (...) {
+          std::terminate();
+        }
+      },
+      testing::ExitedWithCode(203), "error 203 and this means : Heap overflow error\n");
+  EXPECT_EXIT(
+      {
+        InstallForDeathTest();
+        OutOfMemory();
+      },
+      testing::ExitedWithCode(203), "error 203 and this means : Heap overflow error\n");
+}
+
 TEST(ExitReportDeathTest, BeforeInstallationTheReportStillComes) {
   EXPECT_EXIT(
       {
@@ -151,6 +167,18 @@ TEST(ExitReportDeathTest, SegmentationFaultNamesThePlace) {
       testing::ExitedWithCode(216),
       std::string("error 216 and this means : General Protection fault\n.*") + kAddressLines +
           "General Protection fault\nPlease report this bug\\.\\.\n$");
+}
+
+TEST(ExitReportDeathTest, ACrashWritesOutWhatTheScreenHeldFirst) {
+  EXPECT_EXIT(
+      {
+        InstallForDeathTest();
+        PlainScreen held(STDOUT_FILENO);
+        held.Write("Reading area # 7 - Utilities");
+        volatile uintptr_t bad_address = 16;
+        *reinterpret_cast<volatile int*>(bad_address) = 1;
+      },
+      testing::ExitedWithCode(216), "^Reading area # 7 - Utilities\n?This is cool!");
 }
 
 TEST(ExitReportDeathTest, SignalsOutsideTheProgramsCodeHaveNoAddress) {

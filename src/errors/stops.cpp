@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "errors/error_texts.h"
+#include "platform/stop_signals.h"
 #include "support/text.h"
 
 namespace felm {
@@ -12,8 +13,46 @@ namespace {
 void StopTone(Screen& screen) { screen.Beep(100, 3000, 1000); }
 }  // namespace
 
-Stops::Stops(Screen* screen, Terminator* terminator, ActivityLog* log)
-    : screen_(screen), terminator_(terminator), log_(log) {}
+Stops::Stops(Screen* screen, Terminator* terminator, ActivityLog* log, ProblemReport* problems)
+    : screen_(screen), terminator_(terminator), log_(log), problems_(problems) {}
+
+void Stops::Report(std::string_view line) {
+  if (problems_ != nullptr && !line.empty()) problems_->Report(line);
+}
+
+void Stops::Warning(std::string_view line) {
+  Report(line);
+  warned_ = true;
+}
+
+std::string Stops::HostProblem(FileSystem& files, const std::string& name, int code) {
+  return files.HostPath(name) + ": " + std::string(ErrorText(static_cast<unsigned>(code)));
+}
+
+void Stops::Interrupted(int signal_number, std::string_view signal_name) {
+  std::string text = "Ended by signal " + NumberText(signal_number) + " (" +
+                     std::string(signal_name) + "); unfinished lists removed";
+  screen_->WriteLine("");
+  screen_->WriteLine(text);
+  Report(text);
+  log_->WriteLogLine('!', "FELM Ended by " + std::string(signal_name));
+  End(static_cast<ExitCode>(128 + signal_number));
+}
+
+void Stops::CheckInterrupt() {
+  int signal_number = PendingStopSignal();
+  if (signal_number == 0) return;
+  ClearPendingStopSignal();
+  Interrupted(signal_number, StopSignalName(signal_number));
+}
+
+void Stops::AnotherRun(const std::string& lock_name) {
+  std::string text = "Another FELM run holds this board (" + lock_name + "). Exiting!";
+  screen_->WriteLine("");
+  screen_->WriteLine(text);
+  Report(text);
+  End(kExitAnotherRun);
+}
 
 void Stops::End(ExitCode code) {
   if (cleanup_) {
@@ -26,17 +65,20 @@ void Stops::End(ExitCode code) {
   std::abort();  // a terminator always ends the program
 }
 
-void Stops::ConfigRaMissing(const std::string& config_ra_path) {
+void Stops::ConfigRaMissing(const std::string& config_ra_path, const std::string& detail) {
   StopTone(*screen_);
   screen_->WriteLine("");
   screen_->WriteLine(config_ra_path +
                      " not found! Did you set the environmentvariable RA to the");
   screen_->WriteLine("correct directory?");
   screen_->WriteLine("Please correct the problem. Exiting!");
+  Report(config_ra_path +
+         " not found! Did you set the environmentvariable RA to the correct directory?");
+  Report(detail);
   End(kExitConfigRaMissing);
 }
 
-void Stops::ConfigRaWrongVersion() {
+void Stops::ConfigRaWrongVersion(const std::string& detail) {
   StopTone(*screen_);
   screen_->WriteLine("");
   screen_->WriteLine("CONFIG.RA contains the wrong versionID (probably one of version 1.x)");
@@ -44,16 +86,23 @@ void Stops::ConfigRaWrongVersion() {
   screen_->WriteLine("all/new-files-generator. ;-) ");
   screen_->WriteLine("");
   screen_->WriteLine("Exiting!");
+  Report("CONFIG.RA contains the wrong versionID (probably one of version 1.x) so FELM can't run");
+  Report(detail);
   End(kExitConfigRaVersion);
 }
 
-void Stops::ConfigFileMissing(const std::string& name_before_search) {
+void Stops::ConfigFileMissing(const std::string& name_before_search, const std::string& detail,
+                              bool searched) {
+  std::string text =
+      name_before_search +
+      (searched ? " not found in current directory or somewhere in your path!" : " not found!");
   StopTone(*screen_);
   screen_->SetTextColour(12);
   screen_->WriteLine("");
-  screen_->WriteLine(name_before_search +
-                     " not found in current directory or somewhere in your path!");
+  screen_->WriteLine(text);
   screen_->WriteLine("Please correct the problem. Exiting!");
+  Report(text);
+  Report(detail);
   if (log_->on()) {
     log_->WriteLogLine('!', "FELM Configfile " + name_before_search + " not found!");
     log_->WriteLogLine('!', "FELM Finished with errors!");
@@ -62,22 +111,26 @@ void Stops::ConfigFileMissing(const std::string& name_before_search) {
   End(kExitConfigFileMissing);
 }
 
-void Stops::FilesRaMissing(const std::string& board_directory) {
+void Stops::FilesRaMissing(const std::string& board_directory, const std::string& detail) {
   StopTone(*screen_);
   screen_->GotoXY(1, 9);
   screen_->WriteLine(board_directory + "FILES.RA not found in " + board_directory +
                      "!           ");
   screen_->WriteLine("So I can't run FELM." + std::string(41, ' '));
+  Report(board_directory + "FILES.RA not found in " + board_directory + "! So I can't run FELM.");
+  Report(detail);
   End(kExitFilesRaMissing);
 }
 
 void Stops::FileBaseLocate(std::string_view message) {
   screen_->WriteLine(message);
+  Report(message);
   End(kExitFileBaseLocate);
 }
 
 void Stops::FileBaseCheck(std::string_view message) {
   screen_->WriteLine(message);
+  Report(message);
   End(kExitFileBaseCheck);
 }
 
@@ -85,15 +138,18 @@ void Stops::DiskFull() {
   screen_->WriteLine("");
   screen_->Beep(100, 3000, 1000);
   screen_->WriteLine("The disk is almost full (less than 32 KB free). Exiting!");
+  Report("The disk is almost full (less than 32 KB free). Exiting!");
   End(kExitDiskFull);
 }
 
 void Stops::IoFailure(IoStatus& io, const std::string& file_name) {
   int code = io.Take();
   screen_->WriteLine("");
-  screen_->WriteLine("Error (" + NumberText(code) + "), " +
-                     std::string(ErrorText(static_cast<unsigned>(code))));
+  std::string text =
+      "Error (" + NumberText(code) + "), " + std::string(ErrorText(static_cast<unsigned>(code)));
+  screen_->WriteLine(text);
   if (!file_name.empty()) screen_->WriteLine(file_name);
+  Report(file_name.empty() ? text : text + ": " + file_name);
   End(kExitIoFailure);
 }
 

@@ -6,28 +6,46 @@
 #include <string_view>
 
 #include "errors/exit_codes.h"
+#include "platform/file_system.h"
 #include "platform/io_status.h"
+#include "platform/problem_report.h"
 #include "platform/screen.h"
 #include "platform/terminator.h"
 #include "support/activity_log.h"
 
 // The conditions that end the run at once, each with its console texts, its
 // log lines and its own exit code. Every stop ends through End().
+//
+// Stops and warnings are also told on the problem report (the standard
+// error): the console texts first, then, where a host file is involved, its
+// host path and the reason. Warnings that do not end the run go through
+// Warning(), which also makes the run end with the warnings code.
 namespace felm {
 
 class Stops {
  public:
-  Stops(Screen* screen, Terminator* terminator, ActivityLog* log);
+  // `problems` may be null: nothing is reported then.
+  Stops(Screen* screen, Terminator* terminator, ActivityLog* log,
+        ProblemReport* problems = nullptr);
 
   // Work to do before a stop ends the program: the list writers register the
   // removal of their unfinished lists, so the previous lists stay in place.
   void SetCleanup(std::function<void()> cleanup) { cleanup_ = std::move(cleanup); }
   void ClearCleanup() { cleanup_ = nullptr; }
 
-  [[noreturn]] void ConfigRaMissing(const std::string& config_ra_path);
-  [[noreturn]] void ConfigRaWrongVersion();
-  [[noreturn]] void ConfigFileMissing(const std::string& name_before_search);
-  [[noreturn]] void FilesRaMissing(const std::string& board_directory);
+  // `detail` is a further line for the problem report (a host path and the
+  // reason); empty for none.
+  [[noreturn]] void ConfigRaMissing(const std::string& config_ra_path,
+                                    const std::string& detail = "");
+  [[noreturn]] void ConfigRaWrongVersion(const std::string& detail = "");
+  // `searched` is false for a file named on the command line, which is
+  // reported as "<name> not found!".
+  [[noreturn]] void ConfigFileMissing(const std::string& name_before_search,
+                                      const std::string& detail = "", bool searched = true);
+  [[noreturn]] void FilesRaMissing(const std::string& board_directory,
+                                   const std::string& detail = "");
+  // Another run holds the board: nothing was touched.
+  [[noreturn]] void AnotherRun(const std::string& lock_name);
   // "Cannot find <path>!", "Config size mismatch", "Remote Access version mismatch!"
   [[noreturn]] void FileBaseLocate(std::string_view message);
   // The CheckFileBase messages.
@@ -41,6 +59,21 @@ class Stops {
 
   // Runs the cleanup, shows the cursor and ends the program.
   [[noreturn]] void End(ExitCode code);
+  // Ends the program on a signal with 128 + its number: the cleanup
+  // removes the unfinished lists, the log gets one "!" line.
+  [[noreturn]] void Interrupted(int signal_number, std::string_view signal_name);
+  // Ends the program through Interrupted when a stop signal has come.
+  void CheckInterrupt();
+
+  // A line for the problem report only (the screen has its own texts).
+  void Report(std::string_view line);
+  // A problem that does not end the run: reported, and the run ends with
+  // the warnings code.
+  void Warning(std::string_view line);
+  bool warned() const { return warned_; }
+
+  // "<host path>: <reason>" for a failed operation on `name`.
+  static std::string HostProblem(FileSystem& files, const std::string& name, int code);
 
   Screen& screen() { return *screen_; }
   ActivityLog& log() { return *log_; }
@@ -49,7 +82,9 @@ class Stops {
   Screen* screen_;
   Terminator* terminator_;
   ActivityLog* log_;
+  ProblemReport* problems_;
   std::function<void()> cleanup_;
+  bool warned_ = false;
 };
 
 }  // namespace felm

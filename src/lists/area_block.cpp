@@ -1,6 +1,7 @@
 #include "lists/area_block.h"
 
 #include "lists/comment_entry.h"
+#include "lists/list_stops.h"
 #include "lists/file_entry.h"
 #include "support/text.h"
 
@@ -8,16 +9,24 @@ namespace felm {
 
 namespace {
 
+// Numbers of more than three digits take more columns, so that the line
+// always names the area it reads.
 void ShowProgress(Screen& screen, uint32_t area, const std::string& name) {
   screen.FastWrite(16, 12, 7, std::string(61, ' '));
-  screen.FastWrite(1, 12, 7, "Reading area # " + PadLeft(NumberText(area), 3) + " - " + name);
+  std::string number = NumberText(area);
+  if (number.size() < 3) number = PadLeft(number, 3);
+  screen.FastWrite(1, 12, 7, "Reading area # " + number + " - " + name);
 }
 
 void WriteEntry(AreaOutput& out, const FdbHeader& record, std::string_view used) {
   if (record.file_name().empty()) {
     WriteCommentEntry(*out.allfiles, used, out.pending, out.line);
   } else {
+    int64_t fresh_before = out.fresh.files;
     WriteFileEntry(out, record, used);
+    // The feed takes exactly the entries the newfiles list took.
+    if (out.feed != nullptr && out.fresh.files != fresh_before)
+      out.feed->AddEntry(out.area, out.area_name, record, used);
   }
 }
 
@@ -32,6 +41,7 @@ void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
                     const FileAreaRecord& record, AreaOutput& out, DescriptionReader& reader) {
   out.allfiles = lists.allfiles;
   out.newfiles = lists.newfiles;
+  out.feed = lists.feed;
   out.StartArea(area, record.name);
   if (!reader.Open(area)) {
     context.io->Take();
@@ -49,9 +59,13 @@ void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
   if (reader.HeaderAtEnd()) {
     const FdbHeader& entry = reader.ReadLast();
     WriteEntry(out, entry, reader.used());
+  } else {
+    reader.NoteProblem(reader.text_path(), "ends before the header's description pointers need");
   }
   reader.Close();
   context.io->Take();
+  if (!reader.problem_file().empty())
+    ReportUnreadable(context, reader.problem_file(), reader.problem_reason());
 
   bool show_kb = out.settings->show_size_kb;
   AddTo(lists.allfiles_totals, out.listed);

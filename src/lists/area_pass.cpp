@@ -5,7 +5,11 @@
 #include "config/area_selection.h"
 #include "platform/dos_file.h"
 #include "radata/fdb.h"
+#include "radata/fdb_switch.h"
 #include "support/probe.h"
+#include "errors/error_texts.h"
+#include "lists/list_stops.h"
+#include "platform/dos_errors.h"
 
 namespace felm {
 
@@ -20,8 +24,10 @@ bool PassesAreaTests(const RunSection& section, uint32_t number, const FileAreaR
 }
 
 void RequireFilesRa(ListRunContext& context) {
-  if (!ProbeFile(*context.files, *context.io, FilesRaPath(context.board_directory)))
-    context.stops->FilesRaMissing(context.board_directory);
+  std::string path = FilesRaPath(context.board_directory);
+  if (int code = ProbeFileCode(*context.files, *context.io, path))
+    context.stops->FilesRaMissing(context.board_directory,
+                                  Stops::HostProblem(*context.files, path, code));
 }
 
 }  // namespace
@@ -72,15 +78,31 @@ std::vector<ListedArea> SelectListedAreas(ListRunContext& context, RunSection& s
   return listed;
 }
 
-void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists) {
-  std::vector<ListedArea> areas = SelectListedAreas(context, section);
+void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists,
+                 const std::vector<ListedArea>* preselected) {
+  std::vector<ListedArea> selected;
+  if (preselected == nullptr) selected = SelectListedAreas(context, section);
+  const std::vector<ListedArea>& areas = preselected ? *preselected : selected;
+  // Never list an area whose files a compaction cut short was switching.
+  RecoverInterruptedSwitch(*context.files, *context.io, *context.stops,
+                           context.file_base_directory);
+  std::vector<AreaTitle> titles;
+  titles.reserve(areas.size());
+  for (const ListedArea& area : areas) titles.push_back({area.number, area.record.name});
+  lists.allfiles->AreasToCome(titles);
+  if (lists.newfiles) lists.newfiles->AreasToCome(titles);
   AreaOutput out;
   out.settings = &section;
   DescriptionReader reader(&context);
   for (const ListedArea& area : areas) {
-    if (!ProbeFile(*context.files, *context.io,
-                   FdbHeaderPath(context.file_base_directory, area.number)))
+    context.stops->CheckInterrupt();
+    std::string header = FdbHeaderPath(context.file_base_directory, area.number);
+    int code = ProbeFileCode(*context.files, *context.io, header);
+    if (code == dos::kFileNotFound || code == dos::kPathNotFound) continue;
+    if (code != 0) {
+      ReportUnreadable(context, header, ErrorText(static_cast<unsigned>(code)));
       continue;
+    }
     WriteAreaBlock(context, lists, area.number, area.record, out, reader);
   }
 }

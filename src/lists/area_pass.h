@@ -35,8 +35,12 @@ std::vector<ListedArea> SelectListedAreas(ListRunContext& context, RunSection& s
 // The lowest group of low..high that the area belongs to, or -1.
 int32_t LowestGroupInRange(const FileAreaRecord& record, int32_t low, int32_t high);
 
-// Writes the area block of every listed area whose header file exists.
-void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists);
+// Writes the area block of every listed area whose header file exists:
+// those of `preselected` when given (the caller has run SelectListedAreas),
+// else of SelectListedAreas. A header file that exists but cannot be read
+// is reported (ReportUnreadable); a missing one is skipped without a word.
+void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists,
+                 const std::vector<ListedArea>* preselected = nullptr);
 
 }  // namespace felm
 

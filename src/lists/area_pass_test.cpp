@@ -25,6 +25,16 @@ class AreaPassTest : public ListRunFixture {
   }
 };
 
+// Wider numbers take more columns: a cut number would name another area.
+TEST_F(AreaPassTest, ProgressLineNamesTheWholeAreaNumber) {
+  for (int i = 1; i < 1234; ++i) AddArea("Empty", {});
+  AddArea("Big", {File("A.ZIP", 1, "a")});
+  AddArea("Small", {});
+  section_.selection.Set(1235, false);
+  Run();
+  EXPECT_EQ(host_.screen().RowText(12), "Reading area # 1234 - Big");
+}
+
 TEST_F(AreaPassTest, PlainFormKeepsAreaOrderWhateverTheGroups) {
   Area({9, 0, 0, 0});
   Area({1, 0, 0, 0});

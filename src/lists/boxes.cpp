@@ -54,6 +54,7 @@ std::string TotalsFigures(const ListTotals& totals, bool show_size_kb) {
 }
 
 void WriteAreaHeaderBox(ListOutput& list, uint32_t area, std::string_view area_name) {
+  list.AreaBlockStarts(area, area_name);
   std::string title = Join({"Area  # ", NumberText(area), " : ", area_name});
   std::string shades_in =
       Repeat(box::kShadeDark, 2) + Repeat(box::kShadeMedium, 2) + Repeat(box::kShadeLight, 2);
@@ -82,6 +83,7 @@ void WriteAreaTotalsBox(ListOutput& list, const ListTotals& totals, bool show_si
 }
 
 void WriteGrandTotalsBox(ListOutput& list, const ListTotals& totals, bool show_size_kb) {
+  list.AreaBlocksEnd();
   list.WriteLine(WideTop());
   list.WriteLine(WideMiddle("Grand totals: " + TotalsFigures(totals, show_size_kb)));
   list.WriteLine(WideBottom());

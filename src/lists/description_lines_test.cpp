@@ -114,7 +114,10 @@ TEST(DescriptionLinesTest, KeepsEveryLineOfAVeryLongDescription) {
 // column counter, breaks when the counter reaches W; tidying replaces CR LF
 // pairs one at a time and then removes one space of each adjacent pair.
 std::string ReferenceTidy(std::string line) {
-  for (size_t at; (at = line.find("\r\n")) != std::string::npos;) line.replace(at, 2, " ");
+  for (size_t at; (at = line.find("\r\n")) != std::string::npos;) {
+    line[at] = ' ';
+    line.erase(at + 1, 1);
+  }
   for (size_t at; (at = line.find("  ")) != std::string::npos;) line.erase(at, 1);
   return line;
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "errors/error_texts.h"
 #include "lists/list_stops.h"
 #include "platform/dos_errors.h"
 #include "radata/layout.h"
@@ -23,15 +24,27 @@ constexpr size_t kRecordSize = layout::fdb_header::kRecordSize;
 constexpr int kTrustedEntries = 255;
 constexpr int64_t kTrustMargin = 8 * 1024 * 1024;
 constexpr int64_t kDiskFullLimit = 32768;
+constexpr const char* kEndsEarly = "ends before the header's description pointers need";
 }  // namespace
 
 DescriptionReader::DescriptionReader(ListRunContext* context)
     : context_(context), header_(context->files, context->io), text_(context->files, context->io) {}
 
+void DescriptionReader::NoteProblem(const std::string& file, std::string reason) {
+  if (!problem_file_.empty()) return;
+  problem_file_ = file;
+  problem_reason_ = std::move(reason);
+}
+
 bool DescriptionReader::Open(uint32_t area) {
   const std::string& base = context_->file_base_directory;
+  problem_file_.clear();
+  problem_reason_.clear();
   header_.Assign(FdbHeaderPath(base, area));
-  header_.Reset();
+  // Shared locks: a compaction by another run holds the area's files
+  // exclusively while it switches them.
+  header_.Reset(OpenMode::kRead, ShareMode::kDenyWrite);
+  StopWhenLocked(header_.name());
   // Only whole records count: a short record at the end is not an entry.
   record_count_ = header_.is_open() ? header_.Size() / static_cast<int64_t>(kRecordSize) : 0;
   records_read_ = 0;
@@ -44,8 +57,19 @@ bool DescriptionReader::Open(uint32_t area) {
   records_read_ = 1;
   text_path_ = FdbTextPath(base, area);
   text_.Assign(text_path_);
-  text_.Reset();
+  int earlier = context_->io->Take();
+  text_.Reset(OpenMode::kRead, ShareMode::kDenyWrite);
+  StopWhenLocked(text_path_);
+  int code = context_->io->pending();
+  if (!text_.is_open()) NoteProblem(text_path_, std::string(ErrorText(static_cast<unsigned>(code))));
+  context_->io->Fail(earlier);
   return true;
+}
+
+void DescriptionReader::StopWhenLocked(const std::string& path) {
+  if (context_->io->pending() != dos::kSharingViolation) return;
+  Close();
+  context_->stops->IoFailure(*context_->io, path);
 }
 
 void DescriptionReader::Close() {
@@ -54,6 +78,7 @@ void DescriptionReader::Close() {
 }
 
 void DescriptionReader::CheckFreeSpace() {
+  context_->stops->CheckInterrupt();
   if (trusted_entries_ > 0) {
     --trusted_entries_;
     return;
@@ -83,10 +108,12 @@ const FdbHeader& DescriptionReader::ReadWithSuccessor() {
 const FdbHeader& DescriptionReader::ReadLast() {
   CheckFreeSpace();
   const FdbHeader& entry = records_[current_];
-  // A negative pointer, or one beyond the end of the file, means no
-  // description; it must never read the text from where the file stands.
+  // A negative pointer means no description; it must never read the text
+  // from where the file stands.
   int32_t pointer = entry.description_pointer();
-  int64_t length = text_.is_open() && pointer >= 0 ? text_.Size() - pointer : 0;
+  int64_t length = text_.is_open() ? text_.Size() - pointer : 0;
+  if (length < 0) NoteProblem(text_path_, kEndsEarly);
+  if (pointer < 0) length = 0;
   ReadDescription(length);
   return entry;
 }
@@ -95,8 +122,15 @@ void DescriptionReader::ReadDescription(int64_t length) {
   used_ = 0;
   if (length <= 0 || !text_.is_open()) return;
   size_t wanted = static_cast<size_t>(std::min<int64_t>(length, kBufferSize));
+  int earlier = context_->io->Take();
   size_t got = text_.ReadBlock(buffer_.data(), wanted);
-  if (got < wanted) context_->io->Fail(dos::kDiskReadError);
+  if (got < wanted) {
+    int code = context_->io->pending();
+    NoteProblem(text_path_, code != 0 ? std::string(ErrorText(static_cast<unsigned>(code)))
+                                      : kEndsEarly);
+    context_->io->Fail(dos::kDiskReadError);
+  }
+  if (context_->io->ok()) context_->io->Fail(earlier);
   // The bytes past the buffer are read (skipped) too, so that the file stays
   // in step with the header records.
   bool capped = length > static_cast<int64_t>(wanted);

@@ -18,9 +18,12 @@ namespace felm {
 // comes from the difference of two description pointers, so the reader reads
 // one header record ahead.
 //
-// Failed reads are not reported: they leave the pending I/O error, which
-// the caller takes once the area is done. A missing description file reads
-// as one that is at its end.
+// Failed reads leave the pending I/O error, which the caller takes once the
+// area is done. A missing description file reads as one that is at its end.
+// The first problem with the area's files (a description file that is
+// missing, cannot be read or ends before the pointers need) is kept for
+// the caller to report; the entries are listed as far as they could be
+// read either way.
 class DescriptionReader {
  public:
   static constexpr size_t kBufferSize = 8192;
@@ -51,6 +54,14 @@ class DescriptionReader {
   // description that runs to the end of the file without one, every byte.
   std::string_view used() const { return std::string_view(buffer_.data(), used_); }
 
+  // Notes a problem with `file` (a DOS name) unless one is noted already.
+  void NoteProblem(const std::string& file, std::string reason);
+  // The file of the first problem since Open, empty when there was none,
+  // and the reason in words.
+  const std::string& problem_file() const { return problem_file_; }
+  const std::string& problem_reason() const { return problem_reason_; }
+  const std::string& text_path() const { return text_path_; }
+
  private:
   // Reads the free space before the next entry and stops the program when
   // the disk is almost full. Asking the system costs more than the rest of
@@ -60,6 +71,9 @@ class DescriptionReader {
   // How many of the bytes read are text; `followed` when more of the file
   // follows the description.
   static size_t UsedLength(std::string_view bytes, bool followed);
+  // A file another run holds locked ends the program (I/O failure), so that
+  // no list is made from an area in the middle of its compaction.
+  void StopWhenLocked(const std::string& path);
 
   ListRunContext* context_;
   DosFile header_;
@@ -74,6 +88,8 @@ class DescriptionReader {
   // Entries left before the free space must be read again (see
   // CheckFreeSpace).
   int trusted_entries_ = 0;
+  std::string problem_file_;
+  std::string problem_reason_;
 };
 
 }  // namespace felm

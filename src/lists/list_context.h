@@ -35,6 +35,8 @@ struct ListRunContext {
   std::string list_destination;
   // The DOS list viewer put in front of every list named ".EXE".
   std::string_view viewer_stub;
+  // Makes this run's temporary names unique (the process id).
+  std::string run_tag = "0";
 };
 
 }  // namespace felm

@@ -5,11 +5,25 @@
 
 namespace felm {
 
-ListFile::ListFile(FileSystem* files, IoStatus* io, std::string target, std::string_view suffix)
-    : files_(files), io_(io), target_(BeforeZero(target)), file_(files, io) {
-  // Cut at a zero byte first: the host would end both names there, and the
-  // temporary file would be the list itself.
-  file_.Assign(target_ + std::string(suffix));
+namespace {
+
+// Leftovers of a killed run with the same process id take the next names.
+constexpr int kTemporaryNameTries = 100;
+
+// ".<name>.<tag>.tmp" in the directory of `target` (a DOS or host name).
+std::string TemporaryName(const std::string& target, const std::string& tag) {
+  size_t cut = target.find_last_of("\\/:");
+  size_t base = cut == std::string::npos ? 0 : cut + 1;
+  return target.substr(0, base) + "." + target.substr(base) + "." + tag + ".tmp";
+}
+
+}  // namespace
+
+ListFile::ListFile(FileSystem* files, IoStatus* io, std::string target, std::string_view tag)
+    : files_(files), io_(io), target_(BeforeZero(target)), tag_(tag), file_(files, io) {
+  // Cut at a zero byte first: the host would end the name there, and the
+  // temporary file could be the list itself.
+  file_.Assign(TemporaryName(target_, tag_));
 }
 
 ListFile::~ListFile() {
@@ -28,10 +42,27 @@ void ListFile::Guarded(Op op) {
 void ListFile::Create() {
   state_ = State::kWriting;
   failure_ = 0;
-  Guarded([this] { file_.Rewrite(); });
+  for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
+    std::string tag = attempt == 0 ? tag_ : tag_ + "-" + std::to_string(attempt);
+    file_.Assign(TemporaryName(target_, tag));
+    int earlier = io_->Take();
+    file_.CreateNew();
+    int code = io_->Take();
+    io_->Fail(earlier);
+    if (code != dos::kFileExists) {
+      failure_ = code;
+      created_ = code == 0;
+      return;
+    }
+  }
+  failure_ = dos::kFileExists;
 }
 
 void ListFile::WriteLine(std::string_view text) {
+  if (copy_) {
+    copy_->Append(text);
+    copy_->Append("\r\n");
+  }
   // Once a write has failed the list is lost anyway; skipping the rest
   // saves the work.
   if (failure_ != 0) return;
@@ -44,6 +75,16 @@ void ListFile::WriteLine(std::string_view text) {
 void ListFile::WriteBytes(std::string_view bytes) {
   if (failure_ != 0) return;
   Guarded([this, bytes] { file_.WriteBlock(bytes.data(), bytes.size()); });
+}
+
+void ListFile::WriteAt(int64_t position, std::string_view bytes) {
+  if (failure_ != 0) return;
+  Guarded([this, position, bytes] {
+    int64_t end = file_.Size();
+    file_.Seek(position);
+    file_.WriteBlock(bytes.data(), bytes.size());
+    file_.Seek(end);
+  });
 }
 
 int ListFile::Publish() {
@@ -68,9 +109,10 @@ void ListFile::Discard() {
     io_->Take();
     io_->Fail(earlier);
   }
-  // Nothing may be left behind, whatever became of the writes; a file that
-  // was never created is simply not found.
-  files_->Delete(file_.name());
+  // Nothing of ours may be left behind, whatever became of the writes; a
+  // name that was taken by someone else is left alone.
+  if (created_) files_->Delete(file_.name());
+  created_ = false;
 }
 
 }  // namespace felm

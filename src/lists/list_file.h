@@ -4,6 +4,7 @@
 #include <string>
 #include <string_view>
 
+#include "lists/list_copy.h"
 #include "lists/list_output.h"
 #include "platform/dos_file.h"
 #include "platform/file_system.h"
@@ -12,10 +13,12 @@
 namespace felm {
 
 // A list being written. The text goes into a temporary file beside the
-// list's own name (the name with a suffix appended, which no DOS name can
-// equal: "ALLFILES.TXT" is written as "ALLFILES.TXT.$A$") and takes the
-// list's name only when the list is complete, so that a run that stops
-// half-way, or whose writes fail, leaves the previous list in place.
+// list's own name and takes the list's name only when the list is
+// complete, so that a run that stops half-way, or whose writes fail, leaves
+// the previous list in place. The temporary name is hidden and unique per
+// run and list (".ALLFILES.TXT.<tag>.tmp", a name no DOS list can have),
+// and the file is created new: a file or link already at that name is
+// never written through, and never removed.
 //
 // Failures of the list's own writes are kept apart from the shared pending
 // I/O error. The board's files (descriptions, header and footer files)
@@ -27,18 +30,35 @@ namespace felm {
 // 0 is never published.
 class ListFile : public ListOutput {
  public:
-  // `suffix` tells the two lists of a run apart even when both have the
-  // same name.
-  ListFile(FileSystem* files, IoStatus* io, std::string target, std::string_view suffix);
+  // `tag` makes the temporary name unique: the run's process id and a
+  // letter for the list, so that the two lists of a run stay apart even
+  // when both have the same name.
+  ListFile(FileSystem* files, IoStatus* io, std::string target, std::string_view tag);
   ~ListFile() override;  // discards an unpublished list
   ListFile(const ListFile&) = delete;
   ListFile& operator=(const ListFile&) = delete;
 
-  // Creates the temporary file (emptying a leftover one).
+  // Creates the temporary file under the first free temporary name.
   void Create();
   void WriteLine(std::string_view text) override;
-  // Raw bytes without a line end (the viewer prefix).
+  // Raw bytes without a line end (the viewer prefix). They are not part of
+  // the list's text, so a copy does not get them.
   void WriteBytes(std::string_view bytes);
+
+  // Every line written from now on also goes to `copy` (null: none).
+  void SetCopy(ListCopy* copy) { copy_ = copy; }
+  void AreasToCome(const std::vector<AreaTitle>& areas) override {
+    if (copy_) copy_->AreasToCome(areas);
+  }
+  void AreaBlockStarts(uint32_t area, std::string_view area_name) override {
+    if (copy_) copy_->AreaBlockStarts(area, area_name);
+  }
+  void AreaBlocksEnd() override {
+    if (copy_) copy_->AreaBlocksEnd();
+  }
+  // Writes `bytes` over what the list holds at `position` (room kept
+  // earlier), leaving the end of the list where it was.
+  void WriteAt(int64_t position, std::string_view bytes);
 
   // Closes the temporary file and, when every write succeeded, renames it
   // over the target. Returns 0, or the first failure's code (the temporary
@@ -62,7 +82,10 @@ class ListFile : public ListOutput {
   FileSystem* files_;
   IoStatus* io_;
   std::string target_;
+  std::string tag_;
   DosFile file_;
+  ListCopy* copy_ = nullptr;
+  bool created_ = false;  // the temporary file is ours to remove
   int failure_ = 0;
   enum class State { kWriting, kPublished, kDiscarded };
   State state_ = State::kWriting;

@@ -1,8 +1,12 @@
 #ifndef FELM_LISTS_LIST_OUTPUT_H_
 #define FELM_LISTS_LIST_OUTPUT_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "lists/list_copy.h"
 
 namespace felm {
 
@@ -13,6 +17,11 @@ class ListOutput {
  public:
   virtual ~ListOutput() = default;
   virtual void WriteLine(std::string_view text) = 0;
+  // Where the area blocks begin and end, for a copy of the list in another
+  // form (ListCopy); plain text has no use for them.
+  virtual void AreasToCome(const std::vector<AreaTitle>& /*areas*/) {}
+  virtual void AreaBlockStarts(uint32_t /*area*/, std::string_view /*area_name*/) {}
+  virtual void AreaBlocksEnd() {}
 };
 
 // Collects the lines in memory, each with its CR LF, as a list file would

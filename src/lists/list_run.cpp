@@ -9,9 +9,10 @@
 #include "lists/list_file.h"
 #include "lists/list_head.h"
 #include "lists/list_names.h"
+#include "lists/list_reports.h"
 #include "lists/list_stops.h"
 #include "lists/viewer_prefix.h"
-#include "platform/stderr_line.h"
+#include "lists/web_copies.h"
 #include "support/file_helpers.h"
 
 // How the list run keeps its lists exactly right.
@@ -36,8 +37,6 @@ namespace felm {
 
 namespace {
 
-constexpr std::string_view kAllfilesSuffix = ".$A$";
-constexpr std::string_view kNewfilesSuffix = ".$N$";
 constexpr uint8_t kNormal = 7;
 
 void ShowListNames(ListRunContext& context, RunSection& section) {
@@ -55,10 +54,11 @@ void ShowListNames(ListRunContext& context, RunSection& section) {
 }
 
 // Everything after the list heads up to the closing boxes.
-void WriteListBodies(ListRunContext& context, RunSection& section, RunLists& lists) {
+void WriteListBodies(ListRunContext& context, RunSection& section, RunLists& lists,
+                     const std::vector<ListedArea>* preselected) {
   CopyTextFile(context, section.header_allfiles, *lists.allfiles);
   if (lists.newfiles) CopyTextFile(context, section.header_newfiles, *lists.newfiles);
-  RunAreaPass(context, section, lists);
+  RunAreaPass(context, section, lists, preselected);
   WriteGrandTotalsBox(*lists.allfiles, lists.allfiles_totals, section.show_size_kb);
   if (lists.newfiles)
     WriteGrandTotalsBox(*lists.newfiles, lists.newfiles_totals, section.show_size_kb);
@@ -73,17 +73,15 @@ void WriteListBodies(ListRunContext& context, RunSection& section, RunLists& lis
 bool PublishList(ListRunContext& context, ListFile& list) {
   int code = list.Publish();
   if (code == 0) return true;
-  context.screen->WriteLine("Cannot write " + list.target() + ": " +
-                            std::string(ErrorText(static_cast<unsigned>(code))));
-  context.log->WriteLogLine('!', "FELM Cannot write " + list.target());
+  ReportListNotWritten(context, list.target(), code);
   return false;
 }
 
 // A list that is not written at all: standard error, the console and the
 // log say so, and the run ends with warnings.
-void ReportListNotWritten(ListRunContext& context, const std::string& name,
+void ReportListRefused(ListRunContext& context, const std::string& name,
                           const std::string& why) {
-  WriteStderrLine("Cannot write " + name + ": " + why);
+  context.stops->Warning("Cannot write " + name + ": " + why);
   context.screen->WriteLine("Cannot write " + name + ": " + why);
   context.log->WriteLogLine('!', "FELM Cannot write " + name);
 }
@@ -93,7 +91,7 @@ void CheckListNames(ListRunContext& context, const RunSection& section, ListRunO
                     bool* write_newfiles) {
   std::string why = RefusedListName(context, section.output_allfiles);
   if (!why.empty()) {
-    ReportListNotWritten(context, section.output_allfiles, why);
+    ReportListRefused(context, section.output_allfiles, why);
     outcome->allfiles_published = false;
   }
   *write_newfiles = section.want_new_files;
@@ -107,32 +105,35 @@ void CheckListNames(ListRunContext& context, const RunSection& section, ListRunO
   if (why.empty() && !outcome->allfiles_published)
     why = "the allfiles list of its section cannot be written";
   if (why.empty()) return;
-  ReportListNotWritten(context, section.output_newfiles, why);
+  ReportListRefused(context, section.output_newfiles, why);
   outcome->newfiles_published = false;
   *write_newfiles = false;
 }
 
 }  // namespace
 
-ListRunOutcome MakeLists(ListRunContext& context, RunSection& section) {
+ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
+                         const std::vector<ListedArea>* preselected) {
   ListRunOutcome checked;
   bool write_newfiles = false;
   CheckListNames(context, section, &checked, &write_newfiles);
   if (!checked.allfiles_published) return checked;
 
-  ListFile allfiles(context.files, context.io, section.output_allfiles, kAllfilesSuffix);
+  ListFile allfiles(context.files, context.io, section.output_allfiles, context.run_tag + ".A");
   std::optional<ListFile> newfiles;
   if (write_newfiles)
-    newfiles.emplace(context.files, context.io, section.output_newfiles, kNewfilesSuffix);
+    newfiles.emplace(context.files, context.io, section.output_newfiles, context.run_tag + ".N");
   RunLists lists;
   lists.allfiles = &allfiles;
   lists.newfiles = newfiles ? &*newfiles : nullptr;
+  WebCopies web(context, section);
 
   allfiles.Create();
   if (newfiles) newfiles->Create();
-  context.stops->SetCleanup([&allfiles, &newfiles] {
+  context.stops->SetCleanup([&allfiles, &newfiles, &web] {
     allfiles.Discard();
     if (newfiles) newfiles->Discard();
+    web.Discard();
   });
   if (IsDiskAlmostFull(DiskFreeBytes(*context.files))) StopNoSpaceForLists(context, allfiles);
 
@@ -142,13 +143,18 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section) {
                                                                               : nullptr);
 
   ShowListNames(context, section);
+  web.Start(allfiles, newfiles ? &*newfiles : nullptr);
+  lists.feed = web.feed();
   WriteListHead(context, allfiles, section.include_siteinfo);
   if (newfiles) WriteListHead(context, *newfiles, section.include_siteinfo);
-  WriteListBodies(context, section, lists);
+  WriteListBodies(context, section, lists, preselected);
+  // A list finished after the signal came is not published either.
+  context.stops->CheckInterrupt();
 
   ListRunOutcome outcome = checked;
   outcome.allfiles_published = PublishList(context, allfiles);
   if (newfiles) outcome.newfiles_published = PublishList(context, *newfiles);
+  outcome.web_copies_published = web.Publish();
   context.stops->ClearCleanup();
   return outcome;
 }

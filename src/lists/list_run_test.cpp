@@ -54,8 +54,8 @@ TEST_F(ListRunTest, SectionWithoutAreasStillWritesBothLists) {
       kClosing;
   EXPECT_EQ(List(), expected);
   EXPECT_EQ(List("NEWFILES.TXT"), expected);
-  EXPECT_FALSE(host_.Exists("ALLFILES.TXT.$A$"));
-  EXPECT_FALSE(host_.Exists("NEWFILES.TXT.$N$"));
+  EXPECT_FALSE(host_.Exists(".ALLFILES.TXT.0.A.tmp"));
+  EXPECT_FALSE(host_.Exists(".NEWFILES.TXT.0.N.tmp"));
   EXPECT_EQ(host_.screen().RowText(9), "Creating ALLFILES-list : ALLFILES.TXT");
   EXPECT_EQ(host_.screen().RowText(10), "Creating NEWFILES-list : NEWFILES.TXT");
   EXPECT_EQ(LogText(),
@@ -187,7 +187,7 @@ TEST_F(ListRunTest, UnpackedFileBaseStopsAndKeepsThePreviousList) {
   AddArea("Unpacked", {File("A.ZIP", 1, "first"), File("B.ZIP", 2, "second")}, {}, false);
   EXPECT_EQ(RunToStop(), kExitFileBaseUnpacked);
   EXPECT_EQ(List(), "last night's list");
-  EXPECT_FALSE(host_.Exists("ALLFILES.TXT.$A$"));
+  EXPECT_FALSE(host_.Exists(".ALLFILES.TXT.0.A.tmp"));
   EXPECT_EQ(host_.screen().beeps(), 1);
   EXPECT_NE(Console().find("An error has occured while running FELM! Exiting now!\n"),
             std::string::npos);
@@ -219,8 +219,8 @@ TEST_F(ListRunTest, MissingFilesRaStopsAndKeepsThePreviousLists) {
   EXPECT_EQ(code, kExitFilesRaMissing);
   EXPECT_EQ(List(), "old all");
   EXPECT_EQ(List("NEWFILES.TXT"), "old new");
-  EXPECT_FALSE(host_.Exists("ALLFILES.TXT.$A$"));
-  EXPECT_FALSE(host_.Exists("NEWFILES.TXT.$N$"));
+  EXPECT_FALSE(host_.Exists(".ALLFILES.TXT.0.A.tmp"));
+  EXPECT_FALSE(host_.Exists(".NEWFILES.TXT.0.N.tmp"));
 }
 
 TEST_F(ListRunTest, FreeSpaceAtTheStart) {
@@ -236,7 +236,7 @@ TEST_F(ListRunTest, FreeSpaceAtTheStart) {
     if (c.stops) {
       EXPECT_EQ(code, kExitDiskFull);
       EXPECT_EQ(List(), "old");
-      EXPECT_FALSE(host_.Exists("ALLFILES.TXT.$A$"));
+      EXPECT_FALSE(host_.Exists(".ALLFILES.TXT.0.A.tmp"));
       std::string console = Console();
       const std::string message =
           "Too less diskspace left to generate the allfiles-listings. Exiting!\n";
@@ -286,7 +286,7 @@ TEST_F(ListRunTest, FreeSpaceBeforeEachEntry) {
   context_.files = &files;
   EXPECT_EQ(RunToStop(), kExitDiskFull);
   EXPECT_EQ(List(), "old");
-  EXPECT_FALSE(host_.Exists("ALLFILES.TXT.$A$"));
+  EXPECT_FALSE(host_.Exists(".ALLFILES.TXT.0.A.tmp"));
   EXPECT_NE(Console().find("The disk is almost full (less than 32 KB free). Exiting!"),
             std::string::npos);
 }
@@ -299,7 +299,7 @@ TEST_F(ListRunTest, AmpleFreeSpaceIsReadAgainWithinAFewHundredEntries) {
   context_.files = &files;
   EXPECT_EQ(RunToStop(), kExitDiskFull);
   EXPECT_EQ(files.readings(), 3);
-  EXPECT_FALSE(host_.Exists("ALLFILES.TXT.$A$"));
+  EXPECT_FALSE(host_.Exists(".ALLFILES.TXT.0.A.tmp"));
 }
 
 TEST_F(ListRunTest, LongDescriptionIsCutAndTheFileStaysInStep) {
@@ -321,13 +321,13 @@ TEST_F(ListRunTest, FailedWriteIsNotPublished) {
   AddArea("Area", {File("A.ZIP", 1, "a")});
   FaultFilter filter;
   filter.operation = FsOperation::kWrite;
-  filter.name_contains = ".$A$";
+  filter.name_contains = ".A.tmp";
   host_.files().FailOperation(1, dos::kDiskWriteError, filter);
   ListRunOutcome outcome = Run();
   EXPECT_FALSE(outcome.allfiles_published);
   EXPECT_TRUE(outcome.newfiles_published);
   EXPECT_EQ(List(), "old all");
-  EXPECT_FALSE(host_.Exists("ALLFILES.TXT.$A$"));
+  EXPECT_FALSE(host_.Exists(".ALLFILES.TXT.0.A.tmp"));
   EXPECT_NE(List("NEWFILES.TXT").find("Grand totals"), std::string::npos);
   EXPECT_NE(Console().find("Cannot write ALLFILES.TXT: " +
                            std::string(ErrorText(dos::kDiskWriteError)) + "\n"),

@@ -9,12 +9,17 @@ void StopNoSpaceForLists(ListRunContext& context, ListFile& allfiles) {
   screen.Beep(100, 3000, 1000);
   allfiles.Discard();
   screen.WriteLine("Too less diskspace left to generate the allfiles-listings. Exiting!");
+  context.stops->Report("Too less diskspace left to generate the allfiles-listings. Exiting!");
   context.stops->End(kExitDiskFull);
 }
 
 void StopFileBaseUnpacked(ListRunContext& context, const std::string& text_path) {
   context.screen->Beep(100, 3000, 1000);
   context.screen->WriteLine("An error has occured while running FELM! Exiting now!");
+  context.stops->Report("An error has occured while running FELM! Exiting now!");
+  context.stops->Report(context.files->HostPath(text_path) +
+                        ": the file base is not packed (a description pointer runs backwards); "
+                        "run RAFILE COMPRESS or set COMPRESS_FILEBASE to Yes in FELM.CFG");
   ActivityLog& log = *context.log;
   if (log.on()) {
     log.WriteLogLine('!', "FELM An error occured while reading file:");
@@ -25,6 +30,12 @@ void StopFileBaseUnpacked(ListRunContext& context, const std::string& text_path)
     log.Close();
   }
   context.stops->End(kExitFileBaseUnpacked);
+}
+
+void ReportUnreadable(ListRunContext& context, const std::string& name, std::string_view reason) {
+  context.stops->Warning("Cannot read " + name);
+  context.stops->Report(context.files->HostPath(name) + ": " + std::string(reason));
+  context.log->WriteLogLine('!', "FELM Cannot read " + name);
 }
 
 }  // namespace felm

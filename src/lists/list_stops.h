@@ -2,6 +2,7 @@
 #define FELM_LISTS_LIST_STOPS_H_
 
 #include <string>
+#include <string_view>
 
 #include "lists/list_context.h"
 #include "lists/list_file.h"
@@ -16,6 +17,13 @@ namespace felm {
 // A description pointer that is negative or runs backwards: the file base
 // is not packed. `text_path` names the area's description file.
 [[noreturn]] void StopFileBaseUnpacked(ListRunContext& context, const std::string& text_path);
+
+// An area file that exists but cannot be read, or a description file that
+// is missing or ends before the header's pointers need: the list is still
+// written with what could be read, and the problem is reported (the problem
+// report with the host path and `reason`, the "!" log line
+// "FELM Cannot read <name>"); the run ends with the warnings code.
+void ReportUnreadable(ListRunContext& context, const std::string& name, std::string_view reason);
 
 }  // namespace felm
 

@@ -3,7 +3,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <cerrno>
 #include <vector>
+
+#include "platform/out_of_memory.h"
 
 namespace felm {
 namespace {
@@ -98,9 +101,14 @@ const CaseLookup::Listing* CaseLookup::ListingOf(const std::string& directory) {
   }
 
   DIR* dir = opendir(directory.c_str());
+  // Without memory for the listing no answer would be right.
+  if (dir == nullptr && errno == ENOMEM) OutOfMemory();
   if (dir == nullptr) return nullptr;
   Listing listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, {}};
-  while (dirent* entry = readdir(dir)) {
+  for (;;) {
+    errno = 0;
+    dirent* entry = readdir(dir);
+    if (entry == nullptr) break;
     std::string entry_name = entry->d_name;
     if (entry_name == "." || entry_name == "..") continue;
     // Of several case variants the one that sorts first wins, so that the
@@ -108,6 +116,7 @@ const CaseLookup::Listing* CaseLookup::ListingOf(const std::string& directory) {
     auto [it, inserted] = listing.names.emplace(AsciiLower(entry_name), entry_name);
     if (!inserted && entry_name < it->second) it->second = entry_name;
   }
+  if (errno == ENOMEM) OutOfMemory();
   closedir(dir);
 
   time_t now = time(nullptr);

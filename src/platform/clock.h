@@ -18,6 +18,10 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual LocalDateTime Now() = 0;
+  // How far the local time `local` is ahead of UTC, in minutes (for dates
+  // that must name their offset, as in a news feed). 0 unless the clock
+  // knows its time zone.
+  virtual int UtcOffsetMinutes(const LocalDateTime& /*local*/) { return 0; }
   // Waits so long (a warning that stays readable for a moment). Clocks of
   // tests do not wait.
   virtual void Delay(int /*milliseconds*/) {}

@@ -3,6 +3,9 @@
 #include <iconv.h>
 
 #include <array>
+#include <cerrno>
+
+#include "platform/out_of_memory.h"
 
 namespace felm {
 namespace {
@@ -31,6 +34,7 @@ std::string ConvertByte(iconv_t cd, unsigned char byte) {
 Table BuildTable() {
   Table table;
   iconv_t cd = iconv_open("UTF-8", "CP437");
+  if (cd == reinterpret_cast<iconv_t>(-1) && errno == ENOMEM) OutOfMemory();
   for (int byte = 0; byte < 256; ++byte) {
     if (byte < 32) {
       table[byte] = kControlGlyphs[byte];
@@ -48,12 +52,55 @@ Table BuildTable() {
   return table;
 }
 
-const Table& Utf8Table() {
-  static const Table table = BuildTable();
+Table& Utf8Table() {
+  static Table table = BuildTable();
   return table;
 }
 
+bool IsUtf8Name(std::string_view charset) {
+  std::string name;
+  for (char c : charset) {
+    if (c != '-' && c != '_') name += static_cast<char>(c >= 'a' && c <= 'z' ? c - 32 : c);
+  }
+  return name == "UTF8";
+}
+
+// The glyph's UTF-8 bytes in `cd`'s character set, "?" where it has none.
+std::string Recode(iconv_t cd, const std::string& glyph) {
+  std::string in = glyph;
+  char out[16];
+  char* in_ptr = in.data();
+  size_t in_left = in.size();
+  char* out_ptr = out;
+  size_t out_left = sizeof out;
+  iconv(cd, nullptr, nullptr, nullptr, nullptr);
+  if (iconv(cd, &in_ptr, &in_left, &out_ptr, &out_left) == static_cast<size_t>(-1) ||
+      in_left != 0)
+    return "?";
+  size_t end_left = out_left;
+  iconv(cd, nullptr, nullptr, &out_ptr, &end_left);  // shift back to the initial state
+  return std::string(out, sizeof out - end_left);
+}
+
 }  // namespace
+
+bool SetOutputCharset(std::string_view charset) {
+  Table table = BuildTable();
+  if (charset.empty() || IsUtf8Name(charset)) {
+    Utf8Table() = table;
+    return true;
+  }
+  iconv_t cd = iconv_open(std::string(charset).c_str(), "UTF-8");
+  if (cd == reinterpret_cast<iconv_t>(-1)) {
+    if (errno == ENOMEM) OutOfMemory();
+    Utf8Table() = table;
+    return false;
+  }
+  for (std::string& glyph : table) glyph = Recode(cd, glyph);
+  iconv_close(cd);
+  Utf8Table() = table;
+  return true;
+}
 
 void AppendCp437AsUtf8(std::string_view text, std::string* out) {
   const Table& table = Utf8Table();

@@ -21,6 +21,7 @@ constexpr int kWriteFault = 29;
 constexpr int kReadFault = 30;
 constexpr int kGeneralFailure = 31;
 constexpr int kSharingViolation = 32;
+constexpr int kLockViolation = 33;
 constexpr int kFileExists = 80;
 
 // Run-time I/O errors.

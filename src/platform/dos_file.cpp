@@ -27,7 +27,7 @@ void DosFile::ResetBuffers() {
   append_ = false;
 }
 
-void DosFile::OpenWith(OpenMode mode) {
+void DosFile::OpenWith(OpenMode mode, ShareMode share) {
   if (handle_) Close();
   ResetBuffers();
   if (name_.empty()) {
@@ -35,7 +35,8 @@ void DosFile::OpenWith(OpenMode mode) {
     return;
   }
   std::unique_ptr<FileHandle> handle;
-  int code = files_->Open(name_, mode, &handle);
+  int code = share == ShareMode::kCompatibility ? files_->Open(name_, mode, &handle)
+                                                : files_->OpenShared(name_, mode, share, &handle);
   if (code != 0) {
     io_->Fail(code);
     return;
@@ -53,14 +54,25 @@ void DosFile::OpenWith(OpenMode mode) {
   }
 }
 
-void DosFile::Reset(OpenMode mode) { OpenWith(mode); }
-void DosFile::Rewrite() { OpenWith(OpenMode::kCreate); }
+void DosFile::Reset(OpenMode mode, ShareMode share) { OpenWith(mode, share); }
+void DosFile::Rewrite(ShareMode share) { OpenWith(OpenMode::kCreate, share); }
+void DosFile::CreateNew() { OpenWith(OpenMode::kCreateNew); }
 void DosFile::Append() { OpenWith(OpenMode::kAppend); }
 
 void DosFile::Flush() {
   if (!handle_ || write_buffer_.empty()) return;
   int code = handle_->Write(write_buffer_.data(), write_buffer_.size());
   write_buffer_.clear();
+  if (code != 0) io_->Fail(code);
+}
+
+void DosFile::Sync() {
+  if (!handle_) {
+    io_->Fail(dos::kFileNotOpen);
+    return;
+  }
+  Flush();
+  int code = handle_->Sync();
   if (code != 0) io_->Fail(code);
 }
 

@@ -31,10 +31,14 @@ class DosFile {
   const std::string& name() const { return name_; }
   bool is_open() const { return handle_ != nullptr; }
 
-  // Opens the existing file (read only, or read and write).
-  void Reset(OpenMode mode = OpenMode::kRead);
+  // Opens the existing file (read only, or read and write), with a sharing
+  // mode when one is given.
+  void Reset(OpenMode mode = OpenMode::kRead, ShareMode share = ShareMode::kCompatibility);
   // Creates the file or empties an existing one.
-  void Rewrite();
+  void Rewrite(ShareMode share = ShareMode::kCompatibility);
+  // Creates a new file; fails with kFileExists when the name exists (a
+  // symbolic link included).
+  void CreateNew();
   // Opens the existing file for writes at its end; each Flush() goes out as
   // one append write.
   void Append();
@@ -57,6 +61,8 @@ class DosFile {
   bool Eof();
   // Sends buffered output to the file.
   void Flush();
+  // Sends buffered output and makes the file's data durable.
+  void Sync();
 
  protected:
   IoStatus* io() { return io_; }
@@ -70,7 +76,7 @@ class DosFile {
   // REQUIRES: the read buffer is empty.
   size_t ReadableBytes(size_t wanted) const;
   void ResetBuffers();
-  void OpenWith(OpenMode mode);
+  void OpenWith(OpenMode mode, ShareMode share = ShareMode::kCompatibility);
 
   FileSystem* files_;
   IoStatus* io_;

@@ -18,6 +18,8 @@ class Environment {
   virtual std::string CurrentDirectory() = 0;
   // Memory the program could still take, in bytes (shown in the log).
   virtual long long FreeMemoryBytes() { return 0; }
+  // The id of this run's process; it makes temporary names unique per run.
+  virtual long ProcessId() { return 0; }
 };
 
 }  // namespace felm

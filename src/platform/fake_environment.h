@@ -17,6 +17,8 @@ class FakeEnvironment : public Environment {
   void Unset(const std::string& name) { variables_.erase(Upper(name)); }
   void set_program_path(std::string path) { program_path_ = std::move(path); }
   void set_current_directory(std::string path) { current_directory_ = std::move(path); }
+  void set_process_id(long id) { process_id_ = id; }
+  long ProcessId() override { return process_id_; }
 
   std::optional<std::string> Get(const std::string& name) override {
     auto it = variables_.find(Upper(name));
@@ -37,6 +39,7 @@ class FakeEnvironment : public Environment {
   std::map<std::string, std::string> variables_;
   std::string program_path_;
   std::string current_directory_ = "/";
+  long process_id_ = 4242;
 };
 
 }  // namespace felm

@@ -50,7 +50,7 @@ class FaultInjectionFileHandle : public FileHandle {
 
   int Sync() override {
     if (int code = owner_->Count(FsOperation::kSync, name_)) return code;
-    return target_->Sync();
+    return owner_->skips_syncs() ? 0 : target_->Sync();
   }
 
   int Close() override {
@@ -119,6 +119,22 @@ int FaultInjectionFileSystem::Open(const std::string& name, OpenMode mode,
   if (code != 0) return code;
   *file = std::make_unique<FaultInjectionFileHandle>(this, std::move(target), name);
   return 0;
+}
+
+int FaultInjectionFileSystem::OpenShared(const std::string& name, OpenMode mode, ShareMode share,
+                                         std::unique_ptr<FileHandle>* file) {
+  file->reset();
+  if (int code = Count(FsOperation::kOpen, name)) return code;
+  std::unique_ptr<FileHandle> target;
+  int code = target_->OpenShared(name, mode, share, &target);
+  if (code != 0) return code;
+  *file = std::make_unique<FaultInjectionFileHandle>(this, std::move(target), name);
+  return 0;
+}
+
+int FaultInjectionFileSystem::SyncDirectory(const std::string& name) {
+  if (int code = Count(FsOperation::kSyncDirectory, name)) return code;
+  return skip_syncs_ ? 0 : target_->SyncDirectory(name);
 }
 
 int FaultInjectionFileSystem::GetAttributes(const std::string& name, unsigned char* attributes) {

@@ -24,7 +24,9 @@ enum class FsOperation {
   kDelete,
   kRename,
   kReplace,
-  kSync
+  kSync,           // of a file
+  kSyncDirectory,
+  kCount  // not an operation: the number of them
 };
 
 // Filters which operations a fault counts; empty fields match everything.
@@ -55,6 +57,11 @@ class FaultInjectionFileSystem : public FileSystem {
   void FailWritesAfter(int64_t bytes, int code = 101);
   // Makes DiskFreeBytes report `bytes` for every drive; nullopt forwards.
   void SetFreeBytes(std::optional<int64_t> bytes) { free_bytes_ = bytes; }
+  // Syncs are still counted (and can fail) but no longer reach the target:
+  // for tests that stop a run in process, where nothing unsynced is lost
+  // and real syncs would only cost time.
+  void SkipSyncs(bool skip = true) { skip_syncs_ = skip; }
+  bool skips_syncs() const { return skip_syncs_; }
   // Drops every pending fault and the write budget.
   void ClearFaults();
 
@@ -62,6 +69,10 @@ class FaultInjectionFileSystem : public FileSystem {
   int operation_count(FsOperation operation) const { return counts_[static_cast<int>(operation)]; }
 
   int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) override;
+  // Counts as an open.
+  int OpenShared(const std::string& name, OpenMode mode, ShareMode share,
+                 std::unique_ptr<FileHandle>* file) override;
+  int SyncDirectory(const std::string& name) override;
   int GetAttributes(const std::string& name, unsigned char* attributes) override;
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;
@@ -70,6 +81,9 @@ class FaultInjectionFileSystem : public FileSystem {
   std::string HostPath(const std::string& name) override { return target_->HostPath(name); }
   int Identify(const std::string& name, FileIdentity* identity) override {
     return target_->Identify(name, identity);
+  }
+  int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override {
+    return target_->TakeRunLock(name, lock);
   }
 
   // Counts one operation and returns the code of a fault it sets off, or 0.
@@ -91,8 +105,9 @@ class FaultInjectionFileSystem : public FileSystem {
   std::optional<int64_t> write_budget_;
   int write_budget_code_ = 101;
   std::optional<int64_t> free_bytes_;
+  bool skip_syncs_ = false;
   int operation_count_ = 0;
-  int counts_[11] = {};
+  int counts_[static_cast<int>(FsOperation::kCount)] = {};
 };
 
 }  // namespace felm

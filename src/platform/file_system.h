@@ -28,8 +28,20 @@ enum class OpenMode {
   kReadWrite,  // existing file, read and write
   kCreate,     // create or empty, read and write
   kAppend,     // existing file, every write goes to its end in one piece
-  kCreateNew,  // a new file, read and write; an existing name (or a link) fails
+  // A new file, read and write: fails with kFileExists when the name exists
+  // in any form, a symbolic link included, so that nothing planted at the
+  // name can redirect what is written (temporary lists).
+  kCreateNew,
   kCreatePrivate,  // as kCreateNew, readable and writable by the owner only
+  kOpenOrCreate,  // existing file, or a new empty one; read and write, never emptied
+};
+
+// DOS sharing modes, kept on the host as advisory locks on the whole file
+// (open file description locks) that last until the handle is closed.
+enum class ShareMode {
+  kCompatibility,  // no lock
+  kDenyWrite,      // shared lock: other readers may come, no writer
+  kDenyAll,        // exclusive lock; needs a mode with write access
 };
 
 // What a name stands for on the host, to tell whether two names are the same
@@ -55,6 +67,17 @@ class FileSystem {
  public:
   virtual ~FileSystem() = default;
   virtual int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) = 0;
+  // Open with a sharing mode: a lock another open holds fails with
+  // kSharingViolation (32). The handle then stands for the file the name
+  // names once the lock is held, never for one renamed away meanwhile.
+  // A file system without locks (a test double) opens without one.
+  virtual int OpenShared(const std::string& name, OpenMode mode, ShareMode /*share*/,
+                         std::unique_ptr<FileHandle>* file) {
+    return Open(name, mode, file);
+  }
+  // Makes the directory's entries (created and renamed names) durable; a
+  // file system that keeps nothing on disk has nothing to do.
+  virtual int SyncDirectory(const std::string& /*name*/) { return 0; }
   // REQUIRES: attributes != nullptr. Fills the DOS attribute byte.
   virtual int GetAttributes(const std::string& name, unsigned char* attributes) = 0;
   virtual int Delete(const std::string& name) = 0;
@@ -72,6 +95,15 @@ class FileSystem {
   // code of a name that cannot be resolved. The default knows only what
   // GetAttributes and HostPath tell.
   virtual int Identify(const std::string& name, FileIdentity* identity);
+  // Takes the lock that keeps a second run off the board: an exclusive lock
+  // on the file `name`, created when missing and never removed. 0 with the
+  // lock held until *lock is destroyed; kLockViolation when another run
+  // holds it; another code when the file cannot be opened.
+  virtual int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) {
+    (void)name;
+    lock->reset();
+    return 1;  // invalid function: this file system has no locks
+  }
 };
 
 }  // namespace felm

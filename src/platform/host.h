@@ -6,6 +6,7 @@
 #include "platform/environment.h"
 #include "platform/error_output.h"
 #include "platform/file_system.h"
+#include "platform/problem_report.h"
 #include "platform/screen.h"
 #include "platform/terminator.h"
 
@@ -18,6 +19,7 @@ struct Host {
   Clock* clock = nullptr;
   Screen* screen = nullptr;
   Terminator* terminator = nullptr;
+  ProblemReport* problems = nullptr;  // the standard error; may be null
   ChildProcesses* children = nullptr;
   ErrorOutput* standard_error = nullptr;
 };

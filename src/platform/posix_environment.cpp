@@ -46,3 +46,9 @@ long long PosixEnvironment::FreeMemoryBytes() {
 }
 
 }  // namespace felm
+
+namespace felm {
+
+long PosixEnvironment::ProcessId() { return static_cast<long>(getpid()); }
+
+}  // namespace felm

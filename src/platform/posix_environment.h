@@ -19,6 +19,7 @@ class PosixEnvironment : public Environment {
   std::string CurrentDirectory() override;
   // Physical memory not in use.
   long long FreeMemoryBytes() override;
+  long ProcessId() override;
 };
 
 }  // namespace felm

@@ -1,5 +1,6 @@
 #include "platform/posix_file_handle.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -63,8 +64,25 @@ int PosixFileHandle::Size(int64_t* size) {
 
 int PosixFileHandle::Sync() {
   if (fd_ < 0) return dos::kInvalidHandle;
-  if (fsync(fd_) != 0) return DosErrorFromErrno(errno, ErrnoContext::kWrite);
+  int result;
+  do {
+    result = fsync(fd_);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) return DosErrorFromErrno(errno, ErrnoContext::kWrite);
   return dos::kOk;
+}
+
+int PosixFileHandle::Lock(bool exclusive) {
+  if (fd_ < 0) return dos::kInvalidHandle;
+  struct flock lock = {};
+  lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0;  // to the end, however far the file grows
+  if (fcntl(fd_, F_OFD_SETLK, &lock) == 0) return dos::kOk;
+  if (errno == EAGAIN || errno == EACCES) return dos::kSharingViolation;
+  if (errno == EBADF) return dos::kAccessDenied;
+  return DosErrorFromErrno(errno);
 }
 
 int PosixFileHandle::Close() {

@@ -28,6 +28,11 @@ class PosixFileHandle : public FileHandle {
   int Size(int64_t* size) override;
   int Sync() override;
   int Close() override;
+  // Takes an open file description lock on the whole file without waiting:
+  // exclusive (needs write access) or shared. A lock held elsewhere is
+  // kSharingViolation; an exclusive lock on a read-only open kAccessDenied.
+  int Lock(bool exclusive);
+  int fd() const { return fd_; }
 
  private:
   int fd_;

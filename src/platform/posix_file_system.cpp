@@ -11,6 +11,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/posix_file_handle.h"
+#include "platform/replace_file.h"
 #include "platform/stderr_line.h"
 
 namespace felm {
@@ -74,6 +75,8 @@ int OpenFlags(OpenMode mode) {
       return O_RDWR | O_CREAT | O_TRUNC;
     case OpenMode::kAppend:
       return O_WRONLY | O_APPEND;
+    case OpenMode::kOpenOrCreate:
+      return O_RDWR | O_CREAT;
     case OpenMode::kCreateNew:
     case OpenMode::kCreatePrivate:
       return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
@@ -206,6 +209,60 @@ int PosixFileSystem::Open(const std::string& name, OpenMode mode,
   return dos::kOk;
 }
 
+namespace {
+
+// The open and the lock are two steps: the name may have been renamed over
+// (a compaction switching an area) between them. So many tries find it
+// settled; more mean something keeps replacing the file.
+constexpr int kLockTries = 8;
+
+bool SameFile(int fd, const std::string& path) {
+  struct stat by_fd, by_name;
+  return fstat(fd, &by_fd) == 0 && stat(path.c_str(), &by_name) == 0 &&
+         by_fd.st_dev == by_name.st_dev && by_fd.st_ino == by_name.st_ino;
+}
+
+}  // namespace
+
+int PosixFileSystem::OpenShared(const std::string& name, OpenMode mode, ShareMode share,
+                                std::unique_ptr<FileHandle>* file) {
+  if (share == ShareMode::kCompatibility) return Open(name, mode, file);
+  file->reset();
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  for (int attempt = 0; attempt < kLockTries; ++attempt) {
+    std::unique_ptr<FileHandle> handle;
+    code = Open(name, mode, &handle);
+    if (code != dos::kOk) return code;
+    auto* posix = static_cast<PosixFileHandle*>(handle.get());
+    code = posix->Lock(share == ShareMode::kDenyAll);
+    if (code != dos::kOk) return code;
+    if (SameFile(posix->fd(), path)) {
+      *file = std::move(handle);
+      return dos::kOk;
+    }
+  }
+  return dos::kSharingViolation;
+}
+
+int PosixFileSystem::SyncDirectory(const std::string& name) {
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
+  int err = fsync(fd) == 0 ? 0 : errno;
+  close(fd);
+  // Some file systems cannot sync a directory; their entries are as durable
+  // as they get.
+  if (err == EINVAL || err == EROFS) err = 0;
+  return DosErrorFromErrno(err, ErrnoContext::kWrite);
+}
+
 int PosixFileSystem::GetAttributes(const std::string& name, unsigned char* attributes) {
   *attributes = 0;
   std::string path;
@@ -241,9 +298,33 @@ int PosixFileSystem::Replace(const std::string& from, const std::string& to) {
   int code = resolver_.Resolve(from, &from_path);
   if (code == dos::kOk) code = resolver_.Resolve(to, &to_path);
   if (code != dos::kOk) return code;
-  if (rename(from_path.c_str(), to_path.c_str()) != 0) {
-    return DosErrorFromErrno(RenameErrno(errno, from_path));
+  return DosErrorFromErrno(RenameErrno(ReplaceKeepingPlace(from_path, to_path), from_path));
+}
+
+int PosixFileSystem::TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) {
+  lock->reset();
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return dos::kAccessDenied;
   }
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  if (fcntl(fd, F_OFD_SETLK, &whole) != 0) {
+    int err = errno;
+    close(fd);
+    return err == EAGAIN || err == EACCES ? dos::kLockViolation : DosErrorFromErrno(err);
+  }
+  *lock = std::make_unique<PosixFileHandle>(fd);
   return dos::kOk;
 }
 

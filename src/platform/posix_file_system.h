@@ -49,9 +49,16 @@ class PosixFileSystem : public FileSystem {
   // refused with kAccessDenied (the last three with the reason on stderr),
   // without ever blocking.
   int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) override;
+  // F_OFD_SETLK: shared for deny-write, exclusive for deny-all.
+  int OpenShared(const std::string& name, OpenMode mode, ShareMode share,
+                 std::unique_ptr<FileHandle>* file) override;
+  int SyncDirectory(const std::string& name) override;
   int GetAttributes(const std::string& name, unsigned char* attributes) override;
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;
+  // A `to` that is a symbolic link stays: its final target is replaced. The
+  // new file takes the permission bits, group and (where the process may
+  // set it) owner of the file it replaces.
   int Replace(const std::string& from, const std::string& to) override;
   // statvfs of the drive's root (f_bavail * f_frsize); drive 0 measures the
   // current directory's file system.
@@ -60,6 +67,10 @@ class PosixFileSystem : public FileSystem {
   // drive) the name with "/" separators, so that messages still show it.
   std::string HostPath(const std::string& name) override;
   int Identify(const std::string& name, FileIdentity* identity) override;
+  // An open file description lock (F_OFD_SETLK, F_WRLCK) on the whole file:
+  // it conflicts with every other open of the file, in this process too,
+  // and goes away with the descriptor, also when the run is killed.
+  int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override;
 
  private:
   DosPathResolver resolver_;

@@ -7,7 +7,31 @@
 namespace felm {
 namespace {
 constexpr size_t kFlushSize = 16 * 1024;
+
+const ScreenOutput* newest_output = nullptr;
 }  // namespace
+
+ScreenOutput::ScreenOutput(int fd) : fd_(fd) { newest_output = this; }
+
+ScreenOutput::~ScreenOutput() {
+  Flush();
+  if (newest_output == this) newest_output = nullptr;
+}
+
+void ScreenOutput::WriteHeldForCrash() const {
+  const char* data = buffer_.data();
+  size_t left = buffer_.size();
+  while (left > 0) {
+    ssize_t n = write(fd_, data, left);
+    if (n <= 0) return;
+    data += n;
+    left -= static_cast<size_t>(n);
+  }
+}
+
+void WriteHeldScreenOutput() {
+  if (newest_output != nullptr) newest_output->WriteHeldForCrash();
+}
 
 void ScreenOutput::Append(std::string_view text) {
   buffer_.append(text);

@@ -11,9 +11,10 @@ namespace felm {
 // to, and the run must not stop because its terminal went away.
 class ScreenOutput {
  public:
-  // Does not take ownership of `fd`.
-  explicit ScreenOutput(int fd) : fd_(fd) {}
-  ~ScreenOutput() { Flush(); }
+  // Does not take ownership of `fd`. The newest output is the one a crash
+  // report writes out first (WriteHeldScreenOutput).
+  explicit ScreenOutput(int fd);
+  ~ScreenOutput();
   ScreenOutput(const ScreenOutput&) = delete;
   ScreenOutput& operator=(const ScreenOutput&) = delete;
 
@@ -23,11 +24,19 @@ class ScreenOutput {
   // Writes out the buffer when it has grown large.
   void FlushIfFull();
   void Flush();
+  // Writes the bytes held with write(2) alone, for the crash path, where
+  // nothing else may run.
+  void WriteHeldForCrash() const;
 
  private:
   int fd_;
   std::string buffer_;
 };
+
+// What the screen had not yet written when the program crashed, written
+// out before the crash report so that the report follows the last
+// progress. For the crash signal handler only.
+void WriteHeldScreenOutput();
 
 }  // namespace felm
 

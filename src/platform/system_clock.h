@@ -9,6 +9,7 @@ namespace felm {
 class SystemClock : public Clock {
  public:
   LocalDateTime Now() override;
+  int UtcOffsetMinutes(const LocalDateTime& local) override;
   void Delay(int milliseconds) override;
 };
 

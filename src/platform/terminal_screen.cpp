@@ -28,12 +28,16 @@ std::string AnsiColour(uint8_t attribute) {
   return sgr;
 }
 
-TerminalScreen::TerminalScreen(int fd) : out_(fd) {}
+TerminalScreen::TerminalScreen(int fd, bool colours) : out_(fd), colours_(colours) {}
+
+void TerminalScreen::SetTextColour(uint8_t colour) {
+  colour_ = static_cast<uint8_t>((colour_ & 0x70) | (colour & 0x0F) | (colour > 15 ? 0x80 : 0));
+}
 
 TerminalScreen::~TerminalScreen() { out_.Flush(); }
 
 void TerminalScreen::SelectColour(uint8_t attribute) {
-  if (terminal_colour_ == attribute) return;
+  if (!colours_ || terminal_colour_ == attribute) return;
   out_.Append(AnsiColour(attribute));
   terminal_colour_ = attribute;
 }
@@ -55,27 +59,22 @@ void TerminalScreen::FastWrite(int column, int row, uint8_t attribute, std::stri
       "\x1b"
       "8");
   terminal_colour_ = -1;
+  out_.Flush();
 }
 
 void TerminalScreen::Write(std::string_view text) {
   SelectColour(colour_);
-  bool line_ended = false;
   size_t start = 0;
   for (size_t i = 0; i <= text.size(); ++i) {
     if (i < text.size() && text[i] != '\n' && text[i] != '\r') continue;
     AppendCp437AsUtf8(text.substr(start, i - start), out_.buffer());
     if (i < text.size()) {
       out_.Append(text[i] == '\n' ? "\r\n" : "\r");
-      line_ended = line_ended || text[i] == '\n';
     }
     start = i + 1;
   }
-  // The console is flushed at line ends so that messages show at once.
-  if (line_ended) {
-    out_.Flush();
-  } else {
-    out_.FlushIfFull();
-  }
+  // Console text shows at once, a line begun with "Moving   : " too.
+  out_.Flush();
 }
 
 void TerminalScreen::GotoXY(int column, int row) {
@@ -99,7 +98,7 @@ void TerminalScreen::Beep(int count, int /*loop_length*/, int /*frequency*/) {
 }
 
 void TerminalScreen::Restore() {
-  out_.Append("\x1b[0m\x1b[?25h");
+  out_.Append(colours_ ? "\x1b[0m\x1b[?25h" : "\x1b[?25h");
   terminal_colour_ = -1;
   out_.Flush();
 }

@@ -13,16 +13,21 @@ namespace felm {
 // The text screen on an ANSI terminal: the 80x25 screen is the top-left
 // corner of the terminal, PC attributes become SGR colours, CP437 becomes
 // UTF-8. FastWrite saves and restores the cursor (ESC 7 / ESC 8) so that the
-// console goes on where it was; texts are cut at column 80.
+// console goes on where it was; texts are cut at column 80. Every screen
+// write reaches the terminal at once, so the progress shows as it happens.
 class TerminalScreen : public Screen {
  public:
-  // Writes to `fd`, which it does not own.
-  explicit TerminalScreen(int fd);
+  // Writes to `fd`, which it does not own. Without `colours` (NO_COLOR)
+  // no colour is ever selected.
+  explicit TerminalScreen(int fd, bool colours = true);
   ~TerminalScreen() override;
 
   void FastWrite(int column, int row, uint8_t attribute, std::string_view text) override;
   void Write(std::string_view text) override;
-  void SetTextColour(uint8_t attribute) override { colour_ = attribute; }
+  // The console colour as the PC screen kit takes it: the low four bits are
+  // the foreground, a value above 15 adds the blink bit, the background
+  // stays (28 is blinking light red on the current background).
+  void SetTextColour(uint8_t colour) override;
   void GotoXY(int column, int row) override;
   void Clear() override;
   void HideCursor() override;
@@ -37,6 +42,7 @@ class TerminalScreen : public Screen {
   void MoveTo(int column, int row);
 
   ScreenOutput out_;
+  bool colours_;
   uint8_t colour_ = 0x07;
   // The attribute the terminal draws with now; -1 when not known (after
   // ESC 8, whose effect on colours differs between terminals).

@@ -52,6 +52,53 @@ TEST(TerminalScreenTest, Sequences) {
             "\x1b[0m\x1b[?25h");
 }
 
+// The console colour takes the foreground from the low four bits and the
+// blink bit from values above 15; the background stays.
+TEST(TerminalScreenTest, ConsoleColourAboveFifteenBlinks) {
+  felm::testing::PipeCapture capture;
+  TerminalScreen screen(capture.fd());
+  screen.SetTextColour(28);
+  screen.Write("x\n");
+  screen.SetTextColour(7);
+  screen.Write("y\n");
+  EXPECT_EQ(capture.Take(), "\x1b[0;91;40;5mx\r\n\x1b[0;37;40my\r\n");
+}
+
+// Each screen write reaches the terminal at once, not at the end of the run.
+TEST(TerminalScreenTest, ScreenWritesAreNotHeldBack) {
+  felm::testing::PipeCapture capture;
+  TerminalScreen screen(capture.fd());
+  screen.FastWrite(1, 12, 7, "Reading area # 1");
+  EXPECT_NE(capture.Take().find("Reading area # 1"), std::string::npos);
+}
+
+TEST(TerminalScreenTest, WithoutColoursNoColourIsSelected) {
+  felm::testing::PipeCapture capture;
+  TerminalScreen screen(capture.fd(), /*colours=*/false);
+  screen.FastWrite(1, 1, 14, "banner");
+  screen.SetTextColour(28);
+  screen.Write("stop\n");
+  screen.Restore();
+  std::string out = capture.Take();
+  EXPECT_EQ(out.find('m'), std::string::npos) << out;  // no SGR sequence at all
+  EXPECT_NE(out.find("banner"), std::string::npos);
+}
+
+TEST(ConsoleScreenTest, SmallTerminalsGetPlainLines) {
+  EXPECT_TRUE(TerminalFitsScreen(80, 25));
+  EXPECT_TRUE(TerminalFitsScreen(132, 50));
+  EXPECT_TRUE(TerminalFitsScreen(0, 0));
+  EXPECT_FALSE(TerminalFitsScreen(79, 25));
+  EXPECT_FALSE(TerminalFitsScreen(80, 24));
+}
+
+TEST(ConsoleScreenTest, QuietShowsNothing) {
+  ConsoleChoice choice;
+  choice.quiet = true;
+  std::unique_ptr<Screen> screen = MakeConsoleScreen(choice);
+  EXPECT_NE(dynamic_cast<QuietScreen*>(screen.get()), nullptr);
+}
+
 TEST(ConsoleScreenTest, TerminalOnlyWhenOutputIsATerminal) {
   std::unique_ptr<Screen> screen = MakeConsoleScreen();
   bool terminal = dynamic_cast<TerminalScreen*>(screen.get()) != nullptr;

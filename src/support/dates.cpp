@@ -1,6 +1,7 @@
 #include "support/dates.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "support/run_time_error.h"
 #include "support/text.h"
@@ -40,12 +41,12 @@ DateFields CivilFromDays(int64_t days) {
 }
 
 // File dates are compared with the cut-off as signed numbers, and every date
-// from 2044 on packs into a negative one. A cut-off later than this moment
-// (the last one that packs positive) is held at it, so that a far-future
-// NEW_DAYS makes no file new instead of wrapping round and making every file
-// of the years before 2044 new. This also keeps the cut-off inside the years
-// a DOS date can hold (to 2107).
-constexpr DosDateTime kLatestPositiveDosDateTime = 0x7F9FBF7D;  // 31 Dec 2043 23:59:58
+// from 2044 on packs into a negative one. A cut-off from 2044 on therefore
+// counts as negative and every file is new: a sysop who writes NEW_DAYS
+// 40000 (which reads as -25536 days) means every file. It is the lowest
+// value of all, so that this holds for every file date, and so that a
+// cut-off past the years a DOS date can hold (to 2107) cannot wrap round.
+constexpr DosDateTime kEveryFileNew = INT32_MIN;
 constexpr int kLatestPositiveYear = 2043;
 
 std::string TwoDigitYear(int year) { return RightPart(ZeroPad(year, 2), 2); }
@@ -134,7 +135,7 @@ DosDateTime ComputeNewFilesCutoff(int16_t days, const LocalDateTime& today) {
   const int64_t cutoff_day = DaysFromCivil(today.year, today.month, today.day) - days;
   DateFields cutoff = CivilFromDays(cutoff_day);
   if (cutoff.year < 1980) return 0;
-  if (cutoff.year > kLatestPositiveYear) return kLatestPositiveDosDateTime;
+  if (cutoff.year > kLatestPositiveYear) return kEveryFileNew;
   return PackDosDateTime(cutoff);
 }
 

@@ -47,7 +47,7 @@ std::string EntryDateText(DosDateTime value, std::string_view date_format, bool*
 // Today at 00:00:00 minus `days` calendar days (a negative count gives a
 // later day), packed; 0 before 1980. A file is new when its date is greater
 // as a signed number. Because dates from 2044 on pack negative, a cut-off
-// after 2043 is held at 31 Dec 2043 23:59:58, which no valid file date exceeds.
+// after 2043 counts as negative and makes every file new.
 DosDateTime ComputeNewFilesCutoff(int16_t days, const LocalDateTime& today);
 // SSSS:OOOO in upper-case hexadecimal.
 std::string AddressText(uint16_t segment, uint16_t offset);

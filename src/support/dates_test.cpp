@@ -141,17 +141,19 @@ TEST(DatesTest, CutoffSeparatesOldFromNewFiles) {
   EXPECT_TRUE(Date(1994, 3, 1) > cutoff);
 }
 
-TEST(DatesTest, FarFutureCutoffMakesNoFileNew) {
+TEST(DatesTest, CutoffFrom2044OnMakesEveryFileNew) {
   // 40000 reads as -25536 days: February 2064, a date that packs negative.
   const DosDateTime cutoffs[] = {
       ComputeNewFilesCutoff(TextToInt16("40000"), Today(1994, 3, 5)),
       ComputeNewFilesCutoff(-1, Today(2043, 12, 31)),
+      ComputeNewFilesCutoff(-32768, Today(2100, 1, 1)),
   };
   for (DosDateTime cutoff : cutoffs) {
-    EXPECT_GT(cutoff, 0);
-    EXPECT_FALSE(Date(1994, 3, 5) > cutoff);
-    EXPECT_FALSE(Date(2043, 12, 31, 23, 59, 58) > cutoff);
-    EXPECT_FALSE(Date(2064, 2, 3) > cutoff);
+    EXPECT_LT(cutoff, 0);
+    EXPECT_TRUE(Date(1980, 1, 1, 0, 0, 2) > cutoff);
+    EXPECT_TRUE(Date(1994, 3, 5) > cutoff);
+    EXPECT_TRUE(Date(2043, 12, 31, 23, 59, 58) > cutoff);
+    EXPECT_TRUE(Date(2064, 2, 3) > cutoff);
   }
   EXPECT_EQ(ComputeNewFilesCutoff(0, Today(2043, 12, 31)), Date(2043, 12, 31));
 }

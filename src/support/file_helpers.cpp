@@ -17,11 +17,14 @@ bool HasAttributes(FileSystem& files, const std::string& name, unsigned char* at
 
 }  // namespace
 
+// Not cut to the DOS length: the directory of a list may lie deeper in the
+// host's tree (under a program directory of any length), and a cut name
+// would be another directory.
 bool IsDirectory(FileSystem& files, const std::string& path) {
-  std::string name = Cut(path, kSystemNameCapacity);
+  std::string name = path;
   // "C:\LISTS\" and "C:\LISTS" must agree. A lone "/" is the host's root and
   // keeps its separator, or nothing would be asked for.
-  if (name.size() > 1) name = RemoveBackslash(name);
+  if (name.size() > 1 && IsPathSeparator(name.back())) name.pop_back();
   unsigned char attributes = 0;
   return HasAttributes(files, name, &attributes) && (attributes & dos::kAttrDirectory) != 0;
 }

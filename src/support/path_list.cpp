@@ -3,7 +3,8 @@
 namespace felm {
 
 std::vector<std::string> PathDirectories(const std::string& path_value) {
-  char separator = path_value.find(';') != std::string::npos ? ';' : ':';
+  bool dos_list = path_value.find_first_of(";\\") != std::string::npos;
+  char separator = dos_list ? ';' : ':';
   std::vector<std::string> directories;
   size_t start = 0;
   while (start <= path_value.size()) {

@@ -6,8 +6,9 @@
 
 namespace felm {
 
-// The directories of a PATH value. DOS lists are separated by ";"; a value
-// without ";" is taken as a host list separated by ":".
+// The directories of a PATH value. DOS lists are separated by ";": a value
+// that holds a ";" or a backslash is one (so "C:\CFG" is one directory);
+// any other value is taken as a host list separated by ":".
 std::vector<std::string> PathDirectories(const std::string& path_value);
 
 }  // namespace felm

@@ -12,6 +12,9 @@ namespace felm {
 // pending I/O error is taken and cleared either way. The whole name is
 // tried. An empty name is never found.
 bool ProbeFile(FileSystem& files, IoStatus& io, const std::string& name);
+// The same, returning the open's code (0 when the file opened; the code for
+// a missing file, 2, for an empty name), so that a failed probe can say why.
+int ProbeFileCode(FileSystem& files, IoStatus& io, const std::string& name);
 
 }  // namespace felm
 

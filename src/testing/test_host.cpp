@@ -47,6 +47,7 @@ Host TestHost::host() {
   host.clock = &clock_;
   host.screen = &screen_;
   host.terminator = &terminator_;
+  host.problems = &problems_;
   host.children = &children_;
   host.standard_error = &standard_error_;
   return host;

@@ -9,6 +9,7 @@
 #include "platform/fault_injection_file_system.h"
 #include "platform/host.h"
 #include "platform/posix_file_system.h"
+#include "platform/problem_report.h"
 #include "platform/recording_child_processes.h"
 #include "platform/terminator.h"
 #include "platform/virtual_screen.h"
@@ -55,6 +56,7 @@ class TestHost {
   FakeClock& clock() { return clock_; }
   VirtualScreen& screen() { return screen_; }
   TestTerminator& terminator() { return terminator_; }
+  RecordingProblemReport& problems() { return problems_; }
   RecordingChildProcesses& children() { return children_; }
   RecordingErrorOutput& standard_error() { return standard_error_; }
 
@@ -77,6 +79,7 @@ class TestHost {
   FakeClock clock_;
   VirtualScreen screen_;
   TestTerminator terminator_;
+  RecordingProblemReport problems_;
   RecordingChildProcesses children_;
   RecordingErrorOutput standard_error_;
 };

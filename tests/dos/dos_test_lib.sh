@@ -14,7 +14,7 @@ errorlevel_lines() {
 # where that configuration names them.
 make_lists() {
   local felm=$1 boardgen=$2 work=$3 seed=$4
-  "$boardgen" "$work/board" --seed "$seed" --areas 6 --entries 14 --groups 2 >/dev/null
+  "$boardgen" "$work/board" --seed "$seed" --areas 6 --entries 14 --groups 2 --packed >/dev/null
   cat >"$work/board/FELM.CFG"
   (cd "$work/board" && RA="$work/board" "$felm" >"$work/felm.out" 2>&1) || {
     cat "$work/felm.out" >&2

@@ -7,15 +7,18 @@
 # Prints the ratio felm / baseline, felm's peak memory, the same for 10x fewer
 # entries, and the cost of SORT_BY_GROUPS with INCLUDE_FGROUPS 1-65535 on
 # 2,000 areas. Runs with a warm cache: every input is read once beforehand.
+# Then the compaction: an unpacked board (5% deleted, 20% of the descriptions
+# out of order) against cp of its HDR and TXT files, with and without the
+# syncs (eatmydata); the packed board it leaves against reading its files
+# once; and the peak memory for one area of 100,000 entries.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 areas=${1:-1000}
 entries=${2:-1000}
 scripts/install-deps.sh
-command -v /usr/bin/time >/dev/null || {
-  sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get install -y -q time
-}
+sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+command -v /usr/bin/time >/dev/null || "${sudo_cmd[@]}" apt-get install -y -q time
+command -v eatmydata >/dev/null || "${sudo_cmd[@]}" apt-get install -y -q eatmydata
 scripts/build.sh >/dev/null
 root=$PWD
 work=${BENCH_DIR:-$root/bench-board}
@@ -28,7 +31,7 @@ calc() { awk "BEGIN { printf \"%.3f\", $1 }"; }
 make_board() {
   rm -rf "$1"
   build/felm-boardgen "$1" --seed 7 --areas "$2" --entries "$3" \
-    --min-desc 40 --max-desc 400 --new-share 0.1 --groups 30 >/dev/null
+    --min-desc 40 --max-desc 400 --new-share 0.1 --groups 30 --packed >/dev/null
   printf 'COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES %s/LISTS/ALLFILES.TXT\r\nOUTPUT_NEWFILES %s/LISTS/NEWFILES.TXT\r\nNEW_DAYS 7\r\nINCLUDE_FAREAS 1-65535\r\n%s***\r\n' \
     "$1" "$1" "${4:-}" >"$1/FELM.CFG"
 }
@@ -78,3 +81,58 @@ read -r groups_s _ < <(run_felm "$work-groups")
 printf '%-28s plain %6.2f s  SORT_BY_GROUPS 1-65535 %6.2f s  added %5.2f s\n' \
   "2000 areas, group walk" "$plain_s" "$groups_s" "$(calc "$groups_s - $plain_s")"
 rm -rf "$work-small" "$work-groups"
+
+# Compaction. FELM.CFG asks for the compaction and nothing else.
+make_unpacked() {
+  rm -rf "$1"
+  build/felm-boardgen "$1" --seed 7 --areas "$2" --entries "$3" --min-desc 40 --max-desc 400 \
+    --groups 30 --deleted-share 0.05 --out-of-order 0.2 >/dev/null
+  printf 'COMPRESS_FILEBASE Yes\r\n***\r\n' >"$1/FELM.CFG"
+  sync
+  cat "$1"/FDB/*/* "$1/FILES.RA" >/dev/null
+}
+# compact <dir> [wrapper]: prints "<seconds> <peak KB>".
+compact() {
+  local dir=$1 start end
+  shift
+  start=$(now)
+  (cd "$dir" && RA="$dir" /usr/bin/time -f %M -o "$dir/peak.txt" "$@" "$root/build/felm" >/dev/null)
+  end=$(now)
+  echo "$(elapsed "$start" "$end") $(cat "$dir/peak.txt")"
+}
+copy_base() {
+  local start end
+  rm -rf "$2"; mkdir -p "$2"
+  start=$(now)
+  cp "$1"/FDB/HDR/* "$1"/FDB/TXT/* "$2"/
+  end=$(now)
+  rm -rf "$2"
+  elapsed "$start" "$end"
+}
+read_base() {
+  local start end
+  start=$(now)
+  cat "$1"/FDB/HDR/* "$1"/FDB/IDX/* "$1"/FDB/TXT/* >/dev/null
+  end=$(now)
+  elapsed "$start" "$end"
+}
+
+make_unpacked "$work-c" "$areas" "$entries"
+copy_s=$(copy_base "$work-c" "$work-copy")
+read -r synced_s peak < <(compact "$work-c")
+sync
+read -r packed_s _ < <(compact "$work-c")
+once_s=$(read_base "$work-c")
+make_unpacked "$work-c" "$areas" "$entries"
+read -r nosync_s _ < <(compact "$work-c" eatmydata)
+printf '%-28s compaction %6.2f s  cp %6.2f s  ratio %6.2f  peak memory %6.1f MB\n' \
+  "$areas x $entries unpacked" "$synced_s" "$copy_s" "$(calc "$synced_s / $copy_s")" "$(calc "$peak / 1024")"
+printf '%-28s compaction %6.2f s  ratio to cp %6.2f  (syncs: %.0f%% of the time)\n' \
+  "  the same without syncs" "$nosync_s" "$(calc "$nosync_s / $copy_s")" \
+  "$(calc "100 * ($synced_s - $nosync_s) / $synced_s")"
+printf '%-28s compaction %6.2f s  reading once %6.2f s  ratio %5.2f\n' \
+  "  then packed" "$packed_s" "$once_s" "$(calc "$packed_s / $once_s")"
+make_unpacked "$work-c" 1 100000
+read -r _ peak < <(compact "$work-c")
+printf '%-28s peak memory %6.1f MB\n' "1 area x 100000 unpacked" "$(calc "$peak / 1024")"
+rm -rf "$work-c"

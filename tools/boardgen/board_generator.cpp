@@ -108,7 +108,8 @@ bool GenerateBoard(const std::string& host_dir, const BoardParams& params, std::
   if (!WriteBoardFiles(root, params, error)) return false;
   for (int n = 1; n <= params.areas; ++n) {
     const uint32_t area = static_cast<uint32_t>(n);
-    if (!WriteArea(FileBasePath(root), area, MakeAreaEntries(params, area), params.packed)) {
+    if (!WriteArea(FileBasePath(root), area, MakeAreaEntries(params, area), params.packed,
+                   params.out_of_order_share)) {
       return Fail(error, "cannot write the file database of area " + std::to_string(n));
     }
   }

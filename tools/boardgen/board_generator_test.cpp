@@ -45,6 +45,7 @@ class BoardGeneratorTest : public ::testing::Test {
     params_.entries_per_area = 30;
     params_.groups = 4;
     params_.comment_share = 0.1;
+    params_.MakePacked();
   }
 
   void Generate() {
@@ -137,6 +138,7 @@ TEST_F(BoardGeneratorTest, AreasArePackedAndIndexed) {
 
 TEST_F(BoardGeneratorTest, UnpackedAreasRunBackwards) {
   params_.packed = false;
+  params_.out_of_order_share = 1;
   Generate();
   std::vector<EntrySpec> entries = MakeAreaEntries(params_, 1);
   std::string txt = AreaFile("TXT", 1);
@@ -204,6 +206,7 @@ TEST_F(BoardGeneratorTest, TooLongDirectoryIsRefused) {
 // The shares at their ends decide every entry.
 TEST(AreaEntriesTest, SharesAtTheirEnds) {
   BoardParams params;
+  params.MakePacked();
   params.entries_per_area = 200;
   params.comment_share = 0;
   params.new_share = 1;
@@ -222,6 +225,12 @@ TEST(AreaEntriesTest, SharesAtTheirEnds) {
     EXPECT_GE(e.file_date, PackDosDateTime(DateFields{1994, 1, 1, 0, 0, 0}));
     EXPECT_EQ(hdr::kUnlisted, e.attribute);
   }
+  params.unlisted_share = 0;
+  params.deleted_share = 1;
+  for (const EntrySpec& e : MakeAreaEntries(params, 1)) EXPECT_EQ(hdr::kDeleted, e.attribute);
+  params.locked_share = 1;
+  for (const EntrySpec& e : MakeAreaEntries(params, 1))
+    EXPECT_EQ(hdr::kDeleted | hdr::kLocked, e.attribute);
   params.comment_share = 1;
   for (const EntrySpec& e : MakeAreaEntries(params, 1)) EXPECT_TRUE(e.file_name.empty());
 }

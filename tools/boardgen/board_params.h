@@ -21,15 +21,32 @@ struct BoardParams {
   double unlisted_share = 0.02;
   double multi_line_share = 0.2;  // file descriptions holding CR LF line breaks
   int groups = 5;                 // area groups are 1..groups
-  bool packed = true;             // description files as the compaction leaves them
+  // Entries marked deleted, which a compaction removes, and entries marked
+  // deleted and locked, which it keeps.
+  double deleted_share = 0.05;
+  double locked_share = 0.01;
+  // Unpacked boards: filler bytes in front of every description, and this
+  // share of the descriptions moved behind the others in reverse order.
+  // Packed: the description files as the compaction leaves them.
+  bool packed = false;
+  double out_of_order_share = 0.2;
   int new_days = 7;               // NEW_DAYS of FELM.CFG, at least 1
   // The run's date, 1995 to 2043; the default is FakeClock's.
   LocalDateTime today{2024, 3, 15, 12, 30, 45, 0};
   int fdb_area = 0;                // FDB_AREA of FELM.CFG; 0 leaves it out
-  bool compress_filebase = false;  // COMPRESS_FILEBASE of FELM.CFG
+  bool compress_filebase = true;  // COMPRESS_FILEBASE of FELM.CFG
   // Without a letter the board's files hold host paths; with one they hold
   // DOS paths on that drive, whose root must hold the board.
   DosDrive dos_drive;
+
+  // A board as a compaction leaves it: packed, nothing deleted, and no
+  // compaction asked for.
+  void MakePacked() {
+    packed = true;
+    deleted_share = 0;
+    locked_share = 0;
+    compress_filebase = false;
+  }
 };
 
 }  // namespace felm

@@ -29,7 +29,7 @@ bool MakeAreaDirectories(const std::string& file_base_dir) {
 
 // Lays out the descriptions and returns the pointer of each entry.
 std::vector<int32_t> LayOutDescriptions(const std::vector<EntrySpec>& entries, bool packed,
-                                        std::string* text) {
+                                        double out_of_order, std::string* text) {
   std::vector<int32_t> pointers(entries.size());
   auto place = [&](size_t i) {
     if (!packed) text->append(kFiller);
@@ -40,7 +40,12 @@ std::vector<int32_t> LayOutDescriptions(const std::vector<EntrySpec>& entries, b
   if (packed) {
     for (size_t i = 0; i < entries.size(); ++i) place(i);
   } else {
-    for (size_t i = entries.size(); i-- > 0;) place(i);
+    for (size_t i = 0; i < entries.size(); ++i) {
+      if (!IsOutOfOrder(i, out_of_order)) place(i);
+    }
+    for (size_t i = entries.size(); i-- > 0;) {
+      if (IsOutOfOrder(i, out_of_order)) place(i);
+    }
   }
   return pointers;
 }
@@ -98,10 +103,15 @@ FdbHeader MakeHeader(const EntrySpec& entry, int32_t description_pointer) {
   return header;
 }
 
+bool IsOutOfOrder(size_t i, double out_of_order) {
+  // A fixed scatter of the entry numbers over 0..999.
+  return static_cast<double>((i * 2654435761u) % 1000) < out_of_order * 1000;
+}
+
 bool WriteArea(const std::string& file_base_dir, uint32_t area,
-               const std::vector<EntrySpec>& entries, bool packed) {
+               const std::vector<EntrySpec>& entries, bool packed, double out_of_order) {
   std::string text;
-  std::vector<int32_t> pointers = LayOutDescriptions(entries, packed, &text);
+  std::vector<int32_t> pointers = LayOutDescriptions(entries, packed, out_of_order, &text);
   std::vector<FdbHeader> headers;
   headers.reserve(entries.size());
   for (size_t i = 0; i < entries.size(); ++i)

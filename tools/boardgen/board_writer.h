@@ -50,10 +50,16 @@ FdbHeader MakeHeader(const EntrySpec& entry, int32_t description_pointer);
 // Writes HDR/FDB<n>.HDR, IDX/FDB<n>.IDX and TXT/FDB<n>.TXT under the host
 // directory `file_base_dir` (the three subdirectories are created). Packed:
 // the descriptions follow one another in entry order, each ended by one zero
-// byte. Unpacked: they stand in reverse order with filler bytes in front of
-// each, so that every pointer after the first runs backwards.
+// byte. Unpacked: filler bytes stand in front of each, and the share
+// `out_of_order` of them (chosen by entry number) stand behind the others in
+// reverse order; with 1 every pointer after the first runs backwards.
 bool WriteArea(const std::string& file_base_dir, uint32_t area,
-               const std::vector<EntrySpec>& entries, bool packed = true);
+               const std::vector<EntrySpec>& entries, bool packed = true,
+               double out_of_order = 1.0);
+
+// Whether entry `i` is one of the share `out_of_order` whose description an
+// unpacked area moves out of order.
+bool IsOutOfOrder(size_t i, double out_of_order);
 
 // Writes the header records and the description file exactly as given; the
 // index is rebuilt from the headers.

@@ -15,8 +15,8 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: felm-boardgen <dir> [--seed N] [--areas N] [--entries N] [--min-desc N]"
-    " [--max-desc N] [--new-share F] [--groups N] [--new-days N] [--unpacked] [--compress]"
-    " [--today YYYY-MM-DD] [--dos-drive X=HOSTDIR]\n"
+    " [--max-desc N] [--new-share F] [--groups N] [--new-days N] [--deleted-share F]"
+    " [--out-of-order F] [--packed] [--today YYYY-MM-DD] [--dos-drive X=HOSTDIR]\n"
     "       felm-boardgen --help\n";
 
 constexpr char kHelp[] =
@@ -24,6 +24,8 @@ constexpr char kHelp[] =
     "Writes a generated Remote Access 2.0x board into <dir>: CONFIG.RA, FILES.RA,\n"
     "the file database (FDB/HDR, FDB/IDX, FDB/TXT), an empty SYSTEM.LOG, LISTS/\n"
     "and a FELM.CFG that lists every area. The same options give the same bytes.\n"
+    "Without --packed the board is unpacked (deleted entries, descriptions out of\n"
+    "order) and its FELM.CFG asks for a compaction.\n"
     "\n"
     "  --seed N            random seed (1)\n"
     "  --areas N           number of file areas (10)\n"
@@ -33,8 +35,10 @@ constexpr char kHelp[] =
     "  --new-share F       share of files dated within NEW_DAYS, 0 to 1 (0.1)\n"
     "  --groups N          area groups 1..N, N up to 65535 (5)\n"
     "  --new-days N        NEW_DAYS of FELM.CFG, 1 to 32767 (7)\n"
-    "  --unpacked          description files out of order, as before a compaction\n"
-    "  --compress          COMPRESS_FILEBASE Yes in FELM.CFG\n"
+    "  --deleted-share F   share of entries marked deleted, 0 to 1 (0.05)\n"
+    "  --out-of-order F    share of descriptions out of order, 0 to 1 (0.2)\n"
+    "  --packed            as a compaction leaves it: packed, nothing deleted,\n"
+    "                      COMPRESS_FILEBASE No\n"
     "  --today YYYY-MM-DD  the day the file dates count back from (today)\n"
     "  --dos-drive X=DIR   write DOS paths (X:\\...) into CONFIG.RA, FILES.RA and\n"
     "                      FELM.CFG, drive X: being the host directory DIR, which\n"
@@ -74,6 +78,8 @@ bool ParseOption(const std::string& name, const std::string& value, felm::BoardP
   if (name == "--min-desc") return ParseInt(value, &p->min_description) && p->min_description >= 0;
   if (name == "--max-desc") return ParseInt(value, &p->max_description) && p->max_description >= 0;
   if (name == "--new-share") return ParseShare(value, &p->new_share);
+  if (name == "--deleted-share") return ParseShare(value, &p->deleted_share);
+  if (name == "--out-of-order") return ParseShare(value, &p->out_of_order_share);
   if (name == "--groups")
     return ParseInt(value, &p->groups) && p->groups >= 1 && p->groups <= 65535;
   if (name == "--new-days")
@@ -86,10 +92,10 @@ bool ParseOption(const std::string& name, const std::string& value, felm::BoardP
 bool ParseArguments(int argc, char** argv, std::string* dir, felm::BoardParams* params) {
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if (arg == "--unpacked") {
-      params->packed = false;
-    } else if (arg == "--compress") {
-      params->compress_filebase = true;
+    if (arg == "--packed") {
+      params->MakePacked();
+    } else if (arg == "--unpacked" || arg == "--compress") {
+      // The defaults now; still taken, so older command lines keep working.
     } else if (arg.starts_with("--")) {
       if (i + 1 >= argc || !ParseOption(arg, argv[i + 1], params)) return false;
       ++i;

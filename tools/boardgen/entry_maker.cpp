@@ -122,6 +122,10 @@ EntrySpec MakeFileEntry(BoardRandom& random, const BoardParams& params, const Da
                                                               : random.Between(0, 99));
   if (random.Chance(params.offline_share)) entry.attribute |= layout::fdb_header::kOffline;
   if (random.Chance(params.unlisted_share)) entry.attribute |= layout::fdb_header::kUnlisted;
+  if (params.deleted_share > 0 && random.Chance(params.deleted_share))
+    entry.attribute |= layout::fdb_header::kDeleted;
+  if (params.locked_share > 0 && random.Chance(params.locked_share))
+    entry.attribute |= layout::fdb_header::kDeleted | layout::fdb_header::kLocked;
   size_t length = static_cast<size_t>(
       random.Between(std::max(params.min_description, 0), params.max_description));
   entry.description = MakeWordText(random, length, random.Chance(params.multi_line_share),

@@ -1,0 +1,67 @@
+#ifndef FELM_COMPACTION_AREA_COMPACTOR_H_
+#define FELM_COMPACTION_AREA_COMPACTOR_H_
+
+#include <cstdint>
+#include <vector>
+
+#include "compaction/compaction_context.h"
+#include "platform/dos_file.h"
+#include "radata/fdb.h"
+#include "radata/fdb_switch.h"
+
+namespace felm {
+
+// Compacts the file database of one area. The area's header, index and
+// description files are held under the deny-all sharing mode throughout
+// (created empty when missing), and:
+// - an area already as the compaction leaves it keeps its header and
+//   description files untouched; its index file is replaced only when the
+//   rebuilt one differs;
+// - otherwise new header, description and index files are written beside
+//   the old ones without the entries marked deleted (and not locked), every
+//   description copied whole in header order and every pointer set to it,
+//   and they replace the old files in one switch (fdb_switch.h).
+// Stops the program on every failed file operation and on an area it cannot
+// compact without losing something.
+class AreaCompactor {
+ public:
+  AreaCompactor(CompactionContext* context, const FdbWorkFiles* names, uint32_t area);
+  void Run();
+
+ private:
+  struct Findings {
+    bool rewrite = false;     // header and description files must change
+    bool index_same = false;  // the index file already holds the rebuilt bytes
+  };
+
+  void OpenAreaFile(DosFile& file, FdbKind kind);
+  void OpenTemporary(DosFile& file, FdbKind kind);
+  void CountRecords();
+  // Reads header records [first, first + count) into block_.
+  void ReadBlock(int64_t count);
+  // Compares the next index records with the old index file; false once
+  // they differ.
+  bool IndexMatches(const std::vector<FdbIndex>& records);
+  Findings Inspect();
+  void Rewrite();
+  void RewriteIndex();
+  void Finish(DosFile& file);
+
+  CompactionContext* context_;
+  const FdbWorkFiles* names_;
+  uint32_t area_;
+  DosFile header_, index_, text_;
+  DosFile new_header_, new_index_, new_text_;
+  int64_t record_count_ = 0;
+  int64_t text_size_ = 0;
+  int64_t index_size_ = 0;
+  std::vector<FdbHeader> block_;
+  std::vector<uint8_t> old_index_block_;
+};
+
+// True for an entry the compaction removes: deleted and not locked.
+bool IsRemovedEntry(const FdbHeader& header);
+
+}  // namespace felm
+
+#endif  // FELM_COMPACTION_AREA_COMPACTOR_H_

@@ -1,0 +1,78 @@
+#include "compaction/compact_file_base.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "compaction/area_compactor.h"
+#include "platform/dos_file.h"
+#include "radata/fdb_switch.h"
+#include "radata/file_base_location.h"
+#include "radata/files_ra.h"
+#include "radata/layout.h"
+#include "support/file_helpers.h"
+#include "support/paths.h"
+#include "support/text.h"
+
+namespace felm {
+namespace {
+
+namespace area_layout = layout::files_ra;
+
+constexpr int64_t kBlockRecords = 256;
+constexpr uint8_t kAreaSkipped = 0x08;
+
+void ShowProgress(Screen& screen, uint32_t area, const std::string& name) {
+  // Blanks through FastWrite: the plain output of a cron run drops them.
+  screen.FastWrite(8, 11, 7, std::string(79, ' '));
+  screen.GotoXY(1, 11);
+  screen.WriteLine(AreaProgressText(area, name));
+}
+
+void CompactArea(CompactionContext& context, const FdbWorkFiles& names, uint32_t area,
+                 const uint8_t* record) {
+  FileAreaRecord decoded = DecodeFileArea(record);
+  if (decoded.name.empty() || (decoded.attribute & kAreaSkipped) != 0) return;
+  ShowProgress(*context.screen, area, decoded.name);
+  AreaCompactor(&context, &names, area).Run();
+}
+
+}  // namespace
+
+std::string AreaProgressText(uint32_t area, const std::string& name) {
+  // Right-aligned in three columns; wider numbers take more.
+  std::string number = NumberText(area);
+  if (number.size() < 3) number.insert(0, 3 - number.size(), ' ');
+  return "Area # " + number + " - " + name;
+}
+
+void CompactFileBase(CompactionContext& context, const std::string& files_ra_path,
+                     const std::string& file_base_directory) {
+  const std::string files_ra = Cut(files_ra_path, kPathCapacity);
+  const std::string base = AddBackslash(Cut(file_base_directory, kPathCapacity));
+  CheckFileBase(*context.files, files_ra, base, *context.stops);
+  RecoverInterruptedSwitch(*context.files, *context.io, *context.stops, base);
+  const FdbWorkFiles names(base);
+
+  DosFile areas(context.files, context.io);
+  areas.Assign(files_ra);
+  areas.Reset(OpenMode::kRead, ShareMode::kDenyWrite);
+  context.Check(files_ra);
+  const int64_t count = RecordCount(areas, area_layout::kRecordSize, *context.io);
+  context.Check(files_ra);
+  std::vector<uint8_t> block;
+  uint32_t area = 0;
+  for (int64_t done = 0; done < count;) {
+    const int64_t records = std::min(kBlockRecords, count - done);
+    block.resize(static_cast<size_t>(records) * area_layout::kRecordSize);
+    areas.ReadRecord(block.data(), block.size());
+    context.Check(files_ra);
+    for (int64_t i = 0; i < records; ++i)
+      CompactArea(context, names, ++area, block.data() + i * area_layout::kRecordSize);
+    done += records;
+  }
+  areas.Close();
+  context.Check(files_ra);
+  RemoveLeftoverTemporaries(*context.files, *context.io, *context.stops, names);
+}
+
+}  // namespace felm

@@ -1,0 +1,242 @@
+#include "compaction/compact_file_base.h"
+
+#include <sys/stat.h>
+#include <utime.h>
+
+#include "compaction/compaction_test_fixture.h"
+#include "errors/exit_codes.h"
+#include "platform/dos_file.h"
+
+namespace felm {
+namespace {
+
+namespace hdr = layout::fdb_header;
+
+struct AreaCase {
+  const char* what;
+  std::vector<FdbHeader> headers;
+  std::string text;
+  std::vector<Listed> expected;
+};
+
+void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.what; }
+
+class CompactAreaTest : public CompactionTest, public ::testing::WithParamInterface<AreaCase> {};
+
+TEST_P(CompactAreaTest, LeavesTheLiveEntriesPacked) {
+  const AreaCase& c = GetParam();
+  WriteAreas({"Area"});
+  WriteArea(1, c.headers, c.text);
+  EXPECT_EQ(Compact(), -1) << t_.screen().console();
+  EXPECT_EQ(ReadPacked(1), c.expected);
+  ExpectNoWorkFiles();
+  EXPECT_EQ(t_.screen().console(), "Area #   1 - Area\n");
+}
+
+const std::string kLong5000 = std::string(5000, 'x');
+const std::string kLong70000 = std::string(70000, 'y');
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompactAreaTest,
+    ::testing::Values(
+        AreaCase{"pointer -1 in a packed area gets a lone zero byte",
+                 {TestEntry("A", 0), TestEntry("B", -1), TestEntry("C", 4)},
+                 std::string("one\0two\0", 8),
+                 {{"A", "one"}, {"B", ""}, {"C", "two"}}},
+        AreaCase{"pointers beyond the file or negative mean no description",
+                 {TestEntry("A", 0), TestEntry("B", 999), TestEntry("C", -7)},
+                 std::string("one\0", 4),
+                 {{"A", "one"}, {"B", ""}, {"C", ""}}},
+        AreaCase{"a pointer equal to the file's size is an empty text",
+                 {TestEntry("A", 0), TestEntry("B", 4)},
+                 std::string("one\0", 4),
+                 {{"A", "one"}, {"B", ""}}},
+        AreaCase{"decreasing pointers are put in header order",
+                 {TestEntry("A", 7), TestEntry("B", 3), TestEntry("C", 0)},
+                 std::string("c\0\0b\0\0\0a\0", 9),
+                 {{"A", "a"}, {"B", "b"}, {"C", "c"}}},
+        AreaCase{"deleted entries go, deleted and locked ones and unlisted ones stay",
+                 {TestEntry("DEL", 0, hdr::kDeleted), TestEntry("LOCKED", 2, hdr::kDeleted | hdr::kLocked),
+                  TestEntry("UNLISTED", 4, hdr::kUnlisted), TestEntry("NA", 6, hdr::kNotAvailable),
+                  TestEntry("DEL2", 8, hdr::kDeleted | hdr::kOffline)},
+                 std::string("d\0l\0u\0n\0e\0", 10),
+                 {{"LOCKED", "l"}, {"UNLISTED", "u"}, {"NA", "n"}}},
+        AreaCase{"a description file without any zero byte: every text runs to its end",
+                 {TestEntry("A", 0), TestEntry("B", 2)},
+                 "hello",
+                 {{"A", "hello"}, {"B", "llo"}}},
+        AreaCase{"the last description ends at the end of the file",
+                 {TestEntry("A", 0), TestEntry("B", 4)},
+                 std::string("one\0two", 7),
+                 {{"A", "one"}, {"B", "two"}}},
+        AreaCase{"descriptions longer than the window are carried whole",
+                 {TestEntry("A", 5001), TestEntry("B", 0), TestEntry("C", 75003)},
+                 kLong5000 + '\0' + kLong70000 + '\0' + '\0' + "end",
+                 {{"A", kLong70000}, {"B", kLong5000}, {"C", "end"}}},
+        AreaCase{"bytes behind the last description are dropped",
+                 {TestEntry("A", 0)},
+                 std::string("one\0junk", 8),
+                 {{"A", "one"}}},
+        AreaCase{"two entries sharing a description get a copy each",
+                 {TestEntry("A", 0), TestEntry("B", 0)},
+                 std::string("one\0", 4),
+                 {{"A", "one"}, {"B", "one"}}}),
+    [](const ::testing::TestParamInfo<AreaCase>& info) { return "Case" + std::to_string(info.index); });
+
+TEST_F(CompactionTest, DeletedEntriesAcrossBlocksOf256) {
+  std::vector<FdbHeader> headers;
+  std::string text;
+  std::vector<Listed> expected;
+  for (int i = 0; i < 600; ++i) {
+    std::string name(1, 'F');
+    name += std::to_string(i);
+    const bool deleted = i == 3 || i == 5 || i == 255 || i == 256 || i == 599;
+    headers.push_back(TestEntry(name, static_cast<int32_t>(text.size()), deleted ? hdr::kDeleted : 0));
+    text += "text " + name + '\0';
+    if (!deleted) expected.emplace_back(name, "text " + name);
+  }
+  WriteAreas({"Big"});
+  WriteArea(1, headers, text);
+  EXPECT_EQ(Compact(), -1);
+  EXPECT_EQ(ReadPacked(1), expected);
+}
+
+// Sets a file's modification time far in the past, so that a rewrite shows.
+void Age(testing::TestHost& t, const std::string& file) {
+  struct utimbuf times = {1000000000, 1000000000};
+  ASSERT_EQ(utime(t.Path(file).c_str(), &times), 0);
+}
+
+int64_t ModificationTime(testing::TestHost& t, const std::string& file) {
+  struct stat st;
+  return stat(t.Path(file).c_str(), &st) == 0 ? static_cast<int64_t>(st.st_mtime) : -1;
+}
+
+TEST_F(CompactionTest, PackedAreaKeepsItsFilesAndAWrongIndexIsRebuilt) {
+  WriteAreas({"Packed", "Packed too"});
+  const std::vector<FdbHeader> headers = {TestEntry("A", 0), TestEntry("B", 4), TestEntry("C", 5)};
+  const std::string text("one\0\0two\0", 9);
+  WriteArea(1, headers, text);
+  WriteArea(2, headers, text);
+  t_.WriteFile(AreaFile("IDX", 2), "stale index");
+  std::map<std::string, std::string> before;
+  for (uint32_t area : {1u, 2u}) {
+    for (const char* kind : {"HDR", "IDX", "TXT"}) {
+      before[AreaFile(kind, area)] = t_.ReadFile(AreaFile(kind, area));
+      Age(t_, AreaFile(kind, area));
+    }
+  }
+  EXPECT_EQ(Compact(), -1);
+  for (const auto& [file, bytes] : before) {
+    if (file == AreaFile("IDX", 2)) continue;
+    EXPECT_EQ(t_.ReadFile(file), bytes) << file;
+    EXPECT_EQ(ModificationTime(t_, file), 1000000000) << file;
+  }
+  EXPECT_EQ(t_.ReadFile(AreaFile("IDX", 2)), before[AreaFile("IDX", 1)]);
+  ExpectNoWorkFiles();
+}
+
+TEST_F(CompactionTest, AreaWithoutRecordsOnlyEmptiesItsIndex) {
+  WriteAreas({"Empty"});
+  t_.WriteFile(AreaFile("HDR", 1), "");
+  t_.WriteFile(AreaFile("TXT", 1), "left alone");
+  t_.WriteFile(AreaFile("IDX", 1), "stale");
+  EXPECT_EQ(Compact(), -1);
+  EXPECT_EQ(t_.ReadFile(AreaFile("TXT", 1)), "left alone");
+  EXPECT_EQ(t_.ReadFile(AreaFile("IDX", 1)), "");
+  EXPECT_TRUE(t_.Exists(AreaFile("HDR", 1)));
+  ExpectNoWorkFiles();
+}
+
+TEST_F(CompactionTest, MissingAreaFilesAreCreatedEmpty) {
+  WriteAreas({"Nothing yet", "Header only"});
+  t_.MakeDir("FDB/HDR");
+  t_.MakeDir("FDB/IDX");
+  t_.MakeDir("FDB/TXT");
+  t_.WriteFile(AreaFile("HDR", 2), std::string(reinterpret_cast<const char*>(
+                                                   TestEntry("A", 0).bytes.data()),
+                                               hdr::kRecordSize));
+  EXPECT_EQ(Compact(), -1);
+  for (const char* kind : {"HDR", "IDX", "TXT"}) {
+    EXPECT_TRUE(t_.Exists(AreaFile(kind, 1))) << kind;
+    EXPECT_EQ(t_.ReadFile(AreaFile(kind, 1)), "") << kind;
+  }
+  // Pointer 0 of an empty description file: an empty text.
+  EXPECT_EQ(ReadPacked(2), (std::vector<Listed>{{"A", ""}}));
+}
+
+TEST_F(CompactionTest, PartialRecordStopsAndChangesNothing) {
+  WriteAreas({"Cut"});
+  WriteArea(1, {TestEntry("A", 4), TestEntry("B", 0, hdr::kDeleted)}, std::string("two\0one\0", 8));
+  std::string cut = t_.ReadFile(AreaFile("HDR", 1)) + "partial";
+  t_.WriteFile(AreaFile("HDR", 1), cut);
+  std::string text = t_.ReadFile(AreaFile("TXT", 1));
+  EXPECT_EQ(Compact(), kExitFileBaseCheck);
+  EXPECT_EQ(t_.ReadFile(AreaFile("HDR", 1)), cut);
+  EXPECT_EQ(t_.ReadFile(AreaFile("TXT", 1)), text);
+  EXPECT_NE(t_.screen().console().find("FDB1.HDR, it ends in a partial record"), std::string::npos)
+      << t_.screen().console();
+  ExpectNoWorkFiles();
+}
+
+TEST_F(CompactionTest, SkippedRecordsStillCountAsAreas) {
+  std::vector<FileAreaRecord> areas(4);
+  areas[0].name = "Skipped by attribute";
+  areas[0].attribute = 0x08;
+  areas[1].name = "Skipped too";
+  areas[1].attribute = 0x18;
+  // areas[2] has no name.
+  areas[3].name = "Fourth";
+  areas[3].attribute = 0xF0;  // the upper bits do not matter
+  ASSERT_TRUE(WriteFilesRa(t_.Path("FILES.RA"), areas));
+  const std::vector<FdbHeader> unpacked = {TestEntry("A", 2), TestEntry("B", 0)};
+  const std::string text("b\0a\0", 4);
+  for (uint32_t area = 1; area <= 4; ++area) WriteArea(area, unpacked, text);
+  EXPECT_EQ(Compact(), -1);
+  for (uint32_t area = 1; area <= 3; ++area)
+    EXPECT_EQ(t_.ReadFile(AreaFile("TXT", area)), text) << area;
+  EXPECT_EQ(ReadPacked(4), (std::vector<Listed>{{"A", "a"}, {"B", "b"}}));
+  EXPECT_EQ(t_.screen().console(), "Area #   4 - Fourth\n");
+}
+
+TEST_F(CompactionTest, AreaNumbersUpTo65535NameTheirFiles) {
+  std::vector<std::string> names(65535);
+  names[1233] = "Area 1234";
+  names[65534] = "Last";
+  WriteAreas(names);
+  WriteArea(1234, {TestEntry("A", 2), TestEntry("B", 0)}, std::string("b\0a\0", 4));
+  WriteArea(65535, {TestEntry("Z", 0, hdr::kDeleted), TestEntry("Y", 2)}, std::string("z\0y\0", 4));
+  EXPECT_EQ(Compact(), -1);
+  EXPECT_EQ(ReadPacked(1234), (std::vector<Listed>{{"A", "a"}, {"B", "b"}}));
+  EXPECT_EQ(ReadPacked(65535), (std::vector<Listed>{{"Y", "y"}}));
+  EXPECT_EQ(t_.screen().console(), "Area # 1234 - Area 1234\nArea # 65535 - Last\n");
+}
+
+TEST_F(CompactionTest, AreaFileHeldByAnotherProgramStopsWithCode32) {
+  WriteAreas({"Busy"});
+  WriteArea(1, {TestEntry("A", 2), TestEntry("B", 0)}, std::string("b\0a\0", 4));
+  const std::string text = t_.ReadFile(AreaFile("TXT", 1));
+  // Another program (or another FELM listing the area) reads the file.
+  std::unique_ptr<FileHandle> reader;
+  ASSERT_EQ(t_.posix_files().OpenShared(t_.Path(AreaFile("TXT", 1)), OpenMode::kRead,
+                                        ShareMode::kDenyWrite, &reader),
+            0);
+  EXPECT_EQ(Compact(), kExitIoFailure);
+  EXPECT_NE(t_.screen().console().find("Error (32), Sharing violation\n"), std::string::npos)
+      << t_.screen().console();
+  EXPECT_EQ(t_.ReadFile(AreaFile("TXT", 1)), text);
+  reader.reset();
+  EXPECT_EQ(Compact(), -1);
+  EXPECT_EQ(ReadPacked(1), (std::vector<Listed>{{"A", "a"}, {"B", "b"}}));
+}
+
+TEST_F(CompactionTest, MissingFileBaseDirectoryStops) {
+  WriteAreas({"Area"});
+  t_.MakeDir("FDB/HDR");
+  t_.MakeDir("FDB/TXT");
+  EXPECT_EQ(Compact(), kExitFileBaseCheck);
+  EXPECT_EQ(t_.screen().console(), "Cannot find idx dir, " + t_.Path("FDB/") + "IDX\n");
+}
+
+}  // namespace
+}  // namespace felm

@@ -1,0 +1,64 @@
+#include "compaction/description_window.h"
+
+#include <cstring>
+
+namespace felm {
+
+DescriptionWindow::DescriptionWindow(CompactionContext* context, DosFile* file, int64_t size)
+    : context_(context), size_(size), side_file_(context->files, context->io) {
+  stream_.file = file;
+  stream_.bytes.resize(kStreamSize);
+  side_.file = &side_file_;
+  side_.bytes.resize(kJumpSize);
+  side_file_.Assign(file->name());
+}
+
+DescriptionWindow::Window& DescriptionWindow::Choose(int64_t pointer) {
+  if (stream_.Holds(pointer)) return stream_;
+  if (side_.Holds(pointer)) return side_;
+  // At or a little ahead of the large window: the file read on in order.
+  if (stream_.length == 0 ||
+      (pointer >= stream_.start && pointer < stream_.end() + static_cast<int64_t>(kStreamSize)))
+    return stream_;
+  if (!side_file_.is_open()) {
+    // The area's handle holds the lock; this one only reads along.
+    side_file_.Reset(OpenMode::kRead);
+    context_->Check(side_file_.name());
+  }
+  return side_;
+}
+
+void DescriptionWindow::Load(Window& window, int64_t position) {
+  if (window.file->Position() != position) {
+    window.file->Seek(position);
+    context_->Check(window.file->name());
+  }
+  window.start = position;
+  window.length = window.file->ReadBlock(window.bytes.data(), window.bytes.size());
+  context_->Check(window.file->name());
+}
+
+int64_t DescriptionWindow::Take(int64_t pointer, DosFile* out) {
+  Window& window = Choose(pointer);
+  if (!window.Holds(pointer)) Load(window, pointer);
+  size_t offset = static_cast<size_t>(pointer - window.start);
+  int64_t taken = 0;
+  for (;;) {
+    const char* begin = window.bytes.data() + offset;
+    size_t available = window.length - offset;
+    const void* zero = std::memchr(begin, 0, available);
+    size_t count = zero ? static_cast<size_t>(static_cast<const char*>(zero) - begin) : available;
+    if (out != nullptr && count > 0) {
+      out->WriteBlock(begin, count);
+      context_->Check(out->name());
+    }
+    taken += static_cast<int64_t>(count);
+    // The end of the file ends the text too; so does a file that came up
+    // shorter than its size said.
+    if (zero != nullptr || window.end() >= size_ || window.length == 0) return taken;
+    Load(window, window.end());
+    offset = 0;
+  }
+}
+
+}  // namespace felm

@@ -1,0 +1,17 @@
+#include "lists/list_reports.h"
+
+#include "errors/error_texts.h"
+
+namespace felm {
+
+void ReportListNotWritten(ListRunContext& context, const std::string& name, int code,
+                          std::string_view kind) {
+  std::string reason(ErrorText(static_cast<unsigned>(code)));
+  context.screen->WriteLine("Cannot write " + name + ": " + reason);
+  context.stops->Warning("Cannot write " + name + ": " + reason +
+                         "; the previous " + std::string(kind) + " stays in place");
+  context.stops->Report(context.files->HostPath(name) + ": " + reason);
+  context.log->WriteLogLine('!', "FELM Cannot write " + name);
+}
+
+}  // namespace felm

@@ -1,0 +1,122 @@
+#include "lists/web_copies.h"
+
+#include "lists/list_reports.h"
+#include "lists/web_ids.h"
+#include "support/text.h"
+
+namespace felm {
+namespace {
+
+// The letters that tell the run's temporary files apart (the lists have A
+// and N).
+constexpr std::string_view kAllfilesPageTag = ".HA";
+constexpr std::string_view kNewfilesPageTag = ".HN";
+constexpr std::string_view kFeedTag = ".F";
+
+// "dir/name" splits at its last "/": host paths, whatever the DOS name was.
+std::string_view HostDirectory(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+std::string_view HostBaseName(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
+int PublishPage(ListRunContext& context, HtmlListPage& page) {
+  int code = page.Publish();
+  if (code != 0) ReportListNotWritten(context, page.target(), code, "page");
+  return code;
+}
+
+}  // namespace
+
+WebCopies::WebCopies(ListRunContext& context, const RunSection& section)
+    : context_(context), section_(section) {}
+
+bool WebCopies::NameIsFree(const std::string& name) {
+  FileSystem& files = *context_.files;
+  // Compared as DOS names compare: a list not yet published has no host
+  // file for the lookup to find in another case.
+  std::string host = UpperCase(files.HostPath(name));
+  bool taken = host == UpperCase(files.HostPath(section_.output_allfiles)) ||
+               (section_.want_new_files &&
+                host == UpperCase(files.HostPath(section_.output_newfiles)));
+  if (!taken) return true;
+  context_.screen->WriteLine(name + " is the name of a list: its web copy is not written");
+  context_.log->WriteLogLine('!', "FELM " + name + " is the name of a list: no web copy written");
+  refused_ = true;
+  return false;
+}
+
+PageHeading WebCopies::Heading(std::string_view list_title) {
+  PageHeading heading;
+  heading.board_name = context_.config->system_name();
+  heading.list_title = std::string(list_title);
+  heading.created = context_.clock->Now();
+  return heading;
+}
+
+FeedHeading WebCopies::MakeFeedHeading() {
+  FeedHeading heading;
+  heading.board_name = context_.config->system_name();
+  heading.sysop_name = context_.config->sysop_name();
+  heading.feed_name = section_.feed_newfiles;
+  heading.updated = context_.clock->Now();
+  heading.utc_offset_minutes = context_.clock->UtcOffsetMinutes(heading.updated);
+  heading.clock = context_.clock;
+  heading.date_format = section_.date_format;
+  heading.missing_text = section_.missing_text;
+  // The feed links to the newfiles page when both are published side by
+  // side; elsewhere no relative link could find it.
+  if (newfiles_page_) {
+    std::string page = context_.files->HostPath(section_.html_newfiles);
+    std::string feed = context_.files->HostPath(section_.feed_newfiles);
+    if (HostDirectory(page) == HostDirectory(feed))
+      heading.page_link = UrlPathSegment(HostBaseName(page));
+  }
+  return heading;
+}
+
+void WebCopies::Start(ListFile& allfiles, ListFile* newfiles) {
+  if (!section_.html_allfiles.empty() && NameIsFree(section_.html_allfiles)) {
+    allfiles_page_.emplace(context_.files, context_.io, section_.html_allfiles,
+                           context_.run_tag + std::string(kAllfilesPageTag));
+    allfiles_page_->Create(Heading("All files"));
+    allfiles.SetCopy(&*allfiles_page_);
+  }
+  if (newfiles == nullptr) return;
+  if (!section_.html_newfiles.empty() && NameIsFree(section_.html_newfiles)) {
+    newfiles_page_.emplace(context_.files, context_.io, section_.html_newfiles,
+                           context_.run_tag + std::string(kNewfilesPageTag));
+    newfiles_page_->Create(Heading("New files"));
+    newfiles->SetCopy(&*newfiles_page_);
+  }
+  if (!section_.feed_newfiles.empty() && NameIsFree(section_.feed_newfiles)) {
+    feed_.emplace(context_.files, context_.io, section_.feed_newfiles,
+                  context_.run_tag + std::string(kFeedTag));
+    feed_->Create(MakeFeedHeading());
+  }
+}
+
+bool WebCopies::Publish() {
+  bool all = !refused_;
+  if (allfiles_page_ && PublishPage(context_, *allfiles_page_) != 0) all = false;
+  if (newfiles_page_ && PublishPage(context_, *newfiles_page_) != 0) all = false;
+  if (feed_) {
+    int code = feed_->Publish();
+    if (code != 0) {
+      ReportListNotWritten(context_, feed_->target(), code, "feed");
+      all = false;
+    }
+  }
+  return all;
+}
+
+void WebCopies::Discard() {
+  if (allfiles_page_) allfiles_page_->Discard();
+  if (newfiles_page_) newfiles_page_->Discard();
+  if (feed_) feed_->Discard();
+}
+
+}  // namespace felm

@@ -1,0 +1,51 @@
+#ifndef FELM_LISTS_WEB_COPIES_H_
+#define FELM_LISTS_WEB_COPIES_H_
+
+#include <optional>
+
+#include "config/run_section.h"
+#include "lists/html_list_page.h"
+#include "lists/list_context.h"
+#include "lists/list_file.h"
+#include "lists/new_files_feed.h"
+
+namespace felm {
+
+// The web copies of one list run, as the section names them: the allfiles
+// page (HTML_ALLFILES), and in a section that writes a newfiles list the
+// newfiles page (HTML_NEWFILES) and the feed (FEED_NEWFILES). They are
+// written in the list run's one pass and published after the lists.
+class WebCopies {
+ public:
+  WebCopies(ListRunContext& context, const RunSection& section);
+
+  // Creates the copies and attaches the pages to their lists. A copy whose
+  // name is that of one of the section's lists is not written (it would
+  // replace the list): the run says so and ends with warnings.
+  // REQUIRES: `newfiles` is null when the section writes no newfiles list.
+  void Start(ListFile& allfiles, ListFile* newfiles);
+  // The feed, or null when none is written.
+  NewFilesFeed* feed() { return feed_ ? &*feed_ : nullptr; }
+
+  // Publishes every copy; a copy that could not be written is reported and
+  // the previous one stays. Returns whether all copies were written.
+  bool Publish();
+  // Removes every temporary file (the stops). Safe to call more than once.
+  void Discard();
+
+ private:
+  bool NameIsFree(const std::string& name);
+  PageHeading Heading(std::string_view list_title);
+  FeedHeading MakeFeedHeading();
+
+  ListRunContext& context_;
+  const RunSection& section_;
+  std::optional<HtmlListPage> allfiles_page_;
+  std::optional<HtmlListPage> newfiles_page_;
+  std::optional<NewFilesFeed> feed_;
+  bool refused_ = false;
+};
+
+}  // namespace felm
+
+#endif  // FELM_LISTS_WEB_COPIES_H_

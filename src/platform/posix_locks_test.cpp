@@ -1,0 +1,111 @@
+// Sharing modes as advisory locks, and syncs, on the host.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "platform/dos_errors.h"
+#include "platform/dos_file.h"
+#include "platform/posix_file_system.h"
+#include "testing/test_host.h"
+
+namespace felm {
+namespace {
+
+class PosixLocksTest : public ::testing::Test {
+ protected:
+  PosixLocksTest() { host_.WriteFile("AREA.HDR", "records"); }
+  int Open(OpenMode mode, ShareMode share, std::unique_ptr<FileHandle>* file) {
+    return host_.posix_files().OpenShared(host_.Path("AREA.HDR"), mode, share, file);
+  }
+  testing::TestHost host_;
+};
+
+TEST_F(PosixLocksTest, SharingModesAgainstAnOpenThatHoldsTheFile) {
+  struct Case {
+    ShareMode held;
+    ShareMode wanted;
+    int code;
+  } cases[] = {
+      {ShareMode::kDenyWrite, ShareMode::kDenyWrite, dos::kOk},
+      {ShareMode::kDenyWrite, ShareMode::kDenyAll, dos::kSharingViolation},
+      {ShareMode::kDenyAll, ShareMode::kDenyWrite, dos::kSharingViolation},
+      {ShareMode::kDenyAll, ShareMode::kDenyAll, dos::kSharingViolation},
+      {ShareMode::kDenyAll, ShareMode::kCompatibility, dos::kOk},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.held) * 10 + static_cast<int>(c.wanted));
+    std::unique_ptr<FileHandle> holder, second;
+    ASSERT_EQ(Open(OpenMode::kReadWrite, c.held, &holder), dos::kOk);
+    OpenMode mode = c.wanted == ShareMode::kDenyAll ? OpenMode::kReadWrite : OpenMode::kRead;
+    EXPECT_EQ(Open(mode, c.wanted, &second), c.code);
+    EXPECT_EQ(second != nullptr, c.code == dos::kOk);
+    // The lock ends with the handle.
+    holder.reset();
+    second.reset();
+    EXPECT_EQ(Open(OpenMode::kReadWrite, ShareMode::kDenyAll, &second), dos::kOk);
+  }
+}
+
+TEST_F(PosixLocksTest, DenyAllNeedsWriteAccess) {
+  std::unique_ptr<FileHandle> file;
+  EXPECT_EQ(Open(OpenMode::kRead, ShareMode::kDenyAll, &file), dos::kAccessDenied);
+  EXPECT_EQ(file, nullptr);
+}
+
+TEST_F(PosixLocksTest, OpenOrCreateNeverEmptiesAFile) {
+  IoStatus io;
+  DosFile file(&host_.posix_files(), &io);
+  file.Assign(host_.Path("AREA.HDR"));
+  file.Reset(OpenMode::kOpenOrCreate, ShareMode::kDenyAll);
+  EXPECT_EQ(file.Size(), 7);
+  file.Close();
+  file.Assign(host_.Path("NEW.HDR"));
+  file.Reset(OpenMode::kOpenOrCreate, ShareMode::kDenyAll);
+  file.Close();
+  EXPECT_TRUE(io.ok());
+  EXPECT_EQ(host_.ReadFile("AREA.HDR"), "records");
+  EXPECT_TRUE(host_.Exists("NEW.HDR"));
+}
+
+TEST_F(PosixLocksTest, SyncsOfFilesAndDirectories) {
+  IoStatus io;
+  DosFile file(&host_.posix_files(), &io);
+  file.Assign(host_.Path("AREA.HDR"));
+  file.Reset(OpenMode::kReadWrite);
+  file.Seek(7);
+  file.WriteBlock("!", 1);
+  file.Sync();
+  EXPECT_TRUE(io.ok());
+  EXPECT_EQ(host_.ReadFile("AREA.HDR"), "records!");
+  file.Close();
+  file.Sync();
+  EXPECT_EQ(io.Take(), dos::kFileNotOpen);
+  EXPECT_EQ(host_.posix_files().SyncDirectory(host_.Path("")), dos::kOk);
+  EXPECT_EQ(host_.posix_files().SyncDirectory(host_.Path("MISSING")), dos::kFileNotFound);
+}
+
+TEST_F(PosixLocksTest, FaultInjectionCountsAndFailsSyncs) {
+  FaultInjectionFileSystem& faults = host_.files();
+  faults.FailOperation(1, dos::kWriteFault, {FsOperation::kSync, ""});
+  faults.FailOperation(1, dos::kWriteFault, {FsOperation::kSyncDirectory, ""});
+  IoStatus io;
+  DosFile file(&faults, &io);
+  file.Assign(host_.Path("AREA.HDR"));
+  file.Reset(OpenMode::kReadWrite, ShareMode::kDenyAll);
+  file.Sync();
+  EXPECT_EQ(io.Take(), dos::kWriteFault);
+  file.Sync();
+  EXPECT_TRUE(io.ok());
+  EXPECT_EQ(faults.SyncDirectory(host_.Path("")), dos::kWriteFault);
+  EXPECT_EQ(faults.SyncDirectory(host_.Path("")), dos::kOk);
+  EXPECT_EQ(faults.operation_count(FsOperation::kSync), 2);
+  EXPECT_EQ(faults.operation_count(FsOperation::kSyncDirectory), 2);
+  // The lock reaches the host through the wrapper.
+  std::unique_ptr<FileHandle> second;
+  EXPECT_EQ(faults.OpenShared(host_.Path("AREA.HDR"), OpenMode::kRead, ShareMode::kDenyWrite,
+                              &second),
+            dos::kSharingViolation);
+}
+
+}  // namespace
+}  // namespace felm

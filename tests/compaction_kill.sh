@@ -1,0 +1,68 @@
+#!/usr/bin/env bash
+# The compaction killed (SIGKILL) at many points of its run, with the real
+# host: before the next run every area holds exactly its old files or exactly
+# its new ones (or is the one a switch marker names), and the next run
+# finishes the compaction and writes the lists.
+#   tests/compaction_kill.sh <felm> <felm-boardgen> <kill_at>
+set -euo pipefail
+felm=$(realpath "$1")
+boardgen=$(realpath "$2")
+kill_at=$(realpath "$3")
+work=$(mktemp -d /tmp/felm-kill.XXXXXX)
+trap 'rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+areas=8
+rounds=${KILL_ROUNDS:-30}
+board=$work/board
+
+# The board's files name its own directory, so every round makes it afresh.
+make_board() {
+  rm -rf "$board"
+  "$boardgen" "$board" --seed 11 --areas $areas --entries 80 --deleted-share 0.2 \
+    --out-of-order 0.5 >/dev/null
+  cp "$board/FELM.CFG" "$work/full.cfg"
+  # Only the compaction: the allfiles setting is empty, so nothing else runs.
+  printf 'COMPRESS_FILEBASE Yes\r\n***\r\n' >"$board/FELM.CFG"
+}
+run_felm() { (cd "$board" && RA="$board" "$felm" "$@" >/dev/null 2>&1); }
+now_us() { echo $(( $(date +%s%N) / 1000 )); }
+
+make_board
+cp -a "$board/FDB" "$work/old"
+start=$(now_us)
+run_felm || fail "compaction run"
+duration=$(( $(now_us) - start ))
+cp -a "$board/FDB" "$work/new"
+
+same() { cmp -s "$1/HDR/FDB$3.HDR" "$2/HDR/FDB$3.HDR" && cmp -s "$1/IDX/FDB$3.IDX" "$2/IDX/FDB$3.IDX" &&
+         cmp -s "$1/TXT/FDB$3.TXT" "$2/TXT/FDB$3.TXT"; }
+
+cut_short=0
+mid_switch=0
+for ((i = 1; i <= rounds; i++)); do
+  make_board
+  delay=$(( duration * i / rounds ))
+  set +e
+  (cd "$board" && RA="$board" "$kill_at" "$delay" "$felm" >/dev/null 2>&1)
+  set -e
+  marked=
+  if [ -f "$board/FDB/HDR/COMPRESS.MRK" ]; then
+    marked=$(sed -n 's/^AREA \([0-9]*\).*/\1/p' "$board/FDB/HDR/COMPRESS.MRK")
+    mid_switch=$((mid_switch + 1))
+  fi
+  old=0 new=0
+  for ((n = 1; n <= areas; n++)); do
+    [ "$n" = "$marked" ] && continue
+    if same "$board/FDB" "$work/old" $n; then old=$((old + 1))
+    elif same "$board/FDB" "$work/new" $n; then new=$((new + 1))
+    else fail "round $i (killed after ${delay} us): area $n is neither old nor new"; fi
+  done
+  if [ -n "$marked" ] || { [ $old -gt 0 ] && [ $new -gt 0 ]; }; then cut_short=$((cut_short + 1)); fi
+  cp "$work/full.cfg" "$board/FELM.CFG"
+  run_felm || fail "round $i: the run after the kill failed"
+  diff -r "$board/FDB" "$work/new" >/dev/null || fail "round $i: the file base is not the compacted one"
+  [ -s "$board/LISTS/ALLFILES.TXT" ] || fail "round $i: no allfiles list"
+done
+# The kills must have cut some compactions in the middle, or nothing was shown.
+[ $cut_short -ge 3 ] || fail "only $cut_short of $rounds kills fell inside the compaction (run of ${duration} us)"
+echo "compaction kill: ok ($cut_short of $rounds kills cut a compaction short, $mid_switch during a switch; run of ${duration} us)"
