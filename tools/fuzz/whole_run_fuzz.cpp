@@ -138,7 +138,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   files.WriteFile("/DOSC/RA/FILES.RA", FilesRa(in, files));
   files.WriteFile("/DOSC/RA/FELM.EXE", "MZ the program");
   if (in.ConsumeBool()) files.WriteFile(kLog, "earlier lines\r\n");
-  std::string config = in.ConsumeRemainingBytesAsString();
+  // The compaction rewrites the file base and has its own invariants; it
+  // runs here only when the input asks for it.
+  std::string config = "COMPRESS_FILEBASE No\r\n" + in.ConsumeRemainingBytesAsString();
+  bool compacts = config.find("COMPRESS_FILEBASE", 1) != std::string::npos;
   files.WriteFile("/DOSC/RA/FELM.CFG", config);
   auto board = files.Files();
 
@@ -183,7 +186,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Require(now != after.end(), path + " was removed");
     if (path == log) {
       Require(StartsWith(now->second, bytes), "the system log was rewritten");
-    } else if (kFixedBoardFiles.count(path) || IsFileBaseFile(files, config_ra, path)) {
+    } else if (kFixedBoardFiles.count(path) ||
+               (!compacts && IsFileBaseFile(files, config_ra, path))) {
       Require(now->second == bytes, path + " was changed");
     }
   }
@@ -191,7 +195,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                       config.find("FOOTER_") != std::string::npos;
   for (const auto& [path, bytes] : after) {
     if (board.count(path)) continue;
-    Require(!IsFileBaseFile(files, config_ra, path),
+    Require(compacts || !IsFileBaseFile(files, config_ra, path),
             "a list was made a file of the file base: " + path);
     // A list named ".EXE" is the viewer program followed by the list.
     bool executable = path.find(".EXE") != std::string::npos;
