@@ -133,7 +133,11 @@ int MemoryFileSystem::Open(const std::string& name, OpenMode mode,
     }
     found->second->bytes.clear();
   } else if (found == files_.end()) {
-    return dos::kFileNotFound;
+    if (mode != OpenMode::kOpenOrCreate) return dos::kFileNotFound;
+    // A file made empty to be kept (the compaction's missing area files),
+    // not a temporary one.
+    WriteFile(path, "");
+    found = files_.find(path);
   }
   // The handle shares the bytes: a later rename moves the node, not them.
   auto bytes = std::shared_ptr<std::string>(found->second, &found->second->bytes);
