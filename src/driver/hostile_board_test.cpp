@@ -119,6 +119,45 @@ TEST_F(HostileBoardTest, ListNamesThatAreBoardFilesAreRefused) {
   }
 }
 
+// The web copies are held to the same names: neither a list of the
+// section nor a file of the board, and each refusal reaches standard error.
+TEST_F(HostileBoardTest, WebCopyNamesThatAreListsOrBoardFilesAreRefused) {
+  const struct {
+    const char* keyword;
+    const char* name;
+    const char* file;  // the board's file under that name, "" for a list
+    const char* warning;
+  } cases[] = {
+      {"HTML_ALLFILES", "lists\\all.txt", "",
+       "lists\\all.txt is the name of a list: its web copy is not written"},
+      {"FEED_NEWFILES", "LISTS\\NEW.TXT", "",
+       "LISTS\\NEW.TXT is the name of a list: its web copy is not written"},
+      {"HTML_ALLFILES", "files.ra", "FILES.RA", "Cannot write files.ra: it is the board's file"},
+      {"HTML_NEWFILES", "FELM.CFG", "FELM.CFG", "Cannot write FELM.CFG: it is the board's file"},
+      {"FEED_NEWFILES", "FDB\\TXT\\FDB1.TXT", "FDB/TXT/FDB1.TXT",
+       "Cannot write FDB\\TXT\\FDB1.TXT: it is a file of the board's file base"},
+      {"HTML_NEWFILES", "LISTS\\NULL.HTM", "",
+       "Cannot write LISTS\\NULL.HTM: it is a device, FIFO or socket"},
+  };
+  ASSERT_EQ(symlink("/dev/null", t_.Path("board/LISTS/NULL.HTM").c_str()), 0);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteConfig("LISTS\\ALL.TXT", std::string("NEW_DAYS 30000\r\nOUTPUT_NEWFILES LISTS\\NEW.TXT\r\n") +
+                                       c.keyword + " " + c.name + "\r\n");
+    std::string before = *c.file ? t_.ReadFile(std::string("board/") + c.file) : "";
+    EXPECT_EQ(Run(), kExitWarnings);
+    if (*c.file) {
+      EXPECT_EQ(t_.ReadFile(std::string("board/") + c.file), before);
+    }
+    EXPECT_NE(stderr_.find(c.warning), std::string::npos) << stderr_;
+    EXPECT_EQ(t_.ReadFile("board/LISTS/ALL.TXT").find("<html"), std::string::npos);
+    EXPECT_NE(t_.ReadFile("board/LISTS/NEW.TXT").find("Grand totals: "), std::string::npos);
+  }
+  struct stat st;
+  ASSERT_EQ(lstat(t_.Path("board/LISTS/NULL.HTM").c_str(), &st), 0);
+  EXPECT_TRUE(S_ISLNK(st.st_mode));
+}
+
 // The device is reached through a link in the board, never named itself: a
 // program that got this wrong, run as root, would replace the device.
 TEST_F(HostileBoardTest, DeviceAsListNameIsRefused) {

@@ -14,4 +14,10 @@ void ReportListNotWritten(ListRunContext& context, const std::string& name, int 
   context.log->WriteLogLine('!', "FELM Cannot write " + name);
 }
 
+void ReportListRefused(ListRunContext& context, const std::string& name, const std::string& why) {
+  context.stops->Warning("Cannot write " + name + ": " + why);
+  context.screen->WriteLine("Cannot write " + name + ": " + why);
+  context.log->WriteLogLine('!', "FELM Cannot write " + name);
+}
+
 }  // namespace felm

@@ -16,6 +16,11 @@ namespace felm {
 void ReportListNotWritten(ListRunContext& context, const std::string& name, int code,
                           std::string_view kind = "list");
 
+// A list (or a web copy) that is not written at all, for `why`: "Cannot
+// write <name>: <why>" on standard error and the console, "FELM Cannot
+// write <name>" in the log; the run ends with warnings.
+void ReportListRefused(ListRunContext& context, const std::string& name, const std::string& why);
+
 }  // namespace felm
 
 #endif  // FELM_LISTS_LIST_REPORTS_H_

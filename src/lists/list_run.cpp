@@ -77,15 +77,6 @@ bool PublishList(ListRunContext& context, ListFile& list) {
   return false;
 }
 
-// A list that is not written at all: standard error, the console and the
-// log say so, and the run ends with warnings.
-void ReportListRefused(ListRunContext& context, const std::string& name,
-                          const std::string& why) {
-  context.stops->Warning("Cannot write " + name + ": " + why);
-  context.screen->WriteLine("Cannot write " + name + ": " + why);
-  context.log->WriteLogLine('!', "FELM Cannot write " + name);
-}
-
 // Decides which of the section's lists may be written; reports the others.
 void CheckListNames(ListRunContext& context, const RunSection& section, ListRunOutcome* outcome,
                     bool* write_newfiles) {

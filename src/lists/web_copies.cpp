@@ -1,5 +1,6 @@
 #include "lists/web_copies.h"
 
+#include "lists/list_names.h"
 #include "lists/list_reports.h"
 #include "lists/web_ids.h"
 #include "support/text.h"
@@ -42,9 +43,18 @@ bool WebCopies::NameIsFree(const std::string& name) {
   bool taken = host == UpperCase(files.HostPath(section_.output_allfiles)) ||
                (section_.want_new_files &&
                 host == UpperCase(files.HostPath(section_.output_newfiles)));
-  if (!taken) return true;
-  context_.screen->WriteLine(name + " is the name of a list: its web copy is not written");
-  context_.log->WriteLogLine('!', "FELM " + name + " is the name of a list: no web copy written");
+  if (taken) {
+    const std::string warning = name + " is the name of a list: its web copy is not written";
+    context_.stops->Warning(warning);
+    context_.screen->WriteLine(warning);
+    context_.log->WriteLogLine('!', "FELM " + name + " is the name of a list: no web copy written");
+    refused_ = true;
+    return false;
+  }
+  // Nor may a copy replace one of the board's own files or a device.
+  std::string why = RefusedListName(context_, name);
+  if (why.empty()) return true;
+  ReportListRefused(context_, name, why);
   refused_ = true;
   return false;
 }

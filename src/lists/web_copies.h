@@ -20,8 +20,9 @@ class WebCopies {
   WebCopies(ListRunContext& context, const RunSection& section);
 
   // Creates the copies and attaches the pages to their lists. A copy whose
-  // name is that of one of the section's lists is not written (it would
-  // replace the list): the run says so and ends with warnings.
+  // name is that of one of the section's lists (it would replace the list),
+  // of one of the board's own files or of a device is not written: the run
+  // says so, on standard error too, and ends with warnings.
   // REQUIRES: `newfiles` is null when the section writes no newfiles list.
   void Start(ListFile& allfiles, ListFile* newfiles);
   // The feed, or null when none is written.

@@ -287,6 +287,7 @@ TEST_F(WebCopiesTest, CopyWithTheNameOfAListIsNotWritten) {
   EXPECT_EQ(List("NEWFILES.TXT").find("<html"), std::string::npos);
   EXPECT_NE(Console().find("newfiles.txt is the name of a list: its web copy is not written"),
             std::string::npos);
+  EXPECT_TRUE(stops_.warned());
 }
 
 TEST_F(WebCopiesTest, StopLeavesNoTemporaryCopies) {
