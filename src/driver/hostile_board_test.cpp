@@ -139,7 +139,9 @@ TEST_F(HostileBoardTest, WebCopyNamesThatAreListsOrBoardFilesAreRefused) {
       {"HTML_NEWFILES", "LISTS\\NULL.HTM", "",
        "Cannot write LISTS\\NULL.HTM: it is a device, FIFO or socket"},
   };
-  ASSERT_EQ(symlink("/dev/null", t_.Path("board/LISTS/NULL.HTM").c_str()), 0);
+  // A FIFO in the board, not a device: a copy that got through would only
+  // replace the FIFO.
+  ASSERT_EQ(mkfifo(t_.Path("board/LISTS/NULL.HTM").c_str(), 0600), 0);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     WriteConfig("LISTS\\ALL.TXT", std::string("NEW_DAYS 30000\r\nOUTPUT_NEWFILES LISTS\\NEW.TXT\r\n") +
@@ -155,7 +157,7 @@ TEST_F(HostileBoardTest, WebCopyNamesThatAreListsOrBoardFilesAreRefused) {
   }
   struct stat st;
   ASSERT_EQ(lstat(t_.Path("board/LISTS/NULL.HTM").c_str(), &st), 0);
-  EXPECT_TRUE(S_ISLNK(st.st_mode));
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 // The device is reached through a link in the board, never named itself: a
