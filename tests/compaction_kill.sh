@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The compaction killed (SIGKILL) at many points of its run, with the real
 # host: before the next run every area holds exactly its old files or exactly
-# its new ones (or is the one a switch marker names), and the next run
+# its new ones (or is one a switch marker names), and the next run
 # finishes the compaction and writes the lists.
 #   tests/compaction_kill.sh <felm> <felm-boardgen> <kill_at>
 set -euo pipefail
@@ -47,12 +47,12 @@ for ((i = 1; i <= rounds; i++)); do
   set -e
   marked=
   if [ -f "$board/FDB/HDR/COMPRESS.MRK" ]; then
-    marked=$(sed -n 's/^AREA \([0-9]*\).*/\1/p' "$board/FDB/HDR/COMPRESS.MRK")
+    marked=" $(sed -n 's/^AREA \([0-9]*\).*/\1/p' "$board/FDB/HDR/COMPRESS.MRK" | tr '\n' ' ')"
     mid_switch=$((mid_switch + 1))
   fi
   old=0 new=0
   for ((n = 1; n <= areas; n++)); do
-    [ "$n" = "$marked" ] && continue
+    case "$marked" in *" $n "*) continue ;; esac
     if same "$board/FDB" "$work/old" $n; then old=$((old + 1))
     elif same "$board/FDB" "$work/new" $n; then new=$((new + 1))
     else fail "round $i (killed after ${delay} us): area $n is neither old nor new"; fi

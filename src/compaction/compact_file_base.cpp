@@ -28,12 +28,12 @@ void ShowProgress(Screen& screen, uint32_t area, const std::string& name) {
   screen.WriteLine(AreaProgressText(area, name));
 }
 
-void CompactArea(CompactionContext& context, const FdbWorkFiles& names, uint32_t area,
-                 const uint8_t* record) {
+void CompactArea(CompactionContext& context, const FdbWorkFiles& names, CompactionBatch& batch,
+                 uint32_t area, const uint8_t* record) {
   FileAreaRecord decoded = DecodeFileArea(record);
   if (decoded.name.empty() || (decoded.attribute & kAreaSkipped) != 0) return;
   ShowProgress(*context.screen, area, decoded.name);
-  AreaCompactor(&context, &names, area).Run();
+  AreaCompactor(&context, &names, &batch, area).Run();
 }
 
 }  // namespace
@@ -52,6 +52,8 @@ void CompactFileBase(CompactionContext& context, const std::string& files_ra_pat
   CheckFileBase(*context.files, files_ra, base, *context.stops);
   RecoverInterruptedSwitch(*context.files, *context.io, *context.stops, base);
   const FdbWorkFiles names(base);
+  RemoveLeftoverWorkFiles(*context.files, *context.io, *context.stops, names);
+  CompactionBatch batch(&context, &names);
 
   DosFile areas(context.files, context.io);
   areas.Assign(files_ra);
@@ -67,12 +69,12 @@ void CompactFileBase(CompactionContext& context, const std::string& files_ra_pat
     areas.ReadRecord(block.data(), block.size());
     context.Check(files_ra);
     for (int64_t i = 0; i < records; ++i)
-      CompactArea(context, names, ++area, block.data() + i * area_layout::kRecordSize);
+      CompactArea(context, names, batch, ++area, block.data() + i * area_layout::kRecordSize);
     done += records;
   }
+  batch.Finish();
   areas.Close();
   context.Check(files_ra);
-  RemoveLeftoverTemporaries(*context.files, *context.io, *context.stops, names);
 }
 
 }  // namespace felm

@@ -3,7 +3,7 @@
 // the next run finishes the job.
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <algorithm>
 
 #include "boardgen/board_generator.h"
 #include "driver/felm_run.h"
@@ -71,13 +71,14 @@ class Board {
     return areas;
   }
 
-  // The area a switch marker names, if one is left.
-  std::optional<uint32_t> MarkedArea() const {
-    FdbSwitchPlan plan;
+  // Whether a switch marker that is left names the area.
+  bool Marked(uint32_t area) const {
+    std::vector<FdbSwitchPlan> batch;
     if (!t_.Exists("board/FDB/HDR/COMPRESS.MRK") ||
-        !ParseMarker(t_.ReadFile("board/FDB/HDR/COMPRESS.MRK"), &plan))
-      return std::nullopt;
-    return plan.area;
+        !ParseMarker(t_.ReadFile("board/FDB/HDR/COMPRESS.MRK"), &batch))
+      return false;
+    return std::any_of(batch.begin(), batch.end(),
+                       [area](const FdbSwitchPlan& plan) { return plan.area == area; });
   }
 
   bool HasWorkFiles() const { return testing::HasFdbWorkFiles(t_, "board/FDB"); }
@@ -125,9 +126,8 @@ class CompactionFaultTest : public ::testing::Test {
       EXPECT_EQ(after, new_);
       EXPECT_FALSE(board.HasWorkFiles());
     } else {
-      std::optional<uint32_t> marked = board.MarkedArea();
       for (int n = 0; n < kAreas; ++n) {
-        if (marked && *marked == static_cast<uint32_t>(n + 1)) continue;
+        if (board.Marked(static_cast<uint32_t>(n + 1))) continue;
         EXPECT_TRUE(after[n] == old_[n] || after[n] == new_[n]) << "area " << n + 1;
       }
       board.Recover();

@@ -112,7 +112,7 @@ std::string DosPathResolver::DriveRoot(int drive) {
   return environment_->Get(name).value_or("");
 }
 
-int DosPathResolver::Resolve(std::string_view name, std::string* path) {
+int DosPathResolver::Lexical(std::string_view name, std::string* lexical) {
   // Only the drives the name can refer to are looked up: its own, or all
   // of them to find the current drive.
   DriveRoots drives;
@@ -122,10 +122,27 @@ int DosPathResolver::Resolve(std::string_view name, std::string* path) {
   } else if (!name.empty() && name.front() != '/') {
     for (int i = 0; i < 26; ++i) drives[i] = DriveRoot(i + 1);
   }
+  return DosNameToHostPath(name, drives, environment_->CurrentDirectory(), lexical);
+}
+
+int DosPathResolver::Resolve(std::string_view name, std::string* path) {
   std::string lexical;
-  int code = DosNameToHostPath(name, drives, environment_->CurrentDirectory(), &lexical);
+  int code = Lexical(name, &lexical);
   if (code != dos::kOk) return code;
   *path = case_lookup_.Find(lexical);
+  return dos::kOk;
+}
+
+int DosPathResolver::ResolveForOpen(std::string_view name, std::string* path) {
+  std::string lexical;
+  int code = Lexical(name, &lexical);
+  if (code != dos::kOk) return code;
+  size_t slash = lexical.rfind('/');
+  if (slash == 0 || slash == std::string::npos || slash + 1 == lexical.size()) {
+    *path = case_lookup_.Find(lexical);
+    return dos::kOk;
+  }
+  *path = case_lookup_.Find(lexical.substr(0, slash)) + lexical.substr(slash);
   return dos::kOk;
 }
 

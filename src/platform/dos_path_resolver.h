@@ -42,11 +42,16 @@ class DosPathResolver {
   // The host path of a DOS name, each component matched to the disk's
   // spelling case-insensitively (see CaseLookup). Returns 0 or a DOS code.
   int Resolve(std::string_view name, std::string* path);
+  // Like Resolve, but the last component stays as written.
+  int ResolveForOpen(std::string_view name, std::string* path);
   // The host root of drive `drive` (1 A:, 2 B:, ...); empty when unmapped.
   std::string DriveRoot(int drive);
   std::string CurrentDirectory() { return environment_->CurrentDirectory(); }
 
  private:
+  // The name as a host path, before any look at the disk.
+  int Lexical(std::string_view name, std::string* lexical);
+
   Environment* environment_;
   CaseLookup case_lookup_;
 };
