@@ -31,10 +31,12 @@ bool IsRemovedEntry(const FdbHeader& header) {
 }
 
 AreaCompactor::AreaCompactor(CompactionContext* context, const FdbWorkFiles* names,
-                             CompactionBatch* batch, uint32_t area)
+                             CompactionBatch* batch, std::vector<char>* text_buffer,
+                             uint32_t area)
     : context_(context),
       names_(names),
       batch_(batch),
+      text_buffer_(text_buffer),
       area_(area),
       header_owned_(std::make_unique<DosFile>(context->files, context->io)),
       index_owned_(std::make_unique<DosFile>(context->files, context->io)),
@@ -108,7 +110,6 @@ bool AreaCompactor::IndexMatches(const std::vector<FdbIndex>& records) {
 AreaCompactor::Findings AreaCompactor::Inspect() {
   Findings findings;
   findings.index_same = index_size_ == record_count_ * static_cast<int64_t>(idx::kRecordSize);
-  DescriptionWindow window(context_, &text_, text_size_);
   std::vector<FdbIndex> index_block;
   int64_t offset = 0;
   for (int64_t done = 0; done < record_count_;) {
@@ -121,7 +122,7 @@ AreaCompactor::Findings AreaCompactor::Inspect() {
         findings.rewrite = true;
         return findings;
       }
-      offset += window.Take(pointer, nullptr) + 1;
+      offset += window_->Take(pointer, nullptr) + 1;
       index_block.push_back(MakeIndexRecord(record));
     }
     if (findings.index_same) findings.index_same = IndexMatches(index_block);
@@ -141,7 +142,6 @@ FdbSwitchPlan AreaCompactor::Rewrite() {
   OpenTemporary(new_text_, FdbKind::kText);
   OpenTemporary(new_header_, FdbKind::kHeader);
   OpenTemporary(new_index_, FdbKind::kIndex);
-  DescriptionWindow window(context_, &text_, text_size_);
   std::vector<FdbIndex> index_block;
   int64_t offset = 0;
   int64_t kept = 0;
@@ -152,7 +152,7 @@ FdbSwitchPlan AreaCompactor::Rewrite() {
     for (FdbHeader& record : block_) {
       if (IsRemovedEntry(record)) continue;
       const int64_t pointer = record.description_pointer();
-      int64_t length = IsValidPointer(pointer, text_size_) ? window.Take(pointer, &new_text_) : 0;
+      int64_t length = IsValidPointer(pointer, text_size_) ? window_->Take(pointer, &new_text_) : 0;
       new_text_.WriteBlock(&kZero, 1);
       context_->Check(new_text_.name());
       if (offset + length + 1 > kMaxPointer) {
@@ -231,6 +231,7 @@ void AreaCompactor::Park(const FdbSwitchPlan& plan) {
     file->ReleaseBuffers();
     context_->Check(file->name());
   }
+  window_.reset();
   batch_->Add(std::move(parked));
 }
 
@@ -239,6 +240,8 @@ void AreaCompactor::Run() {
   OpenAreaFile(index_, FdbKind::kIndex);
   OpenAreaFile(text_, FdbKind::kText);
   CountRecords();
+  // One window for both passes: the description file is read once.
+  window_ = std::make_unique<DescriptionWindow>(context_, &text_, text_size_, text_buffer_);
   Findings findings = Inspect();
   if (findings.rewrite || !findings.index_same) {
     batch_->MakeRoom(area_, NewBytesAtMost());

@@ -7,6 +7,7 @@
 
 #include "compaction/compaction_batch.h"
 #include "compaction/compaction_context.h"
+#include "compaction/description_window.h"
 #include "platform/dos_file.h"
 #include "radata/fdb.h"
 #include "radata/fdb_switch.h"
@@ -28,8 +29,9 @@ namespace felm {
 // compact without losing something.
 class AreaCompactor {
  public:
+  // `text_buffer` holds description files read whole (DescriptionWindow).
   AreaCompactor(CompactionContext* context, const FdbWorkFiles* names, CompactionBatch* batch,
-                uint32_t area);
+                std::vector<char>* text_buffer, uint32_t area);
   void Run();
 
  private:
@@ -59,6 +61,7 @@ class AreaCompactor {
   CompactionContext* context_;
   const FdbWorkFiles* names_;
   CompactionBatch* batch_;
+  std::vector<char>* text_buffer_;
   uint32_t area_;
   // The area's own files, handed to the batch when the area changes.
   std::unique_ptr<DosFile> header_owned_, index_owned_, text_owned_;
@@ -66,6 +69,7 @@ class AreaCompactor {
   DosFile& index_;
   DosFile& text_;
   DosFile new_header_, new_index_, new_text_;
+  std::unique_ptr<DescriptionWindow> window_;
   int64_t record_count_ = 0;
   int64_t text_size_ = 0;
   int64_t index_size_ = 0;

@@ -29,11 +29,11 @@ void ShowProgress(Screen& screen, uint32_t area, const std::string& name) {
 }
 
 void CompactArea(CompactionContext& context, const FdbWorkFiles& names, CompactionBatch& batch,
-                 uint32_t area, const uint8_t* record) {
+                 std::vector<char>& text_buffer, uint32_t area, const uint8_t* record) {
   FileAreaRecord decoded = DecodeFileArea(record);
   if (decoded.name.empty() || (decoded.attribute & kAreaSkipped) != 0) return;
   ShowProgress(*context.screen, area, decoded.name);
-  AreaCompactor(&context, &names, &batch, area).Run();
+  AreaCompactor(&context, &names, &batch, &text_buffer, area).Run();
 }
 
 }  // namespace
@@ -54,6 +54,7 @@ void CompactFileBase(CompactionContext& context, const std::string& files_ra_pat
   const FdbWorkFiles names(base);
   RemoveLeftoverWorkFiles(*context.files, *context.io, *context.stops, names);
   CompactionBatch batch(&context, &names);
+  std::vector<char> text_buffer;
 
   DosFile areas(context.files, context.io);
   areas.Assign(files_ra);
@@ -69,7 +70,7 @@ void CompactFileBase(CompactionContext& context, const std::string& files_ra_pat
     areas.ReadRecord(block.data(), block.size());
     context.Check(files_ra);
     for (int64_t i = 0; i < records; ++i)
-      CompactArea(context, names, batch, ++area, block.data() + i * area_layout::kRecordSize);
+      CompactArea(context, names, batch, text_buffer, ++area, block.data() + i * area_layout::kRecordSize);
     done += records;
   }
   batch.Finish();
