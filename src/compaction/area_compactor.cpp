@@ -31,8 +31,7 @@ bool IsRemovedEntry(const FdbHeader& header) {
 }
 
 AreaCompactor::AreaCompactor(CompactionContext* context, const FdbWorkFiles* names,
-                             CompactionBatch* batch, std::vector<char>* text_buffer,
-                             uint32_t area)
+                             CompactionBatch* batch, std::vector<char>* text_buffer, uint32_t area)
     : context_(context),
       names_(names),
       batch_(batch),
@@ -219,8 +218,7 @@ void AreaCompactor::Finish(DosFile& file, FdbKind kind, FdbSwitchPlan* plan) {
 
 int64_t AreaCompactor::NewBytesAtMost() const {
   // Records are only removed; each text gains at most its zero byte.
-  return record_count_ * static_cast<int64_t>(hdr::kRecordSize + idx::kRecordSize + 1) +
-         text_size_;
+  return record_count_ * static_cast<int64_t>(hdr::kRecordSize + idx::kRecordSize + 1) + text_size_;
 }
 
 void AreaCompactor::Park(const FdbSwitchPlan& plan) {

@@ -233,7 +233,8 @@ TEST_F(CompactionTest, AreaFileHeldByAnotherProgramStopsWithCode32) {
 
 TEST_F(CompactionTest, TooManyOpenFilesSwitchesTheGatheredAreasFirst) {
   WriteAreas({"One", "Two"});
-  for (uint32_t area : {1u, 2u}) WriteArea(area, {TestEntry("A", 2), TestEntry("B", 0)}, std::string("b\0a\0", 4));
+  for (uint32_t area : {1u, 2u})
+    WriteArea(area, {TestEntry("A", 2), TestEntry("B", 0)}, std::string("b\0a\0", 4));
   t_.files().FailOperation(1, dos::kTooManyOpenFiles, {FsOperation::kOpen, "FDB2.HDR"});
   EXPECT_EQ(Compact(), -1) << t_.screen().console();
   for (uint32_t area : {1u, 2u})

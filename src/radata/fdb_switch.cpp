@@ -110,7 +110,8 @@ void RenameTemporaries(FileSystem& files, IoStatus& io, Stops& stops, const FdbW
                        const FdbSwitchPlan& plan) {
   for (FdbKind kind : kSwitchOrder) {
     if (plan.of(kind))
-      ReplaceFile(files, io, stops, names.Temporary(kind, plan.area), names.AreaFile(kind, plan.area));
+      ReplaceFile(files, io, stops, names.Temporary(kind, plan.area),
+                  names.AreaFile(kind, plan.area));
   }
 }
 

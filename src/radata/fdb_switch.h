@@ -33,8 +33,7 @@
 namespace felm {
 
 enum class FdbKind { kHeader, kIndex, kText };
-constexpr std::array<FdbKind, 3> kSwitchOrder = {FdbKind::kText, FdbKind::kHeader,
-                                                 FdbKind::kIndex};
+constexpr std::array<FdbKind, 3> kSwitchOrder = {FdbKind::kText, FdbKind::kHeader, FdbKind::kIndex};
 
 // The compaction's names under one file-base directory.
 class FdbWorkFiles {
@@ -63,8 +62,8 @@ class FdbWorkFiles {
 // their sizes as written.
 struct FdbSwitchPlan {
   uint32_t area = 0;
-  std::array<bool, 3> switches{};    // by FdbKind
-  std::array<int64_t, 3> sizes{};    // by FdbKind
+  std::array<bool, 3> switches{};  // by FdbKind
+  std::array<int64_t, 3> sizes{};  // by FdbKind
   bool& of(FdbKind kind) { return switches[static_cast<size_t>(kind)]; }
   bool of(FdbKind kind) const { return switches[static_cast<size_t>(kind)]; }
   int64_t& size_of(FdbKind kind) { return sizes[static_cast<size_t>(kind)]; }

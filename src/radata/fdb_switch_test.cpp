@@ -54,17 +54,13 @@ TEST(WorkFileNameTest, OnlyTheCompactionsOwnNames) {
     const char* name;
     bool work;
   };
-  for (const Case& c : {Case{FdbKind::kHeader, "FDB12.$HD", true},
-                        Case{FdbKind::kHeader, "fdb65535.$hd", true},
-                        Case{FdbKind::kHeader, "COMPRESS.$MK", true},
-                        Case{FdbKind::kIndex, "FDB1.$ID", true},
-                        Case{FdbKind::kText, "FDB1.$TX", true},
-                        Case{FdbKind::kText, "FDB1.$HD", false},
-                        Case{FdbKind::kHeader, "FDB1.HDR", false},
-                        Case{FdbKind::kHeader, "FDB.$HD", false},
-                        Case{FdbKind::kHeader, "FDBX1.$HD", false},
-                        Case{FdbKind::kHeader, "COMPRESS.MRK", false},
-                        Case{FdbKind::kText, "MY.$TX", false}}) {
+  for (const Case& c :
+       {Case{FdbKind::kHeader, "FDB12.$HD", true}, Case{FdbKind::kHeader, "fdb65535.$hd", true},
+        Case{FdbKind::kHeader, "COMPRESS.$MK", true}, Case{FdbKind::kIndex, "FDB1.$ID", true},
+        Case{FdbKind::kText, "FDB1.$TX", true}, Case{FdbKind::kText, "FDB1.$HD", false},
+        Case{FdbKind::kHeader, "FDB1.HDR", false}, Case{FdbKind::kHeader, "FDB.$HD", false},
+        Case{FdbKind::kHeader, "FDBX1.$HD", false}, Case{FdbKind::kHeader, "COMPRESS.MRK", false},
+        Case{FdbKind::kText, "MY.$TX", false}}) {
     EXPECT_EQ(FdbWorkFiles::IsWorkFileName(c.kind, c.name), c.work) << c.name;
   }
   EXPECT_EQ(FdbWorkFiles("C:\\FDB\\").Temporary(FdbKind::kText, 7), "C:\\FDB\\TXT\\FDB7.$TX");

@@ -21,7 +21,8 @@ inline bool HasFdbWorkFiles(const TestHost& host, const std::string& fdb) {
     DIR* dir = opendir(host.Path(fdb + directory).c_str());
     if (dir == nullptr) continue;
     bool found = false;
-    while (dirent* entry = readdir(dir)) found = found || FdbWorkFiles::IsWorkFileName(kind, entry->d_name);
+    while (dirent* entry = readdir(dir))
+      found = found || FdbWorkFiles::IsWorkFileName(kind, entry->d_name);
     closedir(dir);
     if (found) return true;
   }
