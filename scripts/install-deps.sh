@@ -10,6 +10,8 @@ packages+=(dpkg-dev man-db systemd logrotate)
 packages+=(libxml2-utils chromium fonts-dejavu-core)
 # The real archivers of the archive tests.
 packages+=(zip unzip arj jlha-utils)
+# strace shows that a configuration check makes no call that writes.
+packages+=(strace)
 # The DOS list viewer: its 16-bit compiler, nasm for a DOS test helper, DOS
 # (DOSBox) and a terminal (tmux) for its tests, and the screenshot tools.
 packages+=(bcc nasm dosbox tmux xvfb xdotool imagemagick xterm)

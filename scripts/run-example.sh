@@ -33,6 +33,10 @@ ARCHIVER arj
 CFG
 cd "$board"
 set +e
+# First what a run would do, without writing anything.
+RA="E:\\" FELM_DRIVE_E="$board" ../build/felm --check
+echo "felm --check exit code: $?"
+echo
 RA="E:\\" FELM_DRIVE_E="$board" ../build/felm
 code=$?
 set -e

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "driver/arguments.h"
+#include "driver/check_run.h"
 #include "driver/felm_run.h"
 #include "errors/exit_codes.h"
 #include "errors/exit_report.h"
@@ -23,6 +24,21 @@
 #include "platform/process_terminator.h"
 #include "platform/stop_signals.h"
 #include "platform/system_clock.h"
+
+namespace {
+
+// The check's report goes to the standard output in the locale's character
+// set; --quiet leaves only the problems on the standard error.
+felm::CheckReport::LineSink CheckLineSink(const felm::RunOptions& options) {
+  if (options.quiet) return [](std::string_view) {};
+  return [](std::string_view line) {
+    std::string text = felm::Cp437ToUtf8(line);
+    text += '\n';
+    std::fwrite(text.data(), 1, text.size(), stdout);
+  };
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   // Before anything else, so that even running out of memory while the
@@ -58,7 +74,8 @@ int main(int argc, char** argv) {
   felm::PosixChildProcesses children;
   felm::TerminalErrorOutput standard_error;
   felm::ConsoleChoice choice;
-  choice.quiet = parsed.options.quiet;
+  // The check prints its report instead of the progress screen.
+  choice.quiet = parsed.options.quiet || parsed.options.check;
   // NO_COLOR set to any non-empty value asks for no colour.
   choice.colours = environment.Get("NO_COLOR").value_or("").empty();
   std::unique_ptr<felm::Screen> screen = felm::MakeConsoleScreen(choice);
@@ -75,7 +92,8 @@ int main(int argc, char** argv) {
   host.children = &children;
   host.standard_error = &standard_error;
   host.problems = &problems;
-  int code = felm::RunFelm(host, parsed.options);
+  int code = parsed.options.check ? felm::CheckFelm(host, parsed.options, CheckLineSink(parsed.options))
+                                  : felm::RunFelm(host, parsed.options);
   screen->Restore();
   problems.Flush();
   return code;

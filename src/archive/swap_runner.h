@@ -76,6 +76,8 @@ class SwapRunner {
   // Chooses and reserves a target; false when none is ready.
   bool PrepareSwap(const std::string& swap_file_name);
   void ReleaseSwap();
+  // The host program, arguments and directory RunChild starts for `request`.
+  ChildCommand HostCommand(const ChildRequest& request) const;
 
   Settings& settings() { return settings_; }
   Target target() const { return target_; }
@@ -88,7 +90,6 @@ class SwapRunner {
   bool PrepareMemory();
   bool PrepareSwapFile(const std::string& name);
   bool XmsLargeEnough();
-  ChildCommand HostCommand(const ChildRequest& request) const;
   int SwapAndExec(const ChildCommand& command);
   bool SwapOut();
   int SwapIn();

@@ -30,6 +30,11 @@ bool IsRemovedEntry(const FdbHeader& header) {
   return (header.attribute() & hdr::kDeleted) != 0 && (header.attribute() & hdr::kLocked) == 0;
 }
 
+bool StaysInPlace(const FdbHeader& header, int64_t offset, int64_t text_size) {
+  const int64_t pointer = header.description_pointer();
+  return !IsRemovedEntry(header) && pointer == offset && IsValidPointer(pointer, text_size);
+}
+
 AreaCompactor::AreaCompactor(CompactionContext* context, const FdbWorkFiles* names,
                              CompactionBatch* batch, std::vector<char>* text_buffer, uint32_t area)
     : context_(context),
@@ -116,12 +121,11 @@ AreaCompactor::Findings AreaCompactor::Inspect() {
     ReadBlock(count);
     index_block.clear();
     for (const FdbHeader& record : block_) {
-      const int64_t pointer = record.description_pointer();
-      if (IsRemovedEntry(record) || pointer != offset || !IsValidPointer(pointer, text_size_)) {
+      if (!StaysInPlace(record, offset, text_size_)) {
         findings.rewrite = true;
         return findings;
       }
-      offset += window_->Take(pointer, nullptr) + 1;
+      offset += window_->Take(record.description_pointer(), nullptr) + 1;
       index_block.push_back(MakeIndexRecord(record));
     }
     if (findings.index_same) findings.index_same = IndexMatches(index_block);

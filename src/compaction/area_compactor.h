@@ -80,6 +80,12 @@ class AreaCompactor {
 // True for an entry the compaction removes: deleted and not locked.
 bool IsRemovedEntry(const FdbHeader& header);
 
+// True for an entry the compaction can leave as it stands: not removed, and
+// its description at `offset`, where the one before it ends, inside the
+// description file of `text_size` bytes. The first entry that is not makes
+// the compaction rewrite the area's header and description files.
+bool StaysInPlace(const FdbHeader& header, int64_t offset, int64_t text_size);
+
 }  // namespace felm
 
 #endif  // FELM_COMPACTION_AREA_COMPACTOR_H_

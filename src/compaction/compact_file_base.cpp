@@ -31,12 +31,16 @@ void ShowProgress(Screen& screen, uint32_t area, const std::string& name) {
 void CompactArea(CompactionContext& context, const FdbWorkFiles& names, CompactionBatch& batch,
                  std::vector<char>& text_buffer, uint32_t area, const uint8_t* record) {
   FileAreaRecord decoded = DecodeFileArea(record);
-  if (decoded.name.empty() || (decoded.attribute & kAreaSkipped) != 0) return;
+  if (!IsCompactedArea(decoded)) return;
   ShowProgress(*context.screen, area, decoded.name);
   AreaCompactor(&context, &names, &batch, &text_buffer, area).Run();
 }
 
 }  // namespace
+
+bool IsCompactedArea(const FileAreaRecord& area) {
+  return !area.name.empty() && (area.attribute & kAreaSkipped) == 0;
+}
 
 std::string AreaProgressText(uint32_t area, const std::string& name) {
   // Right-aligned in three columns; wider numbers take more.
@@ -69,8 +73,10 @@ void CompactFileBase(CompactionContext& context, const std::string& files_ra_pat
     block.resize(static_cast<size_t>(records) * area_layout::kRecordSize);
     areas.ReadRecord(block.data(), block.size());
     context.Check(files_ra);
-    for (int64_t i = 0; i < records; ++i)
-      CompactArea(context, names, batch, text_buffer, ++area, block.data() + i * area_layout::kRecordSize);
+    for (int64_t i = 0; i < records; ++i) {
+      CompactArea(context, names, batch, text_buffer, ++area,
+                  block.data() + i * area_layout::kRecordSize);
+    }
     done += records;
   }
   batch.Finish();

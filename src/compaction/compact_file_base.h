@@ -4,6 +4,7 @@
 #include <string>
 
 #include "compaction/compaction_context.h"
+#include "radata/files_ra.h"
 
 namespace felm {
 
@@ -15,6 +16,10 @@ namespace felm {
 // area with its old files or its new ones, and the next run finishes it.
 void CompactFileBase(CompactionContext& context, const std::string& files_ra_path,
                      const std::string& file_base_directory);
+
+// Whether the compaction takes an area of FILES.RA: it has a name and bit 3
+// of its attribute byte is clear.
+bool IsCompactedArea(const FileAreaRecord& area);
 
 // The progress line of one area.
 std::string AreaProgressText(uint32_t area, const std::string& name);

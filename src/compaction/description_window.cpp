@@ -12,6 +12,7 @@ DescriptionWindow::DescriptionWindow(CompactionContext* context, DosFile* file, 
   side_.file = &side_file_;
   side_file_.Assign(file->name());
   if (size_ <= kWholeSize) {
+    if (whole == nullptr) whole = &stream_.own;
     stream_.bytes = whole;
     if (whole->size() < static_cast<size_t>(size_)) whole->resize(static_cast<size_t>(size_));
   } else {

@@ -31,8 +31,9 @@ class DescriptionWindow {
   // `file` is the open description file of `size` bytes. `whole` holds a
   // file read whole; it is kept from area to area, so that its memory is
   // not taken and given back for every one.
+  // `whole` may be null: the window then keeps its own.
   DescriptionWindow(CompactionContext* context, DosFile* file, int64_t size,
-                    std::vector<char>* whole);
+                    std::vector<char>* whole = nullptr);
 
   // Passes the description at `pointer` (0 <= pointer <= size) to `out`,
   // without its zero byte, when `out` is not null; returns its length.

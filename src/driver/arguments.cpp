@@ -30,6 +30,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
     Invocation ignored;
     if (argument == "--quiet" || argument == "-q") {
       parsed.options.quiet = true;
+    } else if (argument == "--check") {
+      parsed.options.check = true;
     } else if (argument == "--config" || argument.rfind("--config=", 0) == 0) {
       std::string value;
       if (argument == "--config") {
@@ -54,7 +56,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
 }
 
 std::string UsageLine() {
-  return "usage: felm [--quiet | -q] [--config FILE] | --help | -h | --version";
+  return "usage: felm [--check] [--quiet | -q] [--config FILE] | --help | -h | --version";
 }
 
 std::string VersionText() { return std::string("FELM ") + kVersionText + "\n"; }
@@ -69,6 +71,9 @@ std::string HelpText() {
          "paths maps to the host directory in FELM_DRIVE_X.\n"
          "\n"
          "  --config FILE  use FILE instead of looking for FELM.CFG\n"
+         "  --check        write nothing: show what a run would write, pack, move\n"
+         "                 and compact, and every problem it would meet; the exit\n"
+         "                 code is the one the run would end with\n"
          "  --quiet, -q    no progress on the standard output; problems still\n"
          "                 go to the standard error\n"
          "  --help, -h     show this text\n"

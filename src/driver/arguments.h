@@ -16,6 +16,8 @@ struct RunOptions {
   // No progress screen on the standard output; stops and warnings still
   // go to the standard error.
   bool quiet = false;
+  // Only tell what a run would do; write nothing (--check).
+  bool check = false;
 };
 
 // The outcome of reading the command line.
@@ -27,6 +29,7 @@ struct ParsedArguments {
 };
 
 // No argument runs the job; --config FILE and --quiet (-q) adjust it;
+// --check turns it into a check that writes nothing;
 // --help (-h) and --version only print. Anything else is a usage error, so
 // that a mistyped option never starts a run.
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments);

@@ -11,6 +11,7 @@ TEST(ArgumentsTest, RunsPrintsOrRefuses) {
     Invocation expected;
     std::string config_file;
     bool quiet;
+    bool check = false;
   } cases[] = {
       {{}, Invocation::kRun, "", false},
       {{"--help"}, Invocation::kHelp, "", false},
@@ -20,6 +21,8 @@ TEST(ArgumentsTest, RunsPrintsOrRefuses) {
       {{"--quiet", "--config", "/etc/felm/FELM.CFG"}, Invocation::kRun, "/etc/felm/FELM.CFG",
        true},
       {{"--config=nightly.cfg"}, Invocation::kRun, "nightly.cfg", false},
+      {{"--check", "-q", "--config", "x.cfg"}, Invocation::kRun, "x.cfg", true, true},
+      {{"--check", "--help"}, Invocation::kUsageError, "", false},
       {{"--config"}, Invocation::kUsageError, "", false},
       {{"--config="}, Invocation::kUsageError, "", false},
       {{"--config", "a", "--config", "b"}, Invocation::kUsageError, "", false},
@@ -35,6 +38,7 @@ TEST(ArgumentsTest, RunsPrintsOrRefuses) {
     if (c.expected != Invocation::kRun) continue;
     EXPECT_EQ(parsed.options.config_file, c.config_file) << shown;
     EXPECT_EQ(parsed.options.quiet, c.quiet) << shown;
+    EXPECT_EQ(parsed.options.check, c.check) << shown;
   }
 }
 

@@ -21,6 +21,8 @@ namespace felm {
 constexpr const char* kVersionText = kFelmVersionText;
 constexpr const char* kBuildStamp = "14-Oct-94 10:35";
 
+struct CheckState;
+
 // Everything one run owns from start-up to the finish.
 struct RunState {
   explicit RunState(const Host& host);
@@ -46,6 +48,9 @@ struct RunState {
   ArchiveContext archive;
   ArchiveState archive_state;
   bool warnings = false;  // the run ends with exit code 1
+  // Set for a configuration check (--check): the steps then only work out
+  // and report what they would do.
+  CheckState* check = nullptr;
   // Held from start-up to the end, so that a second run keeps off.
   std::unique_ptr<FileHandle> run_lock;
 };

@@ -1,6 +1,7 @@
 #include "driver/section_loop.h"
 
 #include "archive/archive_steps.h"
+#include "driver/check_steps.h"
 #include "config/section_parser.h"
 #include "driver/compaction_step.h"
 #include "driver/files_ra_groups.h"
@@ -50,6 +51,7 @@ void SkipEmptySection(RunState& run) {
 void RunListSteps(RunState& run) {
   std::vector<ListedArea> areas = SelectListedAreas(run.lists, run.settings);
   if (areas.empty()) return SkipEmptySection(run);
+  if (run.check) return CheckListSteps(run, areas);
   ListRunOutcome outcome = MakeLists(run.lists, run.settings, &areas);
   if (!outcome.allfiles_published || !outcome.newfiles_published ||
       !outcome.web_copies_published)
@@ -70,10 +72,14 @@ void RunOneSection(RunState& run) {
     SkipSection(run);
     return;
   }
-  if (run.settings.compress_filebase) RunCompactionStep(run);
+  if (run.settings.compress_filebase) {
+    if (run.check) CheckCompactionStep(run);
+    else RunCompactionStep(run);
+  }
   screen.FastWrite(1, 11, 7, kSeparatorLine);
   if (run.settings.output_allfiles.empty()) {
     screen.FastWrite(1, 9, 7, "Nothing to do!");
+    if (run.check) run.check->report->Item("Lists", "none, OUTPUT_ALLFILES is empty");
     return;
   }
   RunListSteps(run);
@@ -96,6 +102,7 @@ void RunSections(RunState& run) {
   ParseTrace trace;
   while (!run.config_file.Eof()) {
     run.stops.CheckInterrupt();
+    if (run.check) run.check->report->BeginSection();
     ResetSectionDefaults(run.settings);
     screen.GotoXY(1, 12);
     screen.WriteLine(std::string(78, ' '));

@@ -40,7 +40,10 @@ void ReadConfigRa(RunState& run) {
   if (int code = ProbeFileCode(files, run.io, run.config_ra_path))
     run.stops.ConfigRaMissing(run.config_ra_path,
                               Stops::HostProblem(files, run.config_ra_path, code));
-  TakeRunLock(run);
+  // A check keeps out of a run's way and creates nothing.
+  if (!run.check) TakeRunLock(run);
+  else if (files.RunLockHeld(run.board_directory + kRunLockName))
+    run.stops.AnotherRun(files.HostPath(run.board_directory + kRunLockName));
   DosFile file(run.host.files, &run.io);
   file.Assign(run.config_ra_path);
   file.Reset(OpenMode::kRead);
@@ -116,7 +119,7 @@ void StartUp(RunState& run) {
   run.lists.board_directory = run.board_directory;
   run.lists.file_base_directory = FileBaseDirectoryFrom(run.config.file_base_path());
 
-  OpenActivityLog(run);
+  if (!run.check) OpenActivityLog(run);
   FindConfigFile(run);
   run.log.WriteLogLine('+', "FELM Memory available: " +
                                 NumberText(run.host.environment->FreeMemoryBytes()));

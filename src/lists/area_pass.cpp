@@ -78,6 +78,17 @@ std::vector<ListedArea> SelectListedAreas(ListRunContext& context, RunSection& s
   return listed;
 }
 
+bool AreaHeaderReadable(ListRunContext& context, uint32_t area) {
+  std::string header = FdbHeaderPath(context.file_base_directory, area);
+  int code = ProbeFileCode(*context.files, *context.io, header);
+  if (code == dos::kFileNotFound || code == dos::kPathNotFound) return false;
+  if (code != 0) {
+    ReportUnreadable(context, header, ErrorText(static_cast<unsigned>(code)));
+    return false;
+  }
+  return true;
+}
+
 void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists,
                  const std::vector<ListedArea>* preselected) {
   std::vector<ListedArea> selected;
@@ -96,13 +107,7 @@ void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists,
   DescriptionReader reader(&context);
   for (const ListedArea& area : areas) {
     context.stops->CheckInterrupt();
-    std::string header = FdbHeaderPath(context.file_base_directory, area.number);
-    int code = ProbeFileCode(*context.files, *context.io, header);
-    if (code == dos::kFileNotFound || code == dos::kPathNotFound) continue;
-    if (code != 0) {
-      ReportUnreadable(context, header, ErrorText(static_cast<unsigned>(code)));
-      continue;
-    }
+    if (!AreaHeaderReadable(context, area.number)) continue;
     WriteAreaBlock(context, lists, area.number, area.record, out, reader);
   }
 }

@@ -35,6 +35,10 @@ std::vector<ListedArea> SelectListedAreas(ListRunContext& context, RunSection& s
 // The lowest group of low..high that the area belongs to, or -1.
 int32_t LowestGroupInRange(const FileAreaRecord& record, int32_t low, int32_t high);
 
+// Whether the area's header file opens: false without a word when it does
+// not exist; false and reported (ReportUnreadable) when it cannot be read.
+bool AreaHeaderReadable(ListRunContext& context, uint32_t area);
+
 // Writes the area block of every listed area whose header file exists:
 // those of `preselected` when given (the caller has run SelectListedAreas),
 // else of SelectListedAreas. A header file that exists but cannot be read

@@ -89,6 +89,7 @@ class FaultInjectionFileSystem : public FileSystem {
   int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override {
     return target_->TakeRunLock(name, lock);
   }
+  bool RunLockHeld(const std::string& name) override { return target_->RunLockHeld(name); }
 
   // Counts one operation and returns the code of a fault it sets off, or 0.
   // `other_name` is the second name of a rename. For the handles.

@@ -101,6 +101,10 @@ class FileSystem {
     lock->reset();
     return 1;  // invalid function: this file system has no locks
   }
+  // Whether another run holds the run lock on `name`, asked without
+  // creating the file or taking a lock: a file that does not exist is not
+  // held.
+  virtual bool RunLockHeld(const std::string& /*name*/) { return false; }
 };
 
 }  // namespace felm

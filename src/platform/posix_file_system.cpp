@@ -341,3 +341,25 @@ std::string PosixFileSystem::HostPath(const std::string& name) {
 }
 
 }  // namespace felm
+
+namespace felm {
+
+// F_OFD_GETLK tells of a lock another open holds without taking one; the
+// file is opened for reading only, so no write lock could be taken anyway.
+bool PosixFileSystem::RunLockHeld(const std::string& name) {
+  std::string path;
+  if (resolver_.Resolve(name, &path) != dos::kOk) return false;
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return false;
+  struct flock whole = {};
+  whole.l_type = F_WRLCK;
+  whole.l_whence = SEEK_SET;
+  bool held = fcntl(fd, F_OFD_GETLK, &whole) == 0 && whole.l_type != F_UNLCK;
+  close(fd);
+  return held;
+}
+
+}  // namespace felm

@@ -73,6 +73,7 @@ class PosixFileSystem : public FileSystem {
   // it conflicts with every other open of the file, in this process too,
   // and goes away with the descriptor, also when the run is killed.
   int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override;
+  bool RunLockHeld(const std::string& name) override;
 
  private:
   DosPathResolver resolver_;

@@ -107,5 +107,20 @@ TEST_F(PosixLocksTest, FaultInjectionCountsAndFailsSyncs) {
             dos::kSharingViolation);
 }
 
+TEST_F(PosixLocksTest, RunLockHeldAsksWithoutCreatingOrLocking) {
+  PosixFileSystem& files = host_.posix_files();
+  const std::string name = host_.Path("FELM.RUN");
+  EXPECT_FALSE(files.RunLockHeld(name));
+  EXPECT_FALSE(host_.Exists("FELM.RUN"));
+  std::unique_ptr<FileHandle> lock;
+  ASSERT_EQ(files.TakeRunLock(name, &lock), dos::kOk);
+  EXPECT_TRUE(files.RunLockHeld(name));
+  // Asking took nothing: the lock is still the run's alone.
+  std::unique_ptr<FileHandle> second;
+  EXPECT_EQ(files.TakeRunLock(name, &second), dos::kLockViolation);
+  lock.reset();
+  EXPECT_FALSE(files.RunLockHeld(name));
+}
+
 }  // namespace
 }  // namespace felm

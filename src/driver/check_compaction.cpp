@@ -1,0 +1,56 @@
+#include "compaction/compaction_plan.h"
+#include "compaction/compact_file_base.h"
+#include "driver/check_steps.h"
+#include "lists/boxes.h"
+#include "radata/file_base_location.h"
+#include "support/text.h"
+
+namespace felm {
+namespace {
+
+std::string Count(int64_t number, const char* one, const char* many) {
+  return GroupDigits(NumberText(number)) + " " + (number == 1 ? one : many);
+}
+
+std::string AreaChanges(const AreaCompactionPlan& area) {
+  std::string text;
+  auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+  if (area.files_missing) add("missing files created empty");
+  if (area.rewrite) {
+    add(GroupDigits(NumberText(area.removed)) + " of " + Count(area.entries, "entry", "entries") +
+        " removed");
+    add(Count(area.moved, "description", "descriptions") + " moved");
+    add(Count(area.text_bytes - area.text_bytes_after, "byte", "bytes") + " freed");
+  }
+  if (area.index_rebuilt) add("index rebuilt");
+  return text;
+}
+
+std::string PlanSummary(const FileBaseCompactionPlan& plan) {
+  if (plan.changed.empty()) return "no change, " + Count(plan.areas, "area", "areas") + " packed";
+  return GroupDigits(NumberText(static_cast<int64_t>(plan.changed.size()))) + " of " +
+         Count(plan.areas, "area", "areas") + " change: " +
+         Count(plan.removed(), "entry", "entries") + " removed, " +
+         Count(plan.moved(), "description", "descriptions") + " moved, " +
+         Count(plan.bytes_freed(), "byte", "bytes") + " freed";
+}
+
+}  // namespace
+
+void CheckCompactionStep(RunState& run) {
+  CheckReport& report = *run.check->report;
+  FileBaseLocation location =
+      LocateFileBase(*run.host.files, *run.host.environment, run.io, run.stops);
+  CompactionContext context{run.host.files, &run.io, &run.stops, run.host.screen};
+  FileBaseCompactionPlan plan =
+      PlanFileBaseCompaction(context, location.files_ra_path, location.file_base_directory);
+  report.Item("Compaction", PlanSummary(plan));
+  if (plan.unfinished_switch) report.Detail("first completes the switch of a compaction cut short");
+  for (const AreaCompactionPlan& area : plan.changed) {
+    report.Detail(AreaProgressText(area.area, area.name) + ": " + AreaChanges(area));
+    if (area.rewrite) run.check->rewritten_areas.insert(area.area);
+  }
+  run.settings.compress_filebase = false;
+}
+
+}  // namespace felm

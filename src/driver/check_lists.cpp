@@ -1,0 +1,146 @@
+#include <filesystem>
+
+#include "compaction/area_compactor.h"
+#include "driver/check_steps.h"
+#include "errors/error_texts.h"
+#include "lists/area_block.h"
+#include "lists/boxes.h"
+#include "lists/file_entry.h"
+#include "platform/dos_errors.h"
+#include "radata/fdb.h"
+#include "radata/fdb_switch.h"
+#include "support/file_helpers.h"
+#include "support/text.h"
+
+namespace felm {
+namespace {
+
+// The list writers run as in a real run, into nothing: the figures are
+// those of the lists a run would write.
+class DiscardedList : public ListOutput {
+ public:
+  void WriteLine(std::string_view) override {}
+};
+
+// A list in a directory that does not exist cannot be created: the run
+// says so when it publishes its lists, and ends with warnings.
+void ReportListName(RunState& run, const char* label, const std::string& name,
+                    std::string_view kind = "list") {
+  FileSystem& files = *run.host.files;
+  run.check->report->Item(label, CheckedListName(files, name));
+  std::string directory = std::filesystem::path(files.HostPath(name)).parent_path().string();
+  if (directory.empty() || IsDirectory(files, directory)) return;
+  run.stops.Warning("Cannot write " + name + ": " + std::string(ErrorText(dos::kPathNotFound)) +
+                    "; the previous " + std::string(kind) + " stays in place");
+  run.warnings = true;
+}
+
+// A web copy under the name of one of the lists is refused by the run, as
+// DOS names compare.
+void ReportWebCopyName(RunState& run, const char* label, const std::string& name,
+                       std::string_view kind) {
+  if (name.empty()) return;
+  FileSystem& files = *run.host.files;
+  const RunSection& section = run.settings;
+  std::string host = UpperCase(files.HostPath(name));
+  if (host == UpperCase(files.HostPath(section.output_allfiles)) ||
+      (section.want_new_files && host == UpperCase(files.HostPath(section.output_newfiles)))) {
+    run.stops.Warning(name + " is the name of a list: its web copy is not written");
+    run.warnings = true;
+    return;
+  }
+  ReportListName(run, label, name, kind);
+}
+
+void ReportListNames(RunState& run) {
+  const RunSection& section = run.settings;
+  ReportListName(run, "Allfiles list", section.output_allfiles);
+  if (section.want_new_files) ReportListName(run, "Newfiles list", section.output_newfiles);
+  else run.check->report->Item("Newfiles list", "none");
+  ReportWebCopyName(run, "HTML allfiles", section.html_allfiles, "page");
+  if (!section.want_new_files) return;
+  ReportWebCopyName(run, "HTML newfiles", section.html_newfiles, "page");
+  ReportWebCopyName(run, "Atom feed", section.feed_newfiles, "feed");
+}
+
+// An area the planned compaction writes anew is counted as it leaves it:
+// without its removed entries, and without reading descriptions whose
+// order only the compaction puts right.
+void CountAsCompacted(RunState& run, const ListedArea& area, AreaOutput& out) {
+  DosFile header(run.host.files, &run.io);
+  header.Assign(FdbHeaderPath(run.lists.file_base_directory, area.number));
+  header.Reset(OpenMode::kRead);
+  FdbHeader record;
+  while (header.is_open() && header.ReadRecord(record.bytes.data(), record.bytes.size())) {
+    if (!IsRemovedEntry(record) && !record.file_name().empty()) WriteFileEntry(out, record, "");
+  }
+  if (header.is_open()) header.Close();
+  run.io.Take();
+}
+
+void AddTo(ListTotals& run, const ListTotals& area) {
+  run.files += area.files;
+  run.bytes += area.bytes;
+}
+
+// Counts the areas as the list pass writes them; returns how many have a
+// file database.
+int64_t CountEntries(RunState& run, const std::vector<ListedArea>& areas, RunLists& lists) {
+  ListRunContext& context = run.lists;
+  AreaOutput out;
+  out.settings = &run.settings;
+  DescriptionReader reader(&context);
+  int64_t with_files = 0;
+  for (const ListedArea& area : areas) {
+    run.stops.CheckInterrupt();
+    if (!AreaHeaderReadable(context, area.number)) continue;
+    ++with_files;
+    if (run.check->rewritten_areas.count(area.number) == 0) {
+      WriteAreaBlock(context, lists, area.number, area.record, out, reader);
+      continue;
+    }
+    out.allfiles = lists.allfiles;
+    out.newfiles = lists.newfiles;
+    out.StartArea(area.number, area.record.name);
+    CountAsCompacted(run, area, out);
+    AddTo(lists.allfiles_totals, out.listed);
+    AddTo(lists.newfiles_totals, out.fresh);
+  }
+  return with_files;
+}
+
+std::string Figures(const ListTotals& totals) {
+  return GroupDigits(NumberText(totals.files)) + (totals.files == 1 ? " file, " : " files, ") +
+         GroupDigits(NumberText(totals.bytes)) + " bytes";
+}
+
+void ReportFigures(RunState& run, const std::vector<ListedArea>& areas) {
+  CheckReport& report = *run.check->report;
+  DiscardedList allfiles, newfiles;
+  RunLists lists;
+  lists.allfiles = &allfiles;
+  lists.newfiles = run.settings.want_new_files ? &newfiles : nullptr;
+  if (IsPlainFile(*run.host.files, FdbWorkFiles(run.lists.file_base_directory).Marker()))
+    report.Item("File base", "first completes the switch of a compaction cut short");
+  int64_t with_files = CountEntries(run, areas, lists);
+  std::string listed = GroupDigits(NumberText(static_cast<int64_t>(areas.size()))) +
+                       (areas.size() == 1 ? " area" : " areas");
+  if (with_files != static_cast<int64_t>(areas.size()))
+    listed += " (" + GroupDigits(NumberText(with_files)) + " with a file database)";
+  report.Item("Areas", listed);
+  report.Item("Entries", Figures(lists.allfiles_totals));
+  if (lists.newfiles) report.Item("New entries", Figures(lists.newfiles_totals));
+}
+
+}  // namespace
+
+void CheckListSteps(RunState& run, const std::vector<ListedArea>& areas) {
+  ReportListNames(run);
+  if (IsDiskAlmostFull(DiskFreeBytes(*run.host.files))) run.stops.DiskFull();
+  ReportFigures(run, areas);
+  // The setting keeps the screen's "<none>" after a list run, as in a run.
+  if (!run.settings.want_new_files) run.settings.output_newfiles = "<none>";
+  CheckArchiveSteps(run);
+}
+
+}  // namespace felm

@@ -1,0 +1,234 @@
+#include "driver/check_run.h"
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include "driver/driver_test_fixture.h"
+#include "errors/exit_codes.h"
+#include "radata/layout.h"
+
+namespace felm {
+namespace {
+
+// Every file and directory under the test's directory: its bytes and its
+// modification time.
+std::map<std::string, std::string> Snapshot(const std::string& root) {
+  std::map<std::string, std::string> tree;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(root)) {
+    struct stat st = {};
+    lstat(entry.path().c_str(), &st);
+    std::string state = std::to_string(st.st_mtim.tv_sec) + "." +
+                        std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_size);
+    if (entry.is_regular_file()) {
+      std::ifstream in(entry.path(), std::ios::binary);
+      state += " " + std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    tree[entry.path().string()] = state;
+  }
+  return tree;
+}
+
+class CheckRunTest : public DriverTest {
+ protected:
+  int Check(const RunOptions& options = {}) {
+    output_.clear();
+    const auto before = Snapshot(t_.Path(""));
+    int code;
+    try {
+      code = CheckFelm(t_.host(), options, [this](std::string_view line) {
+        output_ += line;
+        output_ += '\n';
+      });
+    } catch (const testing::ProgramExit& exit) {
+      code = exit.code;
+    }
+    EXPECT_EQ(Snapshot(t_.Path("")), before) << "the check changed the board";
+    return code;
+  }
+
+  std::string output_;
+};
+
+TEST_F(CheckRunTest, TellsWhatARunWouldDoAndWritesNothing) {
+  EntrySpec kept;
+  kept.file_name = "KEPT.ZIP";
+  kept.size = 2000;
+  kept.file_date = PackDosDateTime({2024, 3, 14, 10, 0, 0});
+  kept.description = "Stays";
+  EntrySpec deleted = kept;
+  deleted.file_name = "GONE.ZIP";
+  deleted.attribute = layout::fdb_header::kDeleted;
+  EntrySpec old = kept;
+  old.file_name = "OLD.ZIP";
+  old.size = 10;
+  old.file_date = PackDosDateTime({2020, 1, 1, 10, 0, 0});
+  ASSERT_TRUE(WriteArea(t_.Path("ra/fdb"), 1, {deleted, kept, old}));
+  t_.WriteFile("FELM.CFG",
+               "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") + "\r\n"
+               "OUTPUT_NEWFILES " + t_.Path("lists/NEW.TXT") + "\r\n"
+               "HTML_ALLFILES " + t_.Path("lists/all.html") + "\r\n"
+               "NEW_DAYS 7\r\n"
+               "INCLUDE_FAREAS 1-2\r\n"
+               "ARCHIVER nosucharj\r\n"
+               "FDB_AREA 2\r\n"
+               "OUTPT_NEWFILES typo\r\n"
+               "***\r\n"
+               "OUTPUT_ALLFILES " + t_.Path("missing/ALL.TXT") + "\r\n"
+               "***\r\n");
+  EXPECT_EQ(Check(), 1);
+  const std::string lists = t_.Path("lists/");
+  EXPECT_EQ(output_,
+            "Board:          " + t_.Path("ra/CONFIG.RA") + "\n"
+            "FILES.RA:       " + t_.Path("ra/FILES.RA") + "\n"
+            "File base:      " + t_.Path("ra/fdb/") + "\n"
+            "Activity log:   " + t_.Path("ra/SYSTEM.LOG") + " (a run appends to it)\n"
+            "Configuration:  " + t_.Path("FELM.CFG") + "\n"
+            "\n"
+            "Section 1\n"
+            "  ! Unknown line 8 in " + t_.Path("FELM.CFG") + ": OUTPT_NEWFILES typo\n"
+            "  Compaction:     2 of 2 areas change: 1 entry removed, 2 descriptions moved, "
+            "6 bytes freed\n"
+            "                  Area #   1 - Utilities: 1 of 3 entries removed, 2 descriptions "
+            "moved, 6 bytes freed\n"
+            "                  Area #   2 - Utilities: missing files created empty\n"
+            "  Allfiles list:  " + lists + "ALL.TXT\n"
+            "  Newfiles list:  " + lists + "NEW.TXT\n"
+            "  HTML allfiles:  " + lists + "all.html\n"
+            "  Areas:          2 areas (1 with a file database)\n"
+            "  Entries:        2 files, 2,010 bytes\n"
+            "  New entries:    1 file, 2,000 bytes\n"
+            "  ! Requested archiver nosucharj not found! Can't compress allfileslist!\n"
+            "  ! Directory " + t_.Path("ra/files") + " for FDB-area 2 does not exist: "
+            "cannot move " + lists + "ALL.TXT\n"
+            "  ! Directory " + t_.Path("ra/files") + " for FDB-area 2 does not exist: "
+            "cannot move " + lists + "NEW.TXT\n"
+            "\n"
+            "Section 2\n"
+            "  ! Path to allfiles-list or newfiles-list not found!\n"
+            "  ! Directory " + t_.Path("missing/") + " does not exist, so " +
+                t_.Path("missing/ALL.TXT") + " is not written\n"
+            "\n"
+            "Exit code 1: a run would finish with warnings; nothing was written.\n");
+  // The problems also go where a run tells them.
+  EXPECT_EQ(t_.problems().lines().size(), 6u) << t_.problems().Text();
+  EXPECT_FALSE(t_.Exists("ra/FELM.RUN"));
+  EXPECT_EQ(Log(), "");
+  EXPECT_EQ(t_.screen().console(), "");
+}
+
+TEST_F(CheckRunTest, ShowsTheArchiverCommandAndTheMoves) {
+  t_.MakeDir("ra/files");
+  t_.MakeDir("bin");
+  t_.WriteFile("bin/zip", "#!/bin/sh\n");
+  t_.SetEnv("PATH", t_.Path("bin"));
+  t_.WriteFile("FELM.CFG",
+               "COMPRESS_FILEBASE No\r\n"
+               "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") + "\r\n"
+               "INCLUDE_FAREAS 1\r\n"
+               "ARCHIVER zip\r\n"
+               "FDB_AREA 1\r\n"
+               "***\r\n");
+  EXPECT_EQ(Check(), 0);
+  const std::string tail =
+      "  Archiver:       " + t_.Path("bin/zip") + "\n"
+      "  Packs:          " + t_.Path("lists/ALL.ZIP") + "\n"
+      "                  command line: " + t_.Path("bin") + "\\zip " + t_.Path("lists/ALL.ZIP") +
+      " " + t_.Path("lists/ALL.TXT") + " >nul:\n"
+      "                  runs: " + t_.Path("bin/zip") + " " + t_.Path("lists/ALL.ZIP") +
+      " ALL.TXT\n"
+      "  Moves:          " + t_.Path("lists/ALL.TXT") + " to " + t_.Path("ra/files") + "\n"
+      "  Moves:          " + t_.Path("lists/ALL.ZIP") + " to " + t_.Path("ra/files") + "\n"
+      "\n"
+      "Exit code 0: a run would finish without a problem; nothing was written.\n";
+  ASSERT_GE(output_.size(), tail.size());
+  EXPECT_EQ(output_.substr(output_.size() - tail.size()), tail) << output_;
+  EXPECT_TRUE(t_.children().started().empty());
+}
+
+// The check ends where a run would stop, with the stop's code.
+TEST_F(CheckRunTest, EndsWithTheCodeOfTheStopARunWouldMeet) {
+  struct Case {
+    const char* what;
+    const char* compress;
+    std::function<void()> spoil;
+    int code;
+  };
+  const Case cases[] = {
+      {"no FILES.RA", "No", [this] { std::filesystem::remove(t_.Path("ra/FILES.RA")); },
+       kExitFilesRaMissing},
+      {"no FILES.RA for the compaction", "Yes",
+       [this] { std::filesystem::remove(t_.Path("ra/FILES.RA")); }, kExitFileBaseCheck},
+      {"no file base directory", "Yes",
+       [this] { std::filesystem::remove_all(t_.Path("ra/fdb/IDX")); }, kExitFileBaseCheck},
+      {"no FELM.CFG", "Yes", [this] { std::filesystem::remove(t_.Path("FELM.CFG")); },
+       kExitConfigFileMissing},
+  };
+  for (const Case& c : cases) {
+    SetUp();
+    t_.WriteFile("FELM.CFG", std::string("COMPRESS_FILEBASE ") + c.compress + "\r\n" +
+                                 "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") + "\r\n***\r\n");
+    c.spoil();
+    EXPECT_EQ(Check(), c.code) << c.what;
+    const std::string last = "Exit code " + std::to_string(c.code) +
+                             ": a run would stop; nothing was written.\n";
+    EXPECT_EQ(output_.substr(output_.size() - last.size()), last) << c.what;
+    EXPECT_EQ(Run(), c.code) << c.what << ": the run itself";
+  }
+}
+
+TEST_F(CheckRunTest, TellsOfAreaFilesItCannotRead) {
+  std::filesystem::remove(t_.Path("ra/fdb/TXT/FDB1.TXT"));
+  t_.WriteFile("FELM.CFG", "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
+                               "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
+  EXPECT_EQ(Check(), 1);
+  EXPECT_NE(output_.find("  ! " + t_.Path("ra/fdb/TXT/FDB1.TXT")), std::string::npos) << output_;
+}
+
+TEST_F(CheckRunTest, AWebCopyUnderTheNameOfAListEndsWithWarningsAsInARun) {
+  t_.WriteFile("FELM.CFG", "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
+                               "\r\nHTML_ALLFILES " + t_.Path("LISTS/all.txt") +
+                               "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
+  EXPECT_EQ(Check(), 1);
+  EXPECT_NE(output_.find("  ! " + t_.Path("LISTS/all.txt") + " is the name of a list"),
+            std::string::npos)
+      << output_;
+  EXPECT_EQ(Run(), 1);
+}
+
+TEST_F(CheckRunTest, AListInAMissingDirectoryEndsWithWarningsAsInARun) {
+  t_.WriteFile("FELM.CFG", "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
+                               "\r\nOUTPUT_NEWFILES " + t_.Path("gone/NEW.TXT") +
+                               "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
+  EXPECT_EQ(Check(), 1);
+  EXPECT_NE(output_.find("  ! Cannot write " + t_.Path("gone/NEW.TXT") +
+                         ": Path not found; the previous list stays in place"),
+            std::string::npos)
+      << output_;
+  EXPECT_EQ(Run(), 1);
+  EXPECT_NE(t_.problems().Text().find("Cannot write " + t_.Path("gone/NEW.TXT") + ": Path not found"),
+            std::string::npos);
+}
+
+TEST_F(CheckRunTest, StopsWhileAnotherRunHoldsTheBoard) {
+  t_.WriteFile("FELM.CFG", "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") + "\r\n***\r\n");
+  std::unique_ptr<FileHandle> lock;
+  ASSERT_EQ(t_.posix_files().TakeRunLock(t_.Path("ra/FELM.RUN"), &lock), 0);
+  EXPECT_EQ(Check(), kExitAnotherRun);
+  EXPECT_NE(output_.find("Another FELM run holds this board"), std::string::npos) << output_;
+}
+
+TEST_F(CheckRunTest, QuietLeavesOnlyTheProblems) {
+  t_.WriteFile("FELM.CFG", "OUTPUT_ALLFILES " + t_.Path("missing/ALL.TXT") + "\r\n***\r\n");
+  RunOptions options;
+  options.check = true;
+  options.quiet = true;
+  EXPECT_EQ(Check(options), 1);
+  EXPECT_NE(t_.problems().Text().find("Path to allfiles-list"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace felm

@@ -1,0 +1,39 @@
+#ifndef FELM_DRIVER_CHECK_STEPS_H_
+#define FELM_DRIVER_CHECK_STEPS_H_
+
+#include <set>
+#include <vector>
+
+#include "driver/check_report.h"
+#include "driver/run_state.h"
+#include "lists/area_pass.h"
+
+// The steps of a section as the configuration check takes them: each works
+// out and reports what the run's step would do, reading only, and tells the
+// run's warnings with the run's texts.
+namespace felm {
+
+// What a check keeps from step to step.
+struct CheckState {
+  explicit CheckState(CheckReport* r) : report(r) {}
+  CheckReport* report;
+  // Areas whose header and description files the planned compaction
+  // writes anew: the lists are counted as the compaction leaves them.
+  std::set<uint32_t> rewritten_areas;
+};
+
+// What RunCompactionStep would change; turns COMPRESS_FILEBASE off as it
+// does.
+void CheckCompactionStep(RunState& run);
+
+// The lists, the figures of their areas, the archiver's command lines and
+// the moves of one section with at least one area.
+void CheckListSteps(RunState& run, const std::vector<ListedArea>& areas);
+
+// The archiver and the moves of RunArchiveSteps, with the settings they
+// carry to the next section.
+void CheckArchiveSteps(RunState& run);
+
+}  // namespace felm
+
+#endif  // FELM_DRIVER_CHECK_STEPS_H_
