@@ -124,7 +124,7 @@ read_base() {
 }
 
 rounds=${COMPACT_ROUNDS:-3}
-stats() { sort -n | awk '{ v[NR] = $1 } END { printf "%.3f %.3f", v[1], v[int((NR + 1) / 2)] }'; }
+stats() { sort -n | awk '{ v[NR] = $1 } END { printf "%.3f %.3f\n", v[1], v[int((NR + 1) / 2)] }'; }
 : >"$work-times"
 for ((round = 1; round <= rounds; round++)); do
   make_unpacked "$work-c" "$areas" "$entries"
