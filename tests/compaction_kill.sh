@@ -11,14 +11,14 @@ kill_at=$(realpath "$3")
 work=$(mktemp -d /tmp/felm-kill.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-areas=8
+areas=12
 rounds=${KILL_ROUNDS:-30}
 board=$work/board
 
 # The board's files name its own directory, so every round makes it afresh.
 make_board() {
   rm -rf "$board"
-  "$boardgen" "$board" --seed 11 --areas $areas --entries 80 --deleted-share 0.2 \
+  "$boardgen" "$board" --seed 11 --areas $areas --entries 150 --deleted-share 0.2 \
     --out-of-order 0.5 >/dev/null
   cp "$board/FELM.CFG" "$work/full.cfg"
   # Only the compaction: the allfiles setting is empty, so nothing else runs.
@@ -57,7 +57,11 @@ for ((i = 1; i <= rounds; i++)); do
     elif same "$board/FDB" "$work/new" $n; then new=$((new + 1))
     else fail "round $i (killed after ${delay} us): area $n is neither old nor new"; fi
   done
-  if [ -n "$marked" ] || { [ $old -gt 0 ] && [ $new -gt 0 ]; }; then cut_short=$((cut_short + 1)); fi
+  # New files that no switch reached yet count too: the next run drops them.
+  work_files=$(find "$board/FDB" -name 'FDB*.$??' -o -name 'COMPRESS.*' | head -1)
+  if [ -n "$marked" ] || [ -n "$work_files" ] || { [ $old -gt 0 ] && [ $new -gt 0 ]; }; then
+    cut_short=$((cut_short + 1))
+  fi
   cp "$work/full.cfg" "$board/FELM.CFG"
   run_felm || fail "round $i: the run after the kill failed"
   diff -r "$board/FDB" "$work/new" >/dev/null || fail "round $i: the file base is not the compacted one"

@@ -45,6 +45,8 @@ void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
   out.StartArea(area, record.name);
   if (!reader.Open(area)) {
     context.io->Take();
+    if (!reader.problem_file().empty())
+      ReportUnreadable(context, reader.problem_file(), reader.problem_reason());
     return;
   }
   WriteAreaHeaderBox(*out.allfiles, area, out.area_name);

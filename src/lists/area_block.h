@@ -23,9 +23,11 @@ struct RunLists {
 // Writes area `area` into the lists: its title box, its entries and its
 // totals box; into the newfiles list only when it holds new files. An area
 // whose header file holds no record leaves no trace. Adds the area's figures
-// to the run totals. `out` and `reader` are working storage reused from area
-// to area.
-// REQUIRES: the area's header file exists; out.settings is set.
+// to the run totals. Opening the header file is the area's probe: an area
+// whose header file is missing is skipped without a word, one whose header
+// file exists but does not open is reported (ReportUnreadable). `out` and
+// `reader` are working storage reused from area to area.
+// REQUIRES: out.settings is set.
 // Read failures on the area's files are not reported: the pending I/O error
 // they leave is taken and dropped when the area is done, so that it cannot
 // silence later text reads (the footer files).

@@ -28,6 +28,7 @@ struct AreaOutput {
 
   DescriptionLines description;
   std::string line;
+  std::string entry;    // a file entry's lines, each with its CR LF
   std::string pending;  // a comment's text not yet written
 
   // Starts a new area; the working texts keep their storage.

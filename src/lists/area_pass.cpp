@@ -3,13 +3,13 @@
 #include <algorithm>
 
 #include "config/area_selection.h"
+#include "errors/error_texts.h"
+#include "lists/list_stops.h"
+#include "platform/dos_errors.h"
 #include "platform/dos_file.h"
 #include "radata/fdb.h"
 #include "radata/fdb_switch.h"
 #include "support/probe.h"
-#include "errors/error_texts.h"
-#include "lists/list_stops.h"
-#include "platform/dos_errors.h"
 
 namespace felm {
 
@@ -105,9 +105,10 @@ void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists,
   AreaOutput out;
   out.settings = &section;
   DescriptionReader reader(&context);
+  // Opening an area's header file is its probe (WriteAreaBlock): a missing
+  // one is skipped without a word, one that does not open is reported.
   for (const ListedArea& area : areas) {
     context.stops->CheckInterrupt();
-    if (!AreaHeaderReadable(context, area.number)) continue;
     WriteAreaBlock(context, lists, area.number, area.record, out, reader);
   }
 }

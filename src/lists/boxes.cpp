@@ -53,30 +53,37 @@ std::string TotalsFigures(const ListTotals& totals, bool show_size_kb) {
 
 void WriteAreaHeaderBox(ListOutput& list, uint32_t area, std::string_view area_name) {
   list.AreaBlockStarts(area, area_name);
+  // The fixed lines and pieces are made once; every area writes them.
+  static const std::string kTop =
+      Join({" ", box::kDoubleTopLeft, Repeat(box::kDoubleHorizontal, 75), box::kDoubleTopRight});
+  static const std::string kBottom = Join(
+      {" ", box::kDoubleBottomLeft, Repeat(box::kDoubleHorizontal, 75), box::kDoubleBottomRight});
+  static const std::string kShadesIn = Join({" ", box::kVertical, Repeat(box::kShadeDark, 2),
+                                             Repeat(box::kShadeMedium, 2),
+                                             Repeat(box::kShadeLight, 2), " "});
+  static const std::string kShadesOut =
+      Join({" ", Repeat(box::kShadeLight, 2), Repeat(box::kShadeMedium, 2),
+            Repeat(box::kShadeDark, 2), box::kVertical, " "});
   std::string title = Join({"Area  # ", NumberText(area), " : ", area_name});
-  std::string shades_in =
-      Repeat(box::kShadeDark, 2) + Repeat(box::kShadeMedium, 2) + Repeat(box::kShadeLight, 2);
-  std::string shades_out =
-      Repeat(box::kShadeLight, 2) + Repeat(box::kShadeMedium, 2) + Repeat(box::kShadeDark, 2);
-  list.WriteLine(
-      Join({" ", box::kDoubleTopLeft, Repeat(box::kDoubleHorizontal, 75), box::kDoubleTopRight}));
-  list.WriteLine(Join({" ", box::kVertical, shades_in, " ", CenterText(title, 61), " ", shades_out,
-                       box::kVertical, " "}));
-  list.WriteLine(Join(
-      {" ", box::kDoubleBottomLeft, Repeat(box::kDoubleHorizontal, 75), box::kDoubleBottomRight}));
+  list.WriteLine(kTop);
+  list.WriteLine(Join({kShadesIn, CenterText(title, 61), kShadesOut}));
+  list.WriteLine(kBottom);
   list.WriteLine("");
 }
 
 void WriteAreaTotalsBox(ListOutput& list, const ListTotals& totals, bool show_size_kb) {
-  const std::string margin(7, ' ');
+  static const std::string kMargin(7, ' ');
+  static const std::string kTop =
+      Join({kMargin, box::kTopLeft, Repeat(box::kHorizontal, 63), box::kTopRight});
+  static const std::string kBottom =
+      Join({kMargin, box::kBottomLeft, Repeat(box::kHorizontal, 63), box::kBottomRight});
+  static const std::string kLeft = Join({kMargin, box::kVertical, " "});
+  static const std::string kRight = Join({" ", box::kVertical});
   std::string text = "Totals for this area: " + TotalsFigures(totals, show_size_kb);
   list.WriteLine("");
-  list.WriteLine(margin + std::string(box::kTopLeft) + Repeat(box::kHorizontal, 63) +
-                 std::string(box::kTopRight));
-  list.WriteLine(margin + std::string(box::kVertical) + " " + CenterText(text, 61) + " " +
-                 std::string(box::kVertical));
-  list.WriteLine(margin + std::string(box::kBottomLeft) + Repeat(box::kHorizontal, 63) +
-                 std::string(box::kBottomRight));
+  list.WriteLine(kTop);
+  list.WriteLine(Join({kLeft, CenterText(text, 61), kRight}));
+  list.WriteLine(kBottom);
   list.WriteLine("");
 }
 

@@ -168,5 +168,48 @@ TEST(DescriptionLinesTest, AgreesWithTheByteByByteRules) {
   }
 }
 
+// The entry writer's one-piece form must hold exactly the lines Format
+// makes. Sparse specials leave most lines without anything to tidy, so that
+// both the copied and the tidied lines and the pairs split by a break are
+// seen.
+TEST(DescriptionLinesTest, AppendFormattedWritesTheSameLines) {
+  std::mt19937 random(11);
+  const char specials[] = {' ', ' ', '\r', '\n', 0x1A};
+  DescriptionLines lines;
+  for (int round = 0; round < 3000; ++round) {
+    std::string text(random() % 400, 'w');
+    for (char& c : text) {
+      unsigned pick = random() % 40;
+      if (pick < 6) c = ' ';
+      if (pick == 6) c = specials[random() % sizeof(specials)];
+    }
+    if (round % 3 == 0 && text.size() > 2) text.replace(random() % (text.size() - 1), 2, "\r\n");
+    size_t width = 38 + random() % 8;
+    size_t indent = round % 50 == 0 ? 70 : 30 + random() % 8;
+    std::string want = "PREFIX ";
+    std::vector<std::string> reference = ReferenceFormat(text, width, indent);
+    for (size_t k = 0; k < reference.size(); ++k) want += reference[k] + "\r\n";
+    std::string got = "PREFIX ";
+    lines.AppendFormatted(got, text, width, indent);
+    ASSERT_EQ(got, want) << round;
+  }
+}
+
+// Every length around the 16-byte blocks the search works in, with the
+// specials at every place, the last byte and the block edges included.
+TEST(AppendTidiedTest, AgreesWithTheRulesAtEveryLength) {
+  std::mt19937 random(5);
+  const char alphabet[] = {'a', 'a', 'a', ' ', ' ', '\r', '\n'};
+  for (int round = 0; round < 20000; ++round) {
+    std::string text(random() % 100, 'a');
+    for (char& c : text) c = alphabet[random() % sizeof(alphabet)];
+    std::string got = "x ";
+    AppendTidied(got, text);
+    ASSERT_EQ(got, "x " + ReferenceTidy(text)) << round;
+    EXPECT_EQ(NeedsTidying(text), ReferenceTidy(text) != text || text.find('\r') != std::string::npos)
+        << round;
+  }
+}
+
 }  // namespace
 }  // namespace felm

@@ -40,10 +40,20 @@ bool DescriptionReader::Open(uint32_t area) {
   problem_file_.clear();
   problem_reason_.clear();
   header_.Assign(FdbHeaderPath(base, area));
-  // Shared locks: a compaction by another run holds the area's files
-  // exclusively while it switches them.
+  // The open is the area's probe: a missing header file skips the area
+  // without a word, one that exists but does not open is a problem. A code
+  // left by an earlier operation must not decide it. Shared locks: a
+  // compaction by another run holds the area's files exclusively while it
+  // switches them.
+  context_->io->Take();
   header_.Reset(OpenMode::kRead, ShareMode::kDenyWrite);
   StopWhenLocked(header_.name());
+  if (!header_.is_open()) {
+    int code = context_->io->pending();
+    if (code != dos::kFileNotFound && code != dos::kPathNotFound)
+      NoteProblem(header_.name(), std::string(ErrorText(static_cast<unsigned>(code))));
+    return false;
+  }
   // Only whole records count: a short record at the end is not an entry.
   record_count_ = header_.is_open() ? header_.Size() / static_cast<int64_t>(kRecordSize) : 0;
   records_read_ = 0;

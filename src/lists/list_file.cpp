@@ -69,6 +69,11 @@ void ListFile::WriteLine(std::string_view text) {
   });
 }
 
+void ListFile::WriteLines(std::string_view lines) {
+  if (copy_) copy_->Append(lines);
+  WriteBytes(lines);
+}
+
 void ListFile::WriteBytes(std::string_view bytes) {
   if (failure_ != 0) return;
   Guarded([this, bytes] { file_.WriteBlock(bytes.data(), bytes.size()); });

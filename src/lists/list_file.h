@@ -41,6 +41,7 @@ class ListFile : public ListOutput {
   // Creates the temporary file under the first free temporary name.
   void Create();
   void WriteLine(std::string_view text) override;
+  void WriteLines(std::string_view lines) override;
   // Raw bytes without a line end (the viewer prefix). They are not part of
   // the list's text, so a copy does not get them.
   void WriteBytes(std::string_view bytes);

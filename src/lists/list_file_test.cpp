@@ -150,5 +150,26 @@ TEST_F(ListFileTest, ReplacedListKeepsOwnerAndGroupWhereTheRunMaySetThem) {
   EXPECT_EQ(st.st_gid, 65534u);
 }
 
+// Lines written one at a time and an entry written in one piece reach the
+// list and its copy alike; the viewer prefix reaches only the list.
+TEST_F(ListFileTest, WholeLinesReachTheListAndItsCopy) {
+  struct RecordingCopy : ListCopy {
+    void Append(std::string_view bytes) override { text.append(bytes); }
+    void AreasToCome(const std::vector<AreaTitle>&) override {}
+    void AreaBlockStarts(uint32_t, std::string_view) override {}
+    void AreaBlocksEnd() override {}
+    std::string text;
+  } copy;
+  ListFile list(&host_.files(), &io_, "LIST.TXT", "1.A");
+  list.Create();
+  list.SetCopy(&copy);
+  list.WriteBytes("MZ");
+  list.WriteLine("head");
+  list.WriteLines("entry line 1\r\n   line 2\r\n");
+  EXPECT_EQ(list.Publish(), 0);
+  EXPECT_EQ(host_.ReadFile("LIST.TXT"), "MZhead\r\nentry line 1\r\n   line 2\r\n");
+  EXPECT_EQ(copy.text, "head\r\nentry line 1\r\n   line 2\r\n");
+}
+
 }  // namespace
 }  // namespace felm

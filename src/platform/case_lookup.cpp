@@ -3,7 +3,10 @@
 #include <dirent.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstring>
+#include <string_view>
 #include <vector>
 
 #include "platform/out_of_memory.h"
@@ -15,11 +18,16 @@ constexpr size_t kMaxCachedDirectories = 64;
 // Listings of directories changed more recently than this are not cached.
 constexpr time_t kSettleSeconds = 2;
 
-std::string AsciiLower(std::string text) {
-  for (char& c : text) {
-    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+char AsciiLowerChar(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+// strcmp with A-Z taken as a-z.
+int CompareIgnoringCase(const char* a, const char* b) {
+  for (;; ++a, ++b) {
+    unsigned char x = static_cast<unsigned char>(AsciiLowerChar(*a));
+    unsigned char y = static_cast<unsigned char>(AsciiLowerChar(*b));
+    if (x != y) return x < y ? -1 : 1;
+    if (x == 0) return 0;
   }
-  return text;
 }
 
 bool Exists(const std::string& path) {
@@ -83,8 +91,15 @@ std::string CaseLookup::Find(const std::string& path) {
 std::string CaseLookup::MatchEntry(const std::string& directory, const std::string& name) {
   const Listing* listing = ListingOf(directory);
   if (listing == nullptr) return "";
-  auto it = listing->names.find(AsciiLower(name));
-  return it == listing->names.end() ? "" : it->second;
+  const char* names = listing->names.data();
+  std::string wanted = name;  // zero-ended for the comparisons
+  auto it = std::lower_bound(listing->sorted.begin(), listing->sorted.end(), wanted,
+                             [names](uint32_t entry, const std::string& key) {
+                               return CompareIgnoringCase(names + entry, key.c_str()) < 0;
+                             });
+  if (it == listing->sorted.end() || CompareIgnoringCase(names + *it, wanted.c_str()) != 0)
+    return "";
+  return names + *it;
 }
 
 const CaseLookup::Listing* CaseLookup::ListingOf(const std::string& directory) {
@@ -104,20 +119,26 @@ const CaseLookup::Listing* CaseLookup::ListingOf(const std::string& directory) {
   // Without memory for the listing no answer would be right.
   if (dir == nullptr && errno == ENOMEM) OutOfMemory();
   if (dir == nullptr) return nullptr;
-  Listing listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, {}};
+  Listing listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, {}, {}};
   for (;;) {
     errno = 0;
     dirent* entry = readdir(dir);
     if (entry == nullptr) break;
-    std::string entry_name = entry->d_name;
+    std::string_view entry_name = entry->d_name;
     if (entry_name == "." || entry_name == "..") continue;
-    // Of several case variants the one that sorts first wins, so that the
-    // choice does not depend on the directory's order.
-    auto [it, inserted] = listing.names.emplace(AsciiLower(entry_name), entry_name);
-    if (!inserted && entry_name < it->second) it->second = entry_name;
+    listing.sorted.push_back(static_cast<uint32_t>(listing.names.size()));
+    listing.names.append(entry_name);
+    listing.names.push_back('\0');
   }
   if (errno == ENOMEM) OutOfMemory();
   closedir(dir);
+  // Of several case variants the one that sorts first wins, so that the
+  // choice does not depend on the directory's order.
+  const char* names = listing.names.data();
+  std::sort(listing.sorted.begin(), listing.sorted.end(), [names](uint32_t a, uint32_t b) {
+    int order = CompareIgnoringCase(names + a, names + b);
+    return order != 0 ? order < 0 : std::strcmp(names + a, names + b) < 0;
+  });
 
   time_t now = time(nullptr);
   bool settled = now - st.st_mtim.tv_sec > kSettleSeconds;

@@ -3,9 +3,11 @@
 
 #include <sys/types.h>
 
+#include <cstdint>
 #include <ctime>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 namespace felm {
 
@@ -27,19 +29,25 @@ class CaseLookup {
   // REQUIRES: `path` is absolute and normalised (no "." or ".." components).
   std::string Find(const std::string& path);
 
+  // The entry of `directory` matching `name` case-insensitively; empty when
+  // none does.
+  std::string MatchEntry(const std::string& directory, const std::string& name);
+
  private:
   struct Listing {
     dev_t device = 0;
     ino_t inode = 0;
     timespec modified{};
     timespec changed{};
-    // Lower-cased name to the entry's spelling.
-    std::unordered_map<std::string, std::string> names;
+    // Every entry's name, each ended by a zero byte, and where each starts,
+    // sorted by the name ignoring case and then by the name itself, so that
+    // of several case variants the one that sorts first comes first. Board
+    // directories hold tens of thousands of files; this keeps a listing
+    // near the size of the names themselves.
+    std::string names;
+    std::vector<uint32_t> sorted;
   };
 
-  // The entry of `directory` matching `name` case-insensitively; empty when
-  // none does.
-  std::string MatchEntry(const std::string& directory, const std::string& name);
   const Listing* ListingOf(const std::string& directory);
 
   std::unordered_map<std::string, Listing> cache_;

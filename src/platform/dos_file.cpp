@@ -98,8 +98,13 @@ void DosFile::Close() {
 
 bool DosFile::FillReadBuffer() {
   if (read_buffer_.size() != kReadBufferSize) read_buffer_.resize(kReadBufferSize);
+  // Asking for no more than the rest of the file saves the read that would
+  // only find its end. Past the size seen at the open, a file that grew
+  // since is read on all the same.
+  size_t wanted = read_buffer_.size();
+  if (size_ > position_) wanted = static_cast<size_t>(std::min<int64_t>(size_ - position_, wanted));
   size_t got = 0;
-  int code = handle_->Read(read_buffer_.data(), read_buffer_.size(), &got);
+  int code = handle_->Read(read_buffer_.data(), wanted, &got);
   read_begin_ = 0;
   read_end_ = got;
   if (code != 0) {
@@ -166,7 +171,16 @@ void DosFile::WriteBlock(const void* data, size_t size) {
   write_buffer_.append(static_cast<const char*>(data), size);
   position_ += static_cast<int64_t>(size);
   size_ = std::max(size_, position_);
-  if (!append_ && write_buffer_.size() >= kWriteBufferSize) Flush();
+  if (!append_ && write_buffer_.size() >= kWriteBufferSize) FlushWholeChunks();
+}
+
+void DosFile::FlushWholeChunks() {
+  // Whole 64 KB pieces only, so that every write of a long file starts and
+  // ends on a page boundary; the rest waits for the next bytes.
+  size_t whole = write_buffer_.size() / kWriteBufferSize * kWriteBufferSize;
+  int code = handle_->Write(write_buffer_.data(), whole);
+  write_buffer_.erase(0, whole);
+  if (code != 0) io_->Fail(code);
 }
 
 void DosFile::Seek(int64_t position) {

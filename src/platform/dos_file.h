@@ -72,6 +72,7 @@ class DosFile {
 
  private:
   bool FillReadBuffer();
+  void FlushWholeChunks();
   void ResetBuffers();
   void OpenWith(OpenMode mode, ShareMode share = ShareMode::kCompatibility);
 

@@ -1,5 +1,7 @@
 #include "platform/dos_path_resolver.h"
 
+#include <sys/stat.h>
+
 #include <vector>
 
 #include "platform/dos_errors.h"
@@ -78,6 +80,58 @@ std::string CurrentDriveRoot(const DriveRoots& drives, const std::string& curren
   return best;
 }
 
+// Where the last component of a DOS name starts: after its last separator,
+// or after its drive.
+size_t LastComponentStart(std::string_view name) {
+  size_t split = name.find_last_of("\\/");
+  if (split != std::string_view::npos) return split + 1;
+  return DriveIndex(name) >= 0 ? 2 : 0;
+}
+
+// Whether the name's host path depends on the current directory: all but
+// host paths and rooted names on a drive mapped to an absolute directory.
+bool DependsOnCurrentDirectory(std::string_view name, const DriveRoots& drives) {
+  if (!name.empty() && name.front() == '/') return false;
+  int drive = DriveIndex(name);
+  if (drive < 0 || name.size() < 3 || !IsSeparator(name[2])) return true;
+  return drives[drive].empty() || drives[drive].front() != '/';
+}
+
+// A directory part, read with the same drives and current directory, always
+// resolves to the same host directory.
+std::string DirectoryKey(std::string_view directory, const DriveRoots& drives,
+                         const std::string& current) {
+  std::string key;
+  key.reserve(directory.size() + current.size() + 2);
+  key.append(directory);
+  key += '\0';
+  key += current;
+  for (size_t i = 0; i < drives.size(); ++i) {
+    if (drives[i].empty()) continue;
+    key += '\0';
+    key += static_cast<char>('A' + i);
+    key += drives[i];
+  }
+  return key;
+}
+
+std::string JoinHostPath(const std::string& directory, std::string_view name) {
+  std::string path = directory;
+  if (path.empty() || path.back() != '/') path += '/';
+  path += name;
+  return path;
+}
+
+bool HostPathExists(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0;
+}
+
+bool IsHostDirectory(const std::string& path) {
+  struct stat st;
+  return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
 }  // namespace
 
 int DosNameToHostPath(std::string_view name, const DriveRoots& drives,
@@ -112,7 +166,7 @@ std::string DosPathResolver::DriveRoot(int drive) {
   return environment_->Get(name).value_or("");
 }
 
-int DosPathResolver::Lexical(std::string_view name, std::string* lexical) {
+DriveRoots DosPathResolver::DrivesFor(std::string_view name) {
   // Only the drives the name can refer to are looked up: its own, or all
   // of them to find the current drive.
   DriveRoots drives;
@@ -122,27 +176,71 @@ int DosPathResolver::Lexical(std::string_view name, std::string* lexical) {
   } else if (!name.empty() && name.front() != '/') {
     for (int i = 0; i < 26; ++i) drives[i] = DriveRoot(i + 1);
   }
-  return DosNameToHostPath(name, drives, environment_->CurrentDirectory(), lexical);
+  return drives;
 }
 
 int DosPathResolver::Resolve(std::string_view name, std::string* path) {
-  std::string lexical;
-  int code = Lexical(name, &lexical);
-  if (code != dos::kOk) return code;
-  *path = case_lookup_.Find(lexical);
-  return dos::kOk;
+  return ResolveName(name, true, path);
 }
 
 int DosPathResolver::ResolveForOpen(std::string_view name, std::string* path) {
+  return ResolveName(name, false, path);
+}
+
+bool DosPathResolver::CaseVariantOf(const std::string& path, std::string* variant) {
+  size_t slash = path.rfind('/');
+  if (slash == std::string::npos || slash + 1 == path.size()) return false;
+  std::string directory = slash == 0 ? "/" : path.substr(0, slash);
+  std::string match = case_lookup_.MatchEntry(directory, path.substr(slash + 1));
+  if (match.empty() || match == path.substr(slash + 1)) return false;
+  *variant = JoinHostPath(directory, match);
+  return true;
+}
+
+int DosPathResolver::ResolveDirectory(std::string_view directory, const DriveRoots& drives,
+                                      const std::string& current, std::string* host_directory) {
+  // "" and "C:" name the current directory (of the drive).
+  std::string text(directory);
+  if (text.empty() || text.back() == ':') text += '.';
   std::string lexical;
-  int code = Lexical(name, &lexical);
+  int code = DosNameToHostPath(text, drives, current, &lexical);
   if (code != dos::kOk) return code;
-  size_t slash = lexical.rfind('/');
-  if (slash == 0 || slash == std::string::npos || slash + 1 == lexical.size()) {
+  *host_directory = case_lookup_.Find(lexical);
+  while (host_directory->size() > 1 && host_directory->back() == '/') host_directory->pop_back();
+  return dos::kOk;
+}
+
+int DosPathResolver::ResolveName(std::string_view name, bool match_last_component,
+                                 std::string* path) {
+  DriveRoots drives = DrivesFor(name);
+  size_t split = LastComponentStart(name);
+  std::string_view leaf = name.substr(split);
+  // The current directory is asked for only when the name depends on it.
+  bool uses_current = DependsOnCurrentDirectory(name, drives);
+  std::string current = uses_current ? environment_->CurrentDirectory() : "/";
+  if (leaf.empty() || leaf == "." || leaf == "..") {
+    std::string lexical;
+    int code = DosNameToHostPath(name, drives, current, &lexical);
+    if (code != dos::kOk) return code;
     *path = case_lookup_.Find(lexical);
     return dos::kOk;
   }
-  *path = case_lookup_.Find(lexical.substr(0, slash)) + lexical.substr(slash);
+
+  std::string_view directory = name.substr(0, split);
+  std::string key = DirectoryKey(directory, drives, uses_current ? current : "");
+  std::string resolved;
+  const std::string* host_directory = directories_.Find(key);
+  if (host_directory == nullptr) {
+    int code = ResolveDirectory(directory, drives, current, &resolved);
+    if (code != dos::kOk) return code;
+    // A directory that is not there yet is looked for again next time.
+    if (IsHostDirectory(resolved)) directories_.Remember(key, resolved);
+    host_directory = &resolved;
+  }
+  *path = JoinHostPath(*host_directory, leaf);
+  std::string variant;
+  if (match_last_component && !HostPathExists(*path) && CaseVariantOf(*path, &variant))
+    *path = std::move(variant);
   return dos::kOk;
 }
 

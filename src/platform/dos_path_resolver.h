@@ -7,6 +7,7 @@
 
 #include "platform/case_lookup.h"
 #include "platform/environment.h"
+#include "platform/resolved_directories.h"
 
 namespace felm {
 
@@ -41,19 +42,36 @@ class DosPathResolver {
 
   // The host path of a DOS name, each component matched to the disk's
   // spelling case-insensitively (see CaseLookup). Returns 0 or a DOS code.
+  // The directory part is resolved once per run (see ResolvedDirectories).
   int Resolve(std::string_view name, std::string* path);
-  // Like Resolve, but the last component stays as written.
+  // Like Resolve, but the last component stays as written: the caller opens
+  // the file, which tells whether it exists, and only when it does not asks
+  // CaseVariantOf for another spelling. Saves a look at the disk per open.
   int ResolveForOpen(std::string_view name, std::string* path);
+  // The spelling of the entry in the directory of `path` that matches its
+  // last component case-insensitively, as a whole path; false when there is
+  // none other than `path` itself.
+  bool CaseVariantOf(const std::string& path, std::string* variant);
+  // FELM created, renamed or removed `host_path`: the directories remembered
+  // at or below it are resolved afresh.
+  void Forget(const std::string& host_path) { directories_.ForgetAt(host_path); }
   // The host root of drive `drive` (1 A:, 2 B:, ...); empty when unmapped.
   std::string DriveRoot(int drive);
   std::string CurrentDirectory() { return environment_->CurrentDirectory(); }
 
  private:
-  // The name as a host path, before any look at the disk.
-  int Lexical(std::string_view name, std::string* lexical);
+  int ResolveName(std::string_view name, bool match_last_component, std::string* path);
+  // The host directory of the directory part of a name; `drives` and
+  // `current` are those the name was read with.
+  int ResolveDirectory(std::string_view directory, const DriveRoots& drives,
+                       const std::string& current, std::string* host_directory);
+  // The drive roots a name can refer to: its own drive's, or all of them to
+  // find the current drive; none for a host path.
+  DriveRoots DrivesFor(std::string_view name);
 
   Environment* environment_;
   CaseLookup case_lookup_;
+  ResolvedDirectories directories_;
 };
 
 }  // namespace felm

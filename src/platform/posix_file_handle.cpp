@@ -33,6 +33,7 @@ int PosixFileHandle::Read(void* buffer, size_t size, size_t* got) {
 
 int PosixFileHandle::Write(const void* data, size_t size) {
   if (fd_ < 0) return dos::kInvalidHandle;
+  size_at_open_ = -1;
   const char* in = static_cast<const char*>(data);
   size_t done = 0;
   while (done < size) {
@@ -56,6 +57,11 @@ int PosixFileHandle::Seek(int64_t offset) {
 int PosixFileHandle::Size(int64_t* size) {
   *size = 0;
   if (fd_ < 0) return dos::kInvalidHandle;
+  if (size_at_open_ >= 0) {
+    *size = size_at_open_;
+    size_at_open_ = -1;
+    return dos::kOk;
+  }
   struct stat st;
   if (fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
   *size = static_cast<int64_t>(st.st_size);
@@ -74,6 +80,8 @@ int PosixFileHandle::Sync() {
 
 int PosixFileHandle::Lock(bool exclusive) {
   if (fd_ < 0) return dos::kInvalidHandle;
+  // What the file held before the lock may have been changing.
+  size_at_open_ = -1;
   struct flock lock = {};
   lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
   lock.l_whence = SEEK_SET;

@@ -14,6 +14,9 @@ class PosixFileHandle : public FileHandle {
  public:
   // Takes ownership of `fd`.
   explicit PosixFileHandle(int fd) : fd_(fd) {}
+  // `size_at_open` is the size the opener has just read with fstat; the
+  // first Size() answers it instead of asking again.
+  PosixFileHandle(int fd, int64_t size_at_open) : fd_(fd), size_at_open_(size_at_open) {}
   ~PosixFileHandle() override;
   PosixFileHandle(const PosixFileHandle&) = delete;
   PosixFileHandle& operator=(const PosixFileHandle&) = delete;
@@ -36,6 +39,7 @@ class PosixFileHandle : public FileHandle {
 
  private:
   int fd_;
+  int64_t size_at_open_ = -1;  // -1: ask the system
 };
 
 }  // namespace felm

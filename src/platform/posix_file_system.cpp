@@ -125,32 +125,57 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+int OpenRetryingOnSignal(const std::string& path, OpenMode mode) {
+  int fd;
+  do {
+    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC,
+              mode == OpenMode::kCreatePrivate ? 0600 : 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
 }  // namespace
 
 PosixFileSystem::PosixFileSystem(Environment* environment) : resolver_(environment) {}
 
 int PosixFileSystem::Open(const std::string& name, OpenMode mode,
                           std::unique_ptr<FileHandle>* file) {
-  file->reset();
   std::string path;
-  int code = mode == OpenMode::kCreateAsNamed ? resolver_.ResolveForOpen(name, &path)
-                                              : resolver_.Resolve(name, &path);
+  struct stat opened;
+  return OpenResolved(name, mode, file, &path, &opened);
+}
+
+int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
+                                  std::unique_ptr<FileHandle>* file, std::string* path,
+                                  struct stat* opened) {
+  file->reset();
+  // A new file takes an existing case variant's name; an existing file is
+  // simply opened as written, and only when that fails is a variant sought.
+  bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew ||
+                 mode == OpenMode::kCreatePrivate;
+  // A work file's name is used as written: no variant is sought at all.
+  bool as_named = mode == OpenMode::kCreateAsNamed;
+  int code = creates ? resolver_.Resolve(name, path) : resolver_.ResolveForOpen(name, path);
   if (code != dos::kOk) return code;
-  int fd;
-  do {
-    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC,
-              mode == OpenMode::kCreatePrivate ? 0600 : 0666);
-  } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
+  if (creates || as_named) resolver_.Forget(*path);
+  int fd = OpenRetryingOnSignal(*path, mode);
+  int err = fd < 0 ? errno : 0;
+  std::string variant;
+  if (err == ENOENT && !creates && !as_named && resolver_.CaseVariantOf(*path, &variant)) {
+    *path = std::move(variant);
+    fd = OpenRetryingOnSignal(*path, mode);
+    err = fd < 0 ? errno : 0;
+  }
+  if (fd < 0) return DosErrorFromErrno(PathErrno(err, *path));
   // A directory opens for reading on the host; under DOS it never opens.
-  struct stat st;
-  if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+  if (fstat(fd, opened) != 0 || S_ISDIR(opened->st_mode)) {
     close(fd);
     return dos::kAccessDenied;
   }
-  *file = std::make_unique<PosixFileHandle>(fd);
+  *file = std::make_unique<PosixFileHandle>(fd, static_cast<int64_t>(opened->st_size));
   return dos::kOk;
 }
+
 
 namespace {
 
@@ -159,10 +184,11 @@ namespace {
 // settled; more mean something keeps replacing the file.
 constexpr int kLockTries = 8;
 
-bool SameFile(int fd, const std::string& path) {
-  struct stat by_fd, by_name;
-  return fstat(fd, &by_fd) == 0 && stat(path.c_str(), &by_name) == 0 &&
-         by_fd.st_dev == by_name.st_dev && by_fd.st_ino == by_name.st_ino;
+// True when `path` still names the file that was opened as `opened`.
+bool StillNamed(const struct stat& opened, const std::string& path) {
+  struct stat by_name;
+  return stat(path.c_str(), &by_name) == 0 && opened.st_dev == by_name.st_dev &&
+         opened.st_ino == by_name.st_ino;
 }
 
 }  // namespace
@@ -171,18 +197,16 @@ int PosixFileSystem::OpenShared(const std::string& name, OpenMode mode, ShareMod
                                 std::unique_ptr<FileHandle>* file) {
   if (share == ShareMode::kCompatibility) return Open(name, mode, file);
   file->reset();
-  std::string path;
-  int code = mode == OpenMode::kCreateAsNamed ? resolver_.ResolveForOpen(name, &path)
-                                              : resolver_.Resolve(name, &path);
-  if (code != dos::kOk) return code;
   for (int attempt = 0; attempt < kLockTries; ++attempt) {
     std::unique_ptr<FileHandle> handle;
-    code = Open(name, mode, &handle);
+    std::string path;
+    struct stat opened;
+    int code = OpenResolved(name, mode, &handle, &path, &opened);
     if (code != dos::kOk) return code;
     auto* posix = static_cast<PosixFileHandle*>(handle.get());
     code = posix->Lock(share == ShareMode::kDenyAll);
     if (code != dos::kOk) return code;
-    if (SameFile(posix->fd(), path)) {
+    if (StillNamed(opened, path)) {
       *file = std::move(handle);
       return dos::kOk;
     }
@@ -267,6 +291,7 @@ int PosixFileSystem::Delete(const std::string& name) {
   std::string path;
   int code = resolver_.Resolve(name, &path);
   if (code != dos::kOk) return code;
+  resolver_.Forget(path);
   if (unlink(path.c_str()) != 0) return DosErrorFromErrno(PathErrno(errno, path));
   return dos::kOk;
 }
@@ -276,6 +301,8 @@ int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   int code = resolver_.Resolve(from, &from_path);
   if (code == dos::kOk) code = resolver_.Resolve(to, &to_path);
   if (code != dos::kOk) return code;
+  resolver_.Forget(from_path);
+  resolver_.Forget(to_path);
   int err = RenameNoReplace(from_path, to_path);
   if (err == EEXIST || err == ENOTEMPTY) return dos::kAccessDenied;
   return DosErrorFromErrno(RenameErrno(err, from_path));
@@ -286,6 +313,8 @@ int PosixFileSystem::Replace(const std::string& from, const std::string& to) {
   int code = resolver_.Resolve(from, &from_path);
   if (code == dos::kOk) code = resolver_.Resolve(to, &to_path);
   if (code != dos::kOk) return code;
+  resolver_.Forget(from_path);
+  resolver_.Forget(to_path);
   return DosErrorFromErrno(RenameErrno(ReplaceKeepingPlace(from_path, to_path), from_path));
 }
 

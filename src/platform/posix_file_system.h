@@ -1,6 +1,8 @@
 #ifndef FELM_PLATFORM_POSIX_FILE_SYSTEM_H_
 #define FELM_PLATFORM_POSIX_FILE_SYSTEM_H_
 
+#include <sys/stat.h>
+
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -76,6 +78,9 @@ class PosixFileSystem : public FileSystem {
   bool RunLockHeld(const std::string& name) override;
 
  private:
+  // Open, also giving the host path that was opened and its fstat.
+  int OpenResolved(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file,
+                   std::string* path, struct stat* opened);
   DosPathResolver resolver_;
 };
 

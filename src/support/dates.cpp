@@ -110,25 +110,49 @@ std::string LogDateText(int month, int day) {
   return ZeroPad(day, 2) + " " + std::string(MonthNames(month));
 }
 
-std::string EntryDateText(DosDateTime value, std::string_view date_format, bool* wide) {
+size_t FormatEntryDate(DosDateTime value, std::string_view date_format,
+                       char (&out)[kEntryDateCapacity], bool* wide) {
   DateFields date = UnpackDosDateTime(value);
   // The file database may hold any bits; a broken date still shows as one.
   if (date.month < 1 || date.month > 12) date.month = 1;
   if (date.day < 1) date.day = 1;
-  bool is_wide = false;
-  std::string text;
-  if (date_format == "YY-MM-DD") {
-    text = DateStyleText("Jap", date.year, date.month, date.day);
-  } else if (date_format == "DD-MMM-YY") {
-    text = NamedMonthDateText(date.year, date.month, date.day);
-    is_wide = true;
-  } else if (date_format == "MM-DD-YY") {
-    text = DateStyleText("Ame", date.year, date.month, date.day);
-  } else {
-    text = DateStyleText("Eur", date.year, date.month, date.day);
-  }
+  // The years of a DOS date (1980 to 2107) always have two last digits.
+  const int yy = date.year % 100;
+  auto two_digits = [](char* at, int value) {
+    at[0] = static_cast<char>('0' + value / 10 % 10);
+    at[1] = static_cast<char>('0' + value % 10);
+  };
+  bool is_wide = date_format == "DD-MMM-YY";
   if (wide != nullptr) *wide = is_wide;
-  return Cut(text, 9);
+  if (is_wide) {
+    two_digits(out, date.day);
+    out[2] = '-';
+    std::string_view month = MonthNames(date.month);
+    std::copy(month.begin(), month.end(), out + 3);
+    out[6] = '-';
+    two_digits(out + 7, yy);
+    return 9;
+  }
+  int first = date.day, second = date.month, third = yy;
+  if (date_format == "YY-MM-DD") {
+    first = yy;
+    third = date.day;
+  } else if (date_format == "MM-DD-YY") {
+    first = date.month;
+    second = date.day;
+  }
+  two_digits(out, first);
+  out[2] = '-';
+  two_digits(out + 3, second);
+  out[5] = '-';
+  two_digits(out + 6, third);
+  return 8;
+}
+
+std::string EntryDateText(DosDateTime value, std::string_view date_format, bool* wide) {
+  char text[kEntryDateCapacity];
+  size_t length = FormatEntryDate(value, date_format, text, wide);
+  return std::string(text, length);
 }
 
 DosDateTime ComputeNewFilesCutoff(int16_t days, const LocalDateTime& today) {

@@ -44,6 +44,11 @@ std::string LogDateText(int month, int day);
 // The date text of a list entry in the form named by `date_format` (already
 // upper case). *wide becomes true for the 9-character DD-MMM-YY form.
 std::string EntryDateText(DosDateTime value, std::string_view date_format, bool* wide);
+// EntryDateText written into `out`, without a text of its own; returns its
+// length. *wide as for EntryDateText.
+constexpr size_t kEntryDateCapacity = 9;
+size_t FormatEntryDate(DosDateTime value, std::string_view date_format,
+                       char (&out)[kEntryDateCapacity], bool* wide);
 // Today at 00:00:00 minus `days` calendar days (a negative count gives a
 // later day), packed; 0 before 1980. A file is new when its date is greater
 // as a signed number. Because dates from 2044 on pack negative, a cut-off

@@ -13,6 +13,8 @@ struct BoardParams {
   uint32_t seed = 1;
   int areas = 10;
   int entries_per_area = 20;
+  // When above entries_per_area, each area holds between the two.
+  int max_entries_per_area = 0;
   int min_description = 40;  // bytes
   int max_description = 400;
   double new_share = 0.1;       // files dated within the last new_days days

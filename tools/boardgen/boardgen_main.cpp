@@ -15,8 +15,9 @@ namespace {
 
 constexpr char kUsage[] =
     "usage: felm-boardgen <dir> [--seed N] [--areas N] [--entries N] [--min-desc N]"
-    " [--max-desc N] [--new-share F] [--groups N] [--new-days N] [--deleted-share F]"
-    " [--out-of-order F] [--packed] [--today YYYY-MM-DD] [--dos-drive X=HOSTDIR]\n"
+    " [--max-entries N] [--max-desc N] [--new-share F] [--groups N] [--new-days N]"
+    " [--deleted-share F] [--out-of-order F] [--packed] [--today YYYY-MM-DD]"
+    " [--dos-drive X=HOSTDIR]\n"
     "       felm-boardgen --help\n";
 
 constexpr char kHelp[] =
@@ -28,8 +29,9 @@ constexpr char kHelp[] =
     "order) and its FELM.CFG asks for a compaction.\n"
     "\n"
     "  --seed N            random seed (1)\n"
-    "  --areas N           number of file areas (10)\n"
+    "  --areas N           number of file areas, up to 65535 (10)\n"
     "  --entries N         entries per area (20)\n"
+    "  --max-entries N     each area holds --entries to N entries\n"
     "  --min-desc N        shortest description in bytes (40)\n"
     "  --max-desc N        longest description in bytes (400)\n"
     "  --new-share F       share of files dated within NEW_DAYS, 0 to 1 (0.1)\n"
@@ -73,8 +75,10 @@ bool ParseDate(std::string_view text, felm::LocalDateTime* today) {
 
 bool ParseOption(const std::string& name, const std::string& value, felm::BoardParams* p) {
   if (name == "--seed") return ParseInt(value, &p->seed);
-  if (name == "--areas") return ParseInt(value, &p->areas) && p->areas >= 0 && p->areas <= 9999;
+  if (name == "--areas") return ParseInt(value, &p->areas) && p->areas >= 0 && p->areas <= 65535;
   if (name == "--entries") return ParseInt(value, &p->entries_per_area) && p->entries_per_area >= 0;
+  if (name == "--max-entries")
+    return ParseInt(value, &p->max_entries_per_area) && p->max_entries_per_area >= 0;
   if (name == "--min-desc") return ParseInt(value, &p->min_description) && p->min_description >= 0;
   if (name == "--max-desc") return ParseInt(value, &p->max_description) && p->max_description >= 0;
   if (name == "--new-share") return ParseShare(value, &p->new_share);

@@ -143,6 +143,14 @@ EntrySpec MakeCommentEntry(BoardRandom& random) {
   return entry;
 }
 
+// A stream apart from the entries' own, so that boards with a fixed count
+// keep their bytes.
+int AreaEntryCount(const BoardParams& params, uint32_t area) {
+  if (params.max_entries_per_area <= params.entries_per_area) return params.entries_per_area;
+  BoardRandom random(params.seed * 40503u + area * 2246822519u);
+  return static_cast<int>(random.Between(params.entries_per_area, params.max_entries_per_area));
+}
+
 }  // namespace
 
 std::string MakeWordText(BoardRandom& random, size_t length, bool line_breaks,
@@ -186,9 +194,10 @@ std::vector<EntrySpec> MakeAreaEntries(const BoardParams& params, uint32_t area)
   // depend on the areas before it.
   BoardRandom random(params.seed * 2654435761u + area);
   const DateWindows windows = MakeDateWindows(params);
+  const int count = AreaEntryCount(params, area);
   std::vector<EntrySpec> entries;
-  entries.reserve(static_cast<size_t>(std::max(params.entries_per_area, 0)));
-  for (int i = 1; i <= params.entries_per_area; ++i) {
+  entries.reserve(static_cast<size_t>(std::max(count, 0)));
+  for (int i = 1; i <= count; ++i) {
     if (random.Chance(params.comment_share)) {
       entries.push_back(MakeCommentEntry(random));
     } else {
