@@ -15,6 +15,8 @@ packages+=(strace)
 # The DOS list viewer: its 16-bit compiler, nasm for a DOS test helper, DOS
 # (DOSBox) and a terminal (tmux) for its tests, and the screenshot tools.
 packages+=(bcc nasm dosbox tmux xvfb xdotool imagemagick xterm)
+# The fuzz targets: clang and libFuzzer.
+packages+=(clang libclang-rt-14-dev libfuzzer-14-dev)
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")

@@ -21,11 +21,12 @@ struct AreaGroups {
 };
 
 // Supplies the group fields of every area, read from FILES.RA when asked.
-// Stops the program when FILES.RA is missing.
+// Stops the program when FILES.RA is missing. The table stays valid until
+// the next call.
 class AreaGroupSource {
  public:
   virtual ~AreaGroupSource() = default;
-  virtual std::vector<AreaGroups> Load() = 0;
+  virtual const std::vector<AreaGroups>& Load() = 0;
 };
 
 }  // namespace felm

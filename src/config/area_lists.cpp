@@ -22,13 +22,20 @@ ListItem ParseItem(std::string_view item) {
   return parsed;
 }
 
-// Numbers above 65535 name no area or group: a single one is ignored, the
-// upper end of a range is clamped. Returns false when nothing is left.
+// Numbers outside 0..65535 (above it, or below 0 through a hexadecimal
+// value such as $FFFFFFFF) name no area or group: a single one is ignored.
+// Of a range, an end above 65535 becomes 65535 and an end below 0 becomes 0,
+// unless both ends lie outside on the same side. A reversed range stays
+// reversed: it names nothing, though for groups its upper end still widens
+// the group walk, so that the walk and the selection are formed from the
+// same item. Returns false when the item is ignored.
 bool Clamp(ListItem& item) {
   if (!item.is_range) return item.first >= 0 && item.first <= kMaxNumber;
-  if (item.first > kMaxNumber) return false;
-  item.first = std::max<int64_t>(item.first, 0);
-  item.last = std::min(item.last, kMaxNumber);
+  bool above = item.first > kMaxNumber && item.last > kMaxNumber;
+  bool below = item.first < 0 && item.last < 0;
+  if (above || below) return false;
+  item.first = std::clamp<int64_t>(item.first, 0, kMaxNumber);
+  item.last = std::clamp<int64_t>(item.last, 0, kMaxNumber);
   return true;
 }
 
@@ -52,7 +59,7 @@ void ApplyGroups(RunSection& section, std::string_view value, AreaGroupSource& g
   std::vector<ListItem> items = ParseListItems(value);
   if (items.empty()) return;
   // FILES.RA is read once for the whole line, not once per group.
-  std::vector<AreaGroups> table = groups.Load();
+  const std::vector<AreaGroups>& table = groups.Load();
   for (ListItem item : items) {
     if (!Clamp(item)) continue;
     if (include) {

@@ -8,7 +8,10 @@ namespace {
 
 class NoGroups : public AreaGroupSource {
  public:
-  std::vector<AreaGroups> Load() override { return {}; }
+  const std::vector<AreaGroups>& Load() override { return none_; }
+
+ private:
+  std::vector<AreaGroups> none_;
 };
 
 // Parses FELM.CFG text section by section, as the run does.

@@ -149,6 +149,10 @@ bool IsBlank(const std::string& line) {
 
 bool ApplyConfigLine(std::string& buffer, RunSection& section, Clock& clock,
                      AreaGroupSource& groups) {
+  // A line ends at a zero byte: its values are names, which the host would
+  // end there anyway (a list name and its temporary name would then be the
+  // same file), and texts, which go into the lists.
+  buffer.resize(BeforeZero(buffer).size());
   return LineHandler(buffer, section, clock, groups).Apply();
 }
 

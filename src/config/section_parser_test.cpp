@@ -17,11 +17,12 @@ class FixedClock : public Clock {
 // fields 0 but group 2.
 class TableGroups : public AreaGroupSource {
  public:
-  std::vector<AreaGroups> Load() override {
+  const std::vector<AreaGroups>& Load() override {
     ++loads;
-    return {{1, {1, 0, 0, 0}}, {2, {7, 0, 5, 0}}, {3, {2, 0, 0, 0}}};
+    return table;
   }
   int loads = 0;
+  std::vector<AreaGroups> table{{1, {1, 0, 0, 0}}, {2, {7, 0, 5, 0}}, {3, {2, 0, 0, 0}}};
 };
 
 class ConfigLineTest : public ::testing::Test {
@@ -118,6 +119,14 @@ TEST_F(ConfigLineTest, TextsAndFileNames) {
   EXPECT_EQ(section_.missing_text, "offline");
 }
 
+TEST_F(ConfigLineTest, LineEndsAtAZeroByte) {
+  EXPECT_TRUE(Apply(std::string("OUTPUT_ALLFILES C:\\LISTS\\ALL.TXT\0X", 34)));
+  EXPECT_EQ(section_.output_allfiles, "C:\\LISTS\\ALL.TXT");
+  EXPECT_TRUE(Apply(std::string("MISSING_TEXT off\0line", 22)));
+  EXPECT_EQ(section_.missing_text, "off");
+  EXPECT_FALSE(Apply(std::string("\0OUTPUT_NEWFILES X", 19)));
+}
+
 TEST_F(ConfigLineTest, WebCopyNamesAreFileNames) {
   struct Case {
     std::string line;
@@ -185,6 +194,36 @@ TEST_F(ConfigLineTest, GroupListsMarkMembersAndWidenTheRange) {
   Apply("EXCLUDE_FGROUPS 7");
   EXPECT_EQ(Selected(), (std::vector<uint32_t>{1, 3}));
   EXPECT_EQ(groups_.loads, 3);  // FILES.RA once per line
+}
+
+// Reversed and out-of-range group items: the lines mark what they name, and
+// the group walk is widened from the same clamped ends.
+TEST_F(ConfigLineTest, OddGroupRangesMarkAndWidenAlike) {
+  struct Case {
+    const char* value;
+    std::vector<uint32_t> selected;
+    int32_t low;
+    int32_t high;
+  };
+  const Case cases[] = {
+      {"70000-40", {}, 30, 40},             // reversed: nothing marked, the walk to 40
+      {"7-5", {}, 7, 5},                    // reversed within range
+      {"5-70000", {2}, 5, 65535},           // upper end clamped
+      {"70000-80000", {}, 30, 0},           // wholly above: ignored
+      {"70000", {}, 30, 0},                 // a single number above: ignored
+      {"$FFFFFFFF", {}, 30, 0},             // a single number below 0: ignored
+      {"$FFFFFFFF-1", {1, 2, 3}, 0, 1},     // lower end below 0 becomes 0
+      {"2-$FFFFFFFF", {}, 2, 0},            // upper end below 0: reversed
+      {"$7-$5", {}, 7, 5},                  // hexadecimal ends
+      {"$5", {2}, 5, 5},
+  };
+  for (const Case& c : cases) {
+    section_ = RunSection{};
+    Apply(std::string("INCLUDE_FGROUPS ") + c.value);
+    EXPECT_EQ(Selected(), c.selected) << c.value;
+    EXPECT_EQ(section_.group_range_low, c.low) << c.value;
+    EXPECT_EQ(section_.group_range_high, c.high) << c.value;
+  }
 }
 
 TEST_F(ConfigLineTest, GroupRangeOfThousandsReadsFilesRaOnce) {

@@ -6,15 +6,20 @@
 
 namespace felm {
 
-// The group fields of FILES.RA for the group keywords of FELM.CFG. A
-// missing FILES.RA stops the program.
+// The group fields of FILES.RA for the group keywords of FELM.CFG, read
+// once per run at the first group line (at most 65,535 areas). A missing
+// FILES.RA stops the program.
 class FilesRaGroups : public AreaGroupSource {
  public:
   explicit FilesRaGroups(RunState* run) : run_(run) {}
-  std::vector<AreaGroups> Load() override;
+  const std::vector<AreaGroups>& Load() override;
 
  private:
+  std::vector<AreaGroups> Read();
+
   RunState* run_;
+  bool loaded_ = false;
+  std::vector<AreaGroups> table_;
 };
 
 }  // namespace felm

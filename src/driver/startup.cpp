@@ -126,6 +126,8 @@ void StartUp(RunState& run) {
   run.log.WriteLogLine('+',
                        "FELM Free space on drive: " + NumberText(DiskFreeBytes(*run.host.files)));
   run.log.WriteLogLine('+', "FELM Using CFG-file : " + run.config_file_name);
+  run.lists.board_files = {run.config_ra_path, run.config_file_name,
+                           run.config.system_log_path(), run.host.environment->ProgramPath()};
 
   run.config_file.Assign(run.config_file_name);
   run.config_file.Reset(OpenMode::kRead);

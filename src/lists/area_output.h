@@ -9,6 +9,7 @@
 #include "lists/description_lines.h"
 #include "lists/list_output.h"
 #include "lists/new_files_feed.h"
+#include "support/text.h"
 
 namespace felm {
 
@@ -34,7 +35,7 @@ struct AreaOutput {
   // Starts a new area; the working texts keep their storage.
   void StartArea(uint32_t number, const std::string& name) {
     area = number;
-    area_name = name;
+    area_name = BeforeZero(name);
     listed = ListTotals{};
     fresh = ListTotals{};
   }

@@ -38,7 +38,9 @@ std::string WideMiddle(std::string_view text) {
 }  // namespace
 
 std::string GroupDigits(std::string digits) {
-  for (size_t i = 3; digits.size() > i; i += 4) {
+  // The sign is no digit: -123456 is -123,456, never -,123,456.
+  size_t sign = !digits.empty() && digits[0] == '-' ? 1 : 0;
+  for (size_t i = 3; digits.size() - sign > i; i += 4) {
     size_t at = digits.size() - i;
     digits = Join({std::string_view(digits).substr(0, at), ",", std::string_view(digits).substr(at)});
   }

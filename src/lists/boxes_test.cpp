@@ -19,7 +19,13 @@ TEST(GroupDigitsTest, CommasEveryThreeDigits) {
                         {"1000", "1,000"},
                         {"1234567", "1,234,567"},
                         {"123456", "123,456"},
-                        {"3221225472", "3,221,225,472"}};
+                        {"3221225472", "3,221,225,472"},
+                        // Sizes are signed: a negative total groups its digits.
+                        {"-1", "-1"},
+                        {"-999", "-999"},
+                        {"-1000", "-1,000"},
+                        {"-123456", "-123,456"},
+                        {"-2147483648", "-2,147,483,648"}};
   for (const Case& c : cases) EXPECT_EQ(GroupDigits(c.in), c.out);
 }
 
@@ -27,6 +33,8 @@ TEST(TotalsFiguresTest, BytesOrKilobytes) {
   EXPECT_EQ(TotalsFigures({2, 1535}, true), "1 kb in 2 files");
   EXPECT_EQ(TotalsFigures({2, 1535}, false), "1,535 bytes in 2 files");
   EXPECT_EQ(TotalsFigures({1, 5}, false), "5 bytes in 1 files");
+  EXPECT_EQ(TotalsFigures({1, -123456}, false), "-123,456 bytes in 1 files");
+  EXPECT_EQ(TotalsFigures({1, -1535}, true), "-1 kb in 1 files");
   // Far beyond 16 and 32 bits.
   EXPECT_EQ(TotalsFigures({40000, 3221225472LL}, false), "3,221,225,472 bytes in 40,000 files");
   EXPECT_EQ(TotalsFigures({40000, 3221225472LL}, true), "3,145,728 kb in 40,000 files");

@@ -7,6 +7,7 @@
 #include "platform/dos_errors.h"
 #include "radata/layout.h"
 #include "support/file_helpers.h"
+#include "support/text.h"
 
 namespace felm {
 
@@ -117,8 +118,12 @@ const FdbHeader& DescriptionReader::ReadWithSuccessor() {
 const FdbHeader& DescriptionReader::ReadLast() {
   CheckFreeSpace();
   const FdbHeader& entry = records_[current_];
-  int64_t length = text_.is_open() ? text_.Size() - entry.description_pointer() : 0;
+  // A negative pointer means no description; it must never read the text
+  // from where the file stands.
+  int32_t pointer = entry.description_pointer();
+  int64_t length = text_.is_open() ? text_.Size() - pointer : 0;
   if (length < 0) NoteProblem(text_path_, kEndsEarly);
+  if (pointer < 0) length = 0;
   ReadDescription(length);
   return entry;
 }
@@ -138,11 +143,23 @@ void DescriptionReader::ReadDescription(int64_t length) {
   if (context_->io->ok()) context_->io->Fail(earlier);
   // The bytes past the buffer are read (skipped) too, so that the file stays
   // in step with the header records.
-  if (length > static_cast<int64_t>(wanted)) text_.Skip(length - static_cast<int64_t>(wanted));
-  // The last byte of the description is its terminating zero. A description
-  // cut short by the end of the file has lost it already, so nothing more is
-  // dropped then, and bytes that never came are never used.
-  used_ = std::min(wanted - 1, got);
+  bool capped = length > static_cast<int64_t>(wanted);
+  if (capped) text_.Skip(length - static_cast<int64_t>(wanted));
+  bool followed = capped || (got == wanted && text_.Position() < text_.Size());
+  used_ = UsedLength(std::string_view(buffer_.data(), got), followed);
+}
+
+size_t DescriptionReader::UsedLength(std::string_view bytes, bool followed) {
+  // The last byte of a description is the zero that ends it. One that runs
+  // to the end of the description file (the last one, or one cut short
+  // there) may have no zero byte, and then every byte is text; one followed
+  // by another loses its last byte, whatever it is, as the pointers say
+  // where the zero stands.
+  size_t length = bytes.size();
+  if (length > 0 && (followed || bytes[length - 1] == '\0')) --length;
+  // A description ends at its first zero byte: what an unpacked file base
+  // holds behind it is not this entry's text.
+  return BeforeZero(bytes.substr(0, length)).size();
 }
 
 }  // namespace felm

@@ -49,9 +49,9 @@ class DescriptionReader {
   // description file.
   const FdbHeader& ReadLast();
 
-  // The used bytes of the description just read: all but its last byte
-  // (the zero that ends it), at most kBufferSize - 1; of a description cut
-  // short by the end of the file, the bytes that came.
+  // The used bytes of the description just read: its bytes up to the zero
+  // byte that ends it, at most kBufferSize - 1. Never a zero byte: of a
+  // description that runs to the end of the file without one, every byte.
   std::string_view used() const { return std::string_view(buffer_.data(), used_); }
 
   // Notes a problem with `file` (a DOS name) unless one is noted already.
@@ -68,6 +68,9 @@ class DescriptionReader {
   // an entry, so a reading far above the limit is trusted for a while.
   void CheckFreeSpace();
   void ReadDescription(int64_t length);
+  // How many of the bytes read are text; `followed` when more of the file
+  // follows the description.
+  static size_t UsedLength(std::string_view bytes, bool followed);
   // A file another run holds locked ends the program (I/O failure), so that
   // no list is made from an area in the middle of its compaction.
   void StopWhenLocked(const std::string& path);

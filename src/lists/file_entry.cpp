@@ -80,7 +80,7 @@ void WriteFileEntry(AreaOutput& out, const FdbHeader& record, std::string_view u
   // The whole entry is formatted once, in one piece, and the same bytes go
   // into both lists.
   LineHead head;
-  head.PutPadded(record.file_name(), kNameWidth);
+  head.PutPadded(BeforeZero(record.file_name()), kNameWidth);
   head.Put(' ');
   if (size != 0) {
     head.PutDecimalRight(size, kSizeWidth);

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "config/run_section.h"
 #include "errors/stops.h"
@@ -26,6 +27,9 @@ struct ListRunContext {
   const RaConfig* config = nullptr;
   std::string board_directory;      // "" or ending in a separator
   std::string file_base_directory;  // "" or ending in a separator
+  // The board's files no list may replace, besides FILES.RA and the file
+  // base: CONFIG.RA, FELM.CFG, the system log, the program itself.
+  std::vector<std::string> board_files;
   // The directory that receives the finished lists; lives for the whole run
   // and is never cleared.
   std::string list_destination;

@@ -1,6 +1,7 @@
 #include "lists/list_file.h"
 
 #include "platform/dos_errors.h"
+#include "support/text.h"
 
 namespace felm {
 
@@ -19,7 +20,9 @@ std::string TemporaryName(const std::string& target, const std::string& tag) {
 }  // namespace
 
 ListFile::ListFile(FileSystem* files, IoStatus* io, std::string target, std::string_view tag)
-    : files_(files), io_(io), target_(std::move(target)), tag_(tag), file_(files, io) {
+    : files_(files), io_(io), target_(BeforeZero(target)), tag_(tag), file_(files, io) {
+  // Cut at a zero byte first: the host would end the name there, and the
+  // temporary file could be the list itself.
   file_.Assign(TemporaryName(target_, tag_));
 }
 

@@ -28,6 +28,18 @@ TEST_F(ListFileTest, PublishReplacesThePreviousList) {
   EXPECT_FALSE(host_.Exists(".LIST.TXT.1.A.tmp"));
 }
 
+// The host ends a name at a zero byte; cut anywhere later, the temporary
+// name would be the list itself, and a run that stops would delete it.
+TEST_F(ListFileTest, NameIsCutAtAZeroByteBeforeTheSuffix) {
+  host_.WriteFile("LIST.TXT", "old");
+  ListFile list(&host_.files(), &io_, std::string("LIST.TXT\0X", 10), "A");
+  EXPECT_EQ(list.target(), "LIST.TXT");
+  EXPECT_EQ(list.temp_name(), ".LIST.TXT.A.tmp");
+  list.Create();
+  list.Discard();
+  EXPECT_EQ(host_.ReadFile("LIST.TXT"), "old");
+}
+
 TEST_F(ListFileTest, WritesGoOnWhileAnotherCodeIsPending) {
   ListFile list(&host_.files(), &io_, "LIST.TXT", "1.A");
   list.Create();

@@ -8,6 +8,7 @@
 #include "lists/boxes.h"
 #include "lists/list_file.h"
 #include "lists/list_head.h"
+#include "lists/list_names.h"
 #include "lists/list_reports.h"
 #include "lists/list_stops.h"
 #include "lists/viewer_prefix.h"
@@ -76,13 +77,51 @@ bool PublishList(ListRunContext& context, ListFile& list) {
   return false;
 }
 
+// A list that is not written at all: standard error, the console and the
+// log say so, and the run ends with warnings.
+void ReportListRefused(ListRunContext& context, const std::string& name,
+                          const std::string& why) {
+  context.stops->Warning("Cannot write " + name + ": " + why);
+  context.screen->WriteLine("Cannot write " + name + ": " + why);
+  context.log->WriteLogLine('!', "FELM Cannot write " + name);
+}
+
+// Decides which of the section's lists may be written; reports the others.
+void CheckListNames(ListRunContext& context, const RunSection& section, ListRunOutcome* outcome,
+                    bool* write_newfiles) {
+  std::string why = RefusedListName(context, section.output_allfiles);
+  if (!why.empty()) {
+    ReportListRefused(context, section.output_allfiles, why);
+    outcome->allfiles_published = false;
+  }
+  *write_newfiles = section.want_new_files;
+  if (!section.want_new_files) return;
+  why = RefusedListName(context, section.output_newfiles);
+  if (why.empty() && SameListFile(*context.files, section.output_newfiles,
+                                  section.output_allfiles)) {
+    why = "it is the allfiles list " + section.output_allfiles +
+          ", so only the allfiles list is written";
+  }
+  if (why.empty() && !outcome->allfiles_published)
+    why = "the allfiles list of its section cannot be written";
+  if (why.empty()) return;
+  ReportListRefused(context, section.output_newfiles, why);
+  outcome->newfiles_published = false;
+  *write_newfiles = false;
+}
+
 }  // namespace
 
 ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
                          const std::vector<ListedArea>* preselected) {
+  ListRunOutcome checked;
+  bool write_newfiles = false;
+  CheckListNames(context, section, &checked, &write_newfiles);
+  if (!checked.allfiles_published) return checked;
+
   ListFile allfiles(context.files, context.io, section.output_allfiles, context.run_tag + ".A");
   std::optional<ListFile> newfiles;
-  if (section.want_new_files)
+  if (write_newfiles)
     newfiles.emplace(context.files, context.io, section.output_newfiles, context.run_tag + ".N");
   RunLists lists;
   lists.allfiles = &allfiles;
@@ -112,7 +151,7 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
   // A list finished after the signal came is not published either.
   context.stops->CheckInterrupt();
 
-  ListRunOutcome outcome;
+  ListRunOutcome outcome = checked;
   outcome.allfiles_published = PublishList(context, allfiles);
   if (newfiles) outcome.newfiles_published = PublishList(context, *newfiles);
   outcome.web_copies_published = web.Publish();

@@ -88,6 +88,12 @@ class ListRunFixture : public ::testing::Test {
     return number;
   }
 
+  // Forgets the areas of an earlier case of a table.
+  void TearDownBoard() {
+    areas_.clear();
+    section_.selection.ClearAll();
+  }
+
   void WriteBoard() { ASSERT_TRUE(WriteFilesRa(host_.Path("BOARD/FILES.RA"), areas_)); }
 
   // Turns logging on with an existing, empty log file.

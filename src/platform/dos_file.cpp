@@ -96,13 +96,17 @@ void DosFile::Close() {
   read_begin_ = read_end_ = 0;
 }
 
+size_t DosFile::ReadableBytes(size_t wanted) const {
+  int64_t left = size_ - position_;
+  if (left <= 0) return 0;
+  return static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(wanted)));
+}
+
 bool DosFile::FillReadBuffer() {
   if (read_buffer_.size() != kReadBufferSize) read_buffer_.resize(kReadBufferSize);
-  // Asking for no more than the rest of the file saves the read that would
-  // only find its end. Past the size seen at the open, a file that grew
-  // since is read on all the same.
-  size_t wanted = read_buffer_.size();
-  if (size_ > position_) wanted = static_cast<size_t>(std::min<int64_t>(size_ - position_, wanted));
+  read_begin_ = read_end_ = 0;
+  size_t wanted = ReadableBytes(read_buffer_.size());
+  if (wanted == 0) return false;
   size_t got = 0;
   int code = handle_->Read(read_buffer_.data(), wanted, &got);
   read_begin_ = 0;
@@ -125,8 +129,10 @@ size_t DosFile::ReadBlock(void* buffer, size_t size) {
     if (read_begin_ == read_end_) {
       // Large reads bypass the buffer.
       if (size - done >= kReadBufferSize) {
+        size_t wanted = ReadableBytes(size - done);
+        if (wanted == 0) break;
         size_t got = 0;
-        int code = handle_->Read(out + done, size - done, &got);
+        int code = handle_->Read(out + done, wanted, &got);
         if (code != 0) io_->Fail(code);
         done += got;
         position_ += static_cast<int64_t>(got);

@@ -16,7 +16,10 @@ namespace felm {
 // closed state, and failures recorded in the shared IoStatus instead of
 // being returned. Opens, closes, seeks and record (block) reads and writes
 // act even while an error is pending; text reads and writes (TextFile) do
-// nothing then. Reading and writing are buffered; reads are sequential.
+// nothing then. Reading and writing are buffered; reads are sequential and
+// never go past the size the file had when it was opened (plus what this
+// file variable wrote), so that no read loop outlasts the file: one that
+// another program keeps appending to ends where it ended at the open.
 class DosFile {
  public:
   DosFile(FileSystem* files, IoStatus* io);
@@ -73,6 +76,9 @@ class DosFile {
  private:
   bool FillReadBuffer();
   void FlushWholeChunks();
+  // How many of `wanted` bytes lie before the end the file had at its open.
+  // REQUIRES: the read buffer is empty.
+  size_t ReadableBytes(size_t wanted) const;
   void ResetBuffers();
   void OpenWith(OpenMode mode, ShareMode share = ShareMode::kCompatibility);
 

@@ -170,5 +170,26 @@ TEST_F(DosFileTest, FailedWriteIsRecordedAtFlush) {
   EXPECT_FALSE(file.is_open());
 }
 
+// A file another program keeps appending to (or a host file that reports
+// a size and then grows) is read only as far as it reached at the open.
+TEST_F(DosFileTest, ReadsStopAtTheSizeAtOpen) {
+  host_.WriteFile("GROW.TXT", "A\r\nB\r\n");
+  TextFile text(&host_.files(), &io_);
+  text.Assign("GROW.TXT");
+  text.Reset();
+  DosFile block(&host_.files(), &io_);
+  block.Assign("GROW.TXT");
+  block.Reset();
+  host_.WriteFile("GROW.TXT", "A\r\nB\r\nC\r\n" + std::string(200000, 'x'));
+  std::vector<std::string> lines;
+  while (!text.Eof()) lines.push_back(text.ReadLine());
+  EXPECT_EQ(lines, (std::vector<std::string>{"A", "B"}));
+  std::string bytes(300000, '\0');
+  EXPECT_EQ(block.ReadBlock(bytes.data(), bytes.size()), 6u);
+  text.Close();
+  block.Close();
+  EXPECT_EQ(io_.Take(), 0);
+}
+
 }  // namespace
 }  // namespace felm

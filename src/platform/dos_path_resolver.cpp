@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <cstdlib>
 #include <vector>
 
 #include "platform/dos_errors.h"
@@ -65,8 +66,14 @@ bool LiesInside(const std::string& directory, const std::string& root) {
   return directory.size() == root.size() || directory[root.size()] == '/';
 }
 
+// A drive's root as one form, whatever way it was written: absolute, no
+// "." or "..", no trailing separator. "/srv/dosc/" and "/srv/dosc" are the
+// same drive.
 std::string NormalisedRoot(const std::string& root, const std::string& current_directory) {
-  return IsSeparator(root.front()) ? Normalised(root) : Normalised(current_directory + "/" + root);
+  std::string path =
+      IsSeparator(root.front()) ? Normalised(root) : Normalised(current_directory + "/" + root);
+  if (path.size() > 1 && path.back() == '/') path.pop_back();
+  return path;
 }
 
 // The root of the mapped drive holding the current directory, or "/".
@@ -136,6 +143,8 @@ bool IsHostDirectory(const std::string& path) {
 
 int DosNameToHostPath(std::string_view name, const DriveRoots& drives,
                       const std::string& current_directory, std::string* path) {
+  // The host ends every name at a zero byte; so does DOS.
+  name = name.substr(0, name.find('\0'));
   if (name.empty()) return dos::kFileNotFound;
   std::string current = Normalised(current_directory);
   int drive = DriveIndex(name);
@@ -163,7 +172,25 @@ std::string DosPathResolver::DriveRoot(int drive) {
   if (drive < 1 || drive > 26) return "";
   std::string name = "FELM_DRIVE_";
   name += static_cast<char>('A' + drive - 1);
-  return environment_->Get(name).value_or("");
+  std::string mapped = environment_->Get(name).value_or("");
+  mapped = mapped.substr(0, mapped.find('\0'));
+  if (mapped.empty()) return "";
+  return RealRoot(mapped);
+}
+
+std::string DosPathResolver::RealRoot(const std::string& mapped) {
+  std::string lexical = NormalisedRoot(mapped, Normalised(environment_->CurrentDirectory()));
+  auto cached = real_roots_.find(lexical);
+  if (cached != real_roots_.end()) return cached->second;
+  // The current directory comes from the host with its links resolved, so
+  // the roots must be too, or a drive reached through a link would never
+  // hold the current directory.
+  std::string real = lexical;
+  if (char* resolved = realpath(lexical.c_str(), nullptr)) {
+    real = resolved;
+    free(resolved);
+  }
+  return real_roots_.emplace(lexical, real).first->second;
 }
 
 DriveRoots DosPathResolver::DrivesFor(std::string_view name) {
@@ -212,6 +239,8 @@ int DosPathResolver::ResolveDirectory(std::string_view directory, const DriveRoo
 
 int DosPathResolver::ResolveName(std::string_view name, bool match_last_component,
                                  std::string* path) {
+  // The host ends every name at a zero byte; so does DOS.
+  name = name.substr(0, name.find('\0'));
   DriveRoots drives = DrivesFor(name);
   size_t split = LastComponentStart(name);
   std::string_view leaf = name.substr(split);

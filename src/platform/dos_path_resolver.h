@@ -4,6 +4,7 @@
 #include <array>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "platform/case_lookup.h"
 #include "platform/environment.h"
@@ -29,6 +30,9 @@ using DriveRoots = std::array<std::string, 26>;
 //    above the root of the drive the name lies on (the host root for names
 //    beginning with "/" and outside every drive). A trailing separator is
 //    kept.
+//  - A drive's root is taken as absolute and normalised, a trailing
+//    separator dropped, so every result for a drive lies inside its root.
+//  - A name ends at its first zero byte.
 // Returns 0 or a DOS code: kPathNotFound for an unmapped drive (DOS answers
 // so for a bad drive inside a path), kFileNotFound for an empty name.
 // REQUIRES: `current_directory` is an absolute host path.
@@ -55,7 +59,8 @@ class DosPathResolver {
   // FELM created, renamed or removed `host_path`: the directories remembered
   // at or below it are resolved afresh.
   void Forget(const std::string& host_path) { directories_.ForgetAt(host_path); }
-  // The host root of drive `drive` (1 A:, 2 B:, ...); empty when unmapped.
+  // The host root of drive `drive` (1 A:, 2 B:, ...), absolute, normalised
+  // and with symbolic links resolved; empty when unmapped.
   std::string DriveRoot(int drive);
   std::string CurrentDirectory() { return environment_->CurrentDirectory(); }
 
@@ -69,9 +74,13 @@ class DosPathResolver {
   // find the current drive; none for a host path.
   DriveRoots DrivesFor(std::string_view name);
 
+  // The normalised, link-resolved form of a mapped root, once per root.
+  std::string RealRoot(const std::string& mapped);
+
   Environment* environment_;
   CaseLookup case_lookup_;
   ResolvedDirectories directories_;
+  std::unordered_map<std::string, std::string> real_roots_;
 };
 
 }  // namespace felm

@@ -3,8 +3,10 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cctype>
+#include <filesystem>
 #include <string>
 
 #include "platform/dos_errors.h"
@@ -23,7 +25,7 @@ DriveRoots TestDrives() {
 
 TEST(DosNameToHostPathTest, Table) {
   struct Case {
-    const char* name;
+    std::string name;
     const char* current;
     const char* path;  // nullptr: the name does not resolve
     int error;
@@ -62,6 +64,15 @@ TEST(DosNameToHostPathTest, Table) {
       {"\\..\\X", "/srv/c/lists", "/srv/c/X", 0},
       {"..\\..\\..\\X", "/home/u", "/X", 0},
       {"", "/home", nullptr, dos::kFileNotFound},
+      // A root written with a trailing separator is the same drive: it holds
+      // the current directory, and ".." stops at it.
+      {"\\..\\..\\tmp\\x", "/data/d/ra", "/data/d/tmp/x", 0},
+      {"..\\..\\..\\x", "/data/d/ra", "/data/d/x", 0},
+      {"D:RA", "/data/d/lists", "/data/d/lists/RA", 0},
+      {"D:\\..\\X", "/", "/data/d/X", 0},
+      // A name ends at a zero byte.
+      {"C:\\LISTS\\ALL.TXT\0.$A$", "/home", "/srv/c/LISTS/ALL.TXT", 0},
+      {std::string("\0X", 2).c_str(), "/home", nullptr, dos::kFileNotFound},
   };
   for (const Case& c : cases) {
     std::string path = "unchanged";
@@ -70,6 +81,18 @@ TEST(DosNameToHostPathTest, Table) {
     if (c.path != nullptr) {
       EXPECT_EQ(path, c.path) << c.name << " in " << c.current;
     }
+  }
+}
+
+TEST(DosNameToHostPathTest, RootsInEveryFormAreTheSameDrive) {
+  for (const char* root : {"/srv/dosc", "/srv/dosc/", "/srv//dosc/.", "/srv/x/../dosc//"}) {
+    DriveRoots drives;
+    drives['C' - 'A'] = root;
+    std::string path;
+    ASSERT_EQ(DosNameToHostPath("\\..\\LOG\\..\\..\\X", drives, "/srv/dosc/ra", &path), 0);
+    EXPECT_EQ(path, "/srv/dosc/X") << root;
+    ASSERT_EQ(DosNameToHostPath("C:..\\Y", drives, "/srv/dosc/ra", &path), 0);
+    EXPECT_EQ(path, "/srv/dosc/Y") << root;
   }
 }
 
@@ -158,6 +181,20 @@ TEST_F(DosPathResolverTest, UnmappedDriveFails) {
   EXPECT_EQ(path, "unchanged");
   EXPECT_EQ(resolver_.DriveRoot(17), "");
   EXPECT_EQ(resolver_.DriveRoot(0), "");
+}
+
+// The current directory comes from the host with links resolved; a drive
+// mapped through a link and written with a trailing separator still holds
+// it, so "\\" names stay on the drive.
+TEST_F(DosPathResolverTest, DriveThroughLinkWithTrailingSeparatorHoldsTheCurrentDirectory) {
+  host_.MakeDir("dosc/ra");
+  std::string real = std::filesystem::canonical(host_.Path("dosc")).string();
+  ASSERT_EQ(symlink(real.c_str(), host_.Path("link").c_str()), 0);
+  host_.SetEnv("FELM_DRIVE_C", host_.Path("link") + "/");
+  host_.environment().set_current_directory(real + "/ra");
+  EXPECT_EQ(resolver_.DriveRoot(3), real);
+  EXPECT_EQ(Resolve("\\..\\..\\tmp\\x"), real + "/tmp/x");
+  EXPECT_EQ(Resolve("..\\..\\..\\x"), real + "/x");
 }
 
 }  // namespace

@@ -50,6 +50,23 @@ enum class ShareMode {
   kDenyAll,        // exclusive lock; needs a mode with write access
 };
 
+// What a name stands for on the host, to tell whether two names are the same
+// file and whether a name is a plain file at all.
+struct FileIdentity {
+  enum class Kind { kMissing, kRegular, kDirectory, kOther };  // kOther: device, FIFO, socket
+  Kind kind = Kind::kMissing;
+  // Device and inode of an existing file; both 0 when the host cannot tell.
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  // The host path with case variants, drives and symbolic links resolved
+  // (for a missing file: its resolved directory and the name as written).
+  std::string canonical_path;
+
+  // The same canonical path (its last component compared as DOS does,
+  // ignoring case, for files not made yet) or the same existing file.
+  bool SameFileAs(const FileIdentity& other) const;
+};
+
 // The DOS file services on the host. Names are DOS names: "\" or "/" as
 // separators, an optional drive letter, case-insensitive components.
 class FileSystem {
@@ -92,6 +109,10 @@ class FileSystem {
   virtual int64_t DiskFreeBytes(int drive) = 0;
   // The host path a DOS name stands for (for messages and child programs).
   virtual std::string HostPath(const std::string& name) = 0;
+  // What the name stands for. Returns 0 (also for a missing file) or the DOS
+  // code of a name that cannot be resolved. The default knows only what
+  // GetAttributes and HostPath tell.
+  virtual int Identify(const std::string& name, FileIdentity* identity);
   // Takes the lock that keeps a second run off the board: an exclusive lock
   // on the file `name`, created when missing and never removed. 0 with the
   // lock held until *lock is destroyed; kLockViolation when another run

@@ -8,10 +8,12 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include "platform/dos_errors.h"
 #include "platform/posix_file_handle.h"
 #include "platform/replace_file.h"
+#include "platform/stderr_line.h"
 
 namespace felm {
 
@@ -125,13 +127,58 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// O_NONBLOCK: a FIFO must not block the open; it is refused after it.
 int OpenRetryingOnSignal(const std::string& path, OpenMode mode) {
   int fd;
   do {
-    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC,
+    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK,
               mode == OpenMode::kCreatePrivate ? 0600 : 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
+}
+
+const char* KindText(mode_t mode) {
+  if (S_ISFIFO(mode)) return "a FIFO";
+  if (S_ISCHR(mode) || S_ISBLK(mode)) return "a device";
+  if (S_ISSOCK(mode)) return "a socket";
+  return "not a regular file";
+}
+
+void ReportNotRegular(const std::string& path, const char* kind) {
+  WriteStderrLine(path + ": not a regular file (" + kind + "), not opened");
+}
+
+FileIdentity::Kind KindOf(mode_t mode) {
+  if (S_ISREG(mode)) return FileIdentity::Kind::kRegular;
+  if (S_ISDIR(mode)) return FileIdentity::Kind::kDirectory;
+  return FileIdentity::Kind::kOther;
+}
+
+// The path with every symbolic link resolved; for a missing file its
+// directory resolved and the last component as it stands. A link to a file
+// not made yet stands for that file.
+std::string CanonicalPath(const std::string& path, int links_left = 40) {
+  if (char* real = realpath(path.c_str(), nullptr)) {
+    std::string result = real;
+    free(real);
+    return result;
+  }
+  char target[4096];
+  ssize_t length = readlink(path.c_str(), target, sizeof target - 1);
+  if (length > 0 && links_left > 0) {
+    std::string link(target, static_cast<size_t>(length));
+    if (link[0] != '/') link = path.substr(0, path.rfind('/') + 1) + link;
+    return CanonicalPath(link, links_left - 1);
+  }
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  size_t slash = trimmed.rfind('/');
+  if (slash == std::string::npos || slash == 0) return trimmed;
+  char* real = realpath(trimmed.substr(0, slash).c_str(), nullptr);
+  if (real == nullptr) return trimmed;
+  std::string result = std::string(real) + trimmed.substr(slash);
+  free(real);
+  return result;
 }
 
 }  // namespace
@@ -166,16 +213,30 @@ int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
     fd = OpenRetryingOnSignal(*path, mode);
     err = fd < 0 ? errno : 0;
   }
-  if (fd < 0) return DosErrorFromErrno(PathErrno(err, *path));
-  // A directory opens for reading on the host; under DOS it never opens.
-  if (fstat(fd, opened) != 0 || S_ISDIR(opened->st_mode)) {
+  if (fd < 0) {
+    // A socket, and a FIFO without a reader opened for writing only, refuse
+    // the open with ENXIO.
+    struct stat st;
+    if (err == ENXIO && stat(path->c_str(), &st) == 0) {
+      ReportNotRegular(*path, KindText(st.st_mode));
+      return dos::kAccessDenied;
+    }
+    return DosErrorFromErrno(PathErrno(err, *path));
+  }
+  // Only regular files are files to DOS: a directory never opens, and a
+  // FIFO, device or socket could block a read forever or never end.
+  bool known = fstat(fd, opened) == 0;
+  if (!known || !S_ISREG(opened->st_mode)) {
+    bool directory = known && S_ISDIR(opened->st_mode);
     close(fd);
+    if (known && !directory) ReportNotRegular(*path, KindText(opened->st_mode));
     return dos::kAccessDenied;
   }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
   *file = std::make_unique<PosixFileHandle>(fd, static_cast<int64_t>(opened->st_size));
   return dos::kOk;
 }
-
 
 namespace {
 
@@ -357,6 +418,20 @@ int64_t PosixFileSystem::DiskFreeBytes(int drive) {
   struct statvfs vfs;
   if (statvfs(path.c_str(), &vfs) != 0) return -1;
   return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
+}
+
+int PosixFileSystem::Identify(const std::string& name, FileIdentity* identity) {
+  *identity = FileIdentity{};
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  identity->canonical_path = CanonicalPath(path);
+  struct stat st;
+  if (stat(path.c_str(), &st) != 0) return dos::kOk;
+  identity->kind = KindOf(st.st_mode);
+  identity->device = static_cast<uint64_t>(st.st_dev);
+  identity->inode = static_cast<uint64_t>(st.st_ino);
+  return dos::kOk;
 }
 
 std::string PosixFileSystem::HostPath(const std::string& name) {

@@ -48,6 +48,9 @@ class PosixFileSystem : public FileSystem {
  public:
   explicit PosixFileSystem(Environment* environment);
 
+  // Opens regular files only: a directory, FIFO, device or socket is
+  // refused with kAccessDenied (the last three with the reason on stderr),
+  // without ever blocking.
   int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) override;
   // F_OFD_SETLK: shared for deny-write, exclusive for deny-all.
   int OpenShared(const std::string& name, OpenMode mode, ShareMode share,
@@ -71,6 +74,7 @@ class PosixFileSystem : public FileSystem {
   // The resolved host path; for a name that cannot be resolved (an unmapped
   // drive) the name with "/" separators, so that messages still show it.
   std::string HostPath(const std::string& name) override;
+  int Identify(const std::string& name, FileIdentity* identity) override;
   // An open file description lock (F_OFD_SETLK, F_WRLCK) on the whole file:
   // it conflicts with every other open of the file, in this process too,
   // and goes away with the descriptor, also when the run is killed.

@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <string>
 
 #include "platform/dos_errors.h"
+#include "platform/posix_file_handle.h"
 #include "testing/test_host.h"
 
 namespace felm {
@@ -26,6 +31,9 @@ class PosixFileSystemTest : public ::testing::Test {
     return code;
   }
   PosixFileSystem& files() { return host_.posix_files(); }
+  std::string CanonicalOf(const std::string& relative) {
+    return std::filesystem::canonical(host_.Path(relative)).string();
+  }
 
   felm::testing::TestHost host_;
 };
@@ -87,10 +95,13 @@ TEST_F(PosixFileSystemTest, ReadWriteSeekSize) {
 
 TEST_F(PosixFileSystemTest, WriteToFullDiskIsDiskWriteError) {
   if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-  std::unique_ptr<FileHandle> file;
-  ASSERT_EQ(files().Open("/dev/full", OpenMode::kReadWrite, &file), 0);
-  EXPECT_EQ(file->Write("x", 1), dos::kDiskWriteError);
-  file->Close();
+  // A device never opens through the file system, so the handle is made
+  // directly.
+  int fd = open("/dev/full", O_WRONLY);
+  ASSERT_GE(fd, 0);
+  PosixFileHandle file(fd);
+  EXPECT_EQ(file.Write("x", 1), dos::kDiskWriteError);
+  file.Close();
 }
 
 TEST_F(PosixFileSystemTest, Attributes) {
@@ -195,6 +206,58 @@ TEST(DosErrorFromErrnoTest, HardwareErrorsDependOnDirection) {
   EXPECT_EQ(DosErrorFromErrno(EIO, ErrnoContext::kWrite), dos::kWriteFault);
   EXPECT_EQ(DosErrorFromErrno(EIO), dos::kGeneralFailure);
   EXPECT_EQ(DosErrorFromErrno(ENOSPC, ErrnoContext::kWrite), dos::kDiskWriteError);
+}
+
+// FIFOs, devices and sockets are no files to DOS: each open is refused at
+// once (a FIFO would block the open, /dev/zero would never end a read loop),
+// and standard error says why.
+TEST_F(PosixFileSystemTest, OnlyRegularFilesOpen) {
+  ASSERT_EQ(mkfifo(host_.Path("PIPE.CFG").c_str(), 0600), 0);
+  ASSERT_EQ(symlink("/dev/zero", host_.Path("ZERO.HDR").c_str()), 0);
+  int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(listener, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::string socket_path = host_.Path("SOCK.LOG");
+  ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+  std::strcpy(address.sun_path, socket_path.c_str());
+  ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+
+  struct Case {
+    const char* name;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"PIPE.CFG", "a FIFO"}, {"ZERO.HDR", "a device"}, {"SOCK.LOG", "a socket"}};
+  const OpenMode modes[] = {OpenMode::kRead, OpenMode::kReadWrite, OpenMode::kAppend,
+                            OpenMode::kCreate};
+  for (const Case& c : cases) {
+    for (OpenMode mode : modes) {
+      ::testing::internal::CaptureStderr();
+      EXPECT_EQ(OpenCode(c.name, mode), dos::kAccessDenied) << c.name;
+      std::string said = ::testing::internal::GetCapturedStderr();
+      EXPECT_NE(said.find(std::string(c.name) + ": not a regular file"), std::string::npos)
+          << said;
+      EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+    }
+  }
+  close(listener);
+}
+
+TEST_F(PosixFileSystemTest, IdentifyResolvesCaseAndLinks) {
+  host_.WriteFile("ra/FILES.RA", "x");
+  ASSERT_EQ(symlink(host_.Path("ra/FILES.RA").c_str(), host_.Path("LINK.TXT").c_str()), 0);
+  FileIdentity board, by_case, by_link, missing;
+  ASSERT_EQ(files().Identify("RA\\FILES.RA", &board), 0);
+  ASSERT_EQ(files().Identify("ra/files.ra", &by_case), 0);
+  ASSERT_EQ(files().Identify("LINK.TXT", &by_link), 0);
+  ASSERT_EQ(files().Identify("RA\\NEW.TXT", &missing), 0);
+  EXPECT_EQ(board.kind, FileIdentity::Kind::kRegular);
+  EXPECT_TRUE(by_case.SameFileAs(board));
+  EXPECT_TRUE(by_link.SameFileAs(board));
+  EXPECT_EQ(missing.kind, FileIdentity::Kind::kMissing);
+  EXPECT_FALSE(missing.SameFileAs(board));
+  EXPECT_EQ(missing.canonical_path, CanonicalOf("ra") + "/NEW.TXT");
 }
 
 }  // namespace

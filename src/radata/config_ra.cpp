@@ -11,8 +11,10 @@ namespace cfg = layout::config_ra;
 // end of the record: the program does not know the rooms of the layout.
 constexpr size_t kTextCapacity = 255;
 
+// A text ends at a zero byte too: these are names and list texts.
 std::string Text(const RaConfig& config, size_t offset, size_t capacity = kTextCapacity) {
-  return DecodePString(config.bytes.data(), config.bytes.size(), offset, capacity);
+  std::string text = DecodePString(config.bytes.data(), config.bytes.size(), offset, capacity);
+  return text.substr(0, text.find('\0'));
 }
 
 void SetText(RaConfig* config, size_t offset, size_t capacity, const std::string& text) {

@@ -67,12 +67,21 @@ TEST(RaConfigTest, OverlongLengthByteIsReadAsThatManyBytes) {
   RaConfig config;
   // The board's own rooms are not checked: a long length byte takes the bytes
   // of the following fields (the record's end is the generic reader's cut).
-  config.set_sysop_name("Sam");
-  config.set_system_log_path("LOG");
+  config.set_sysop_name(std::string(35, 'S'));
+  config.set_system_log_path("LOGFILE");
   config.bytes[cfg::kSysopName] = 40;
   std::string sysop = config.sysop_name();
   ASSERT_EQ(40u, sysop.size());
-  EXPECT_EQ('\3', sysop[cfg::kSystemLogPath - cfg::kSysopName - 1]);
+  EXPECT_EQ('\7', sysop[cfg::kSystemLogPath - cfg::kSysopName - 1]);
+}
+
+// The texts are names and list lines: they end at a zero byte.
+TEST(RaConfigTest, TextsEndAtAZeroByte) {
+  RaConfig config;
+  config.set_system_name(std::string("BBS\0junk", 8));
+  config.set_system_log_path(std::string("C:\\RA\\LOG\0.TXT", 15));
+  EXPECT_EQ(config.system_name(), "BBS");
+  EXPECT_EQ(config.system_log_path(), "C:\\RA\\LOG");
 }
 
 }  // namespace

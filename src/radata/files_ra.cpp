@@ -1,5 +1,7 @@
 #include "radata/files_ra.h"
 
+#include <algorithm>
+
 #include "radata/coding.h"
 
 namespace felm {
@@ -20,6 +22,8 @@ FileAreaRecord DecodeFileArea(const uint8_t* record) {
   area.name = DecodePString(record, fra::kRecordSize, fra::kName, fra::kNameCapacity);
   area.attribute = record[fra::kAttribute];
   area.path = DecodePString(record, fra::kRecordSize, fra::kPath, fra::kPathCapacity);
+  // A path ends at a zero byte, as every host name does.
+  area.path.resize(std::min(area.path.size(), area.path.find('\0')));
   area.group = DecodeU16(record + fra::kGroup);
   area.security = DecodeU16(record + fra::kSecurity);
   for (size_t i = 0; i < fra::kAltGroupCount; ++i) {

@@ -9,6 +9,8 @@ std::string Cut(std::string_view text, size_t capacity) {
   return std::string(text.substr(0, capacity));
 }
 
+std::string_view BeforeZero(std::string_view text) { return text.substr(0, text.find('\0')); }
+
 std::string PadRight(std::string_view text, size_t width, char fill) {
   std::string field(width, fill);
   field.replace(0, std::min(text.size(), width), text.substr(0, width));

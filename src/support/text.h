@@ -15,6 +15,10 @@ constexpr size_t kTextCapacity = 255;
 
 // The first `capacity` bytes of the text.
 std::string Cut(std::string_view text, size_t capacity);
+// The text up to its first zero byte. A zero byte ends every name on the
+// host and is never list text, so names and texts from the board's files
+// and FELM.CFG end there.
+std::string_view BeforeZero(std::string_view text);
 
 // Exactly `width` characters: the text left-aligned and filled, or cut on the right.
 std::string PadRight(std::string_view text, size_t width, char fill = ' ');

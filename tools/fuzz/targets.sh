@@ -1,0 +1,3 @@
+# The fuzz targets, sourced by run.sh and smoke.sh. A new target is a
+# felm_fuzz_target() line in CMakeLists.txt and its name here.
+FUZZ_TARGETS=(config_parser list_writer dos_path whole_run)
