@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The compaction killed (SIGKILL) at many points of its run, with the real
 # host: before the next run every area holds exactly its old files or exactly
-# its new ones (or is the one a switch marker names), and the next run
+# its new ones (or is one a switch marker names), and the next run
 # finishes the compaction and writes the lists.
 #   tests/compaction_kill.sh <felm> <felm-boardgen> <kill_at>
 set -euo pipefail
@@ -11,14 +11,14 @@ kill_at=$(realpath "$3")
 work=$(mktemp -d /tmp/felm-kill.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
-areas=8
+areas=12
 rounds=${KILL_ROUNDS:-30}
 board=$work/board
 
 # The board's files name its own directory, so every round makes it afresh.
 make_board() {
   rm -rf "$board"
-  "$boardgen" "$board" --seed 11 --areas $areas --entries 80 --deleted-share 0.2 \
+  "$boardgen" "$board" --seed 11 --areas $areas --entries 150 --deleted-share 0.2 \
     --out-of-order 0.5 >/dev/null
   cp "$board/FELM.CFG" "$work/full.cfg"
   # Only the compaction: the allfiles setting is empty, so nothing else runs.
@@ -47,17 +47,21 @@ for ((i = 1; i <= rounds; i++)); do
   set -e
   marked=
   if [ -f "$board/FDB/HDR/COMPRESS.MRK" ]; then
-    marked=$(sed -n 's/^AREA \([0-9]*\).*/\1/p' "$board/FDB/HDR/COMPRESS.MRK")
+    marked=" $(sed -n 's/^AREA \([0-9]*\).*/\1/p' "$board/FDB/HDR/COMPRESS.MRK" | tr '\n' ' ')"
     mid_switch=$((mid_switch + 1))
   fi
   old=0 new=0
   for ((n = 1; n <= areas; n++)); do
-    [ "$n" = "$marked" ] && continue
+    case "$marked" in *" $n "*) continue ;; esac
     if same "$board/FDB" "$work/old" $n; then old=$((old + 1))
     elif same "$board/FDB" "$work/new" $n; then new=$((new + 1))
     else fail "round $i (killed after ${delay} us): area $n is neither old nor new"; fi
   done
-  if [ -n "$marked" ] || { [ $old -gt 0 ] && [ $new -gt 0 ]; }; then cut_short=$((cut_short + 1)); fi
+  # New files that no switch reached yet count too: the next run drops them.
+  work_files=$(find "$board/FDB" -name 'FDB*.$??' -o -name 'COMPRESS.*' | head -1)
+  if [ -n "$marked" ] || [ -n "$work_files" ] || { [ $old -gt 0 ] && [ $new -gt 0 ]; }; then
+    cut_short=$((cut_short + 1))
+  fi
   cp "$work/full.cfg" "$board/FELM.CFG"
   run_felm || fail "round $i: the run after the kill failed"
   diff -r "$board/FDB" "$work/new" >/dev/null || fail "round $i: the file base is not the compacted one"

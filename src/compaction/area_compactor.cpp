@@ -35,13 +35,19 @@ bool StaysInPlace(const FdbHeader& header, int64_t offset, int64_t text_size) {
   return !IsRemovedEntry(header) && pointer == offset && IsValidPointer(pointer, text_size);
 }
 
-AreaCompactor::AreaCompactor(CompactionContext* context, const FdbWorkFiles* names, uint32_t area)
+AreaCompactor::AreaCompactor(CompactionContext* context, const FdbWorkFiles* names,
+                             CompactionBatch* batch, std::vector<char>* text_buffer, uint32_t area)
     : context_(context),
       names_(names),
+      batch_(batch),
+      text_buffer_(text_buffer),
       area_(area),
-      header_(context->files, context->io),
-      index_(context->files, context->io),
-      text_(context->files, context->io),
+      header_owned_(std::make_unique<DosFile>(context->files, context->io)),
+      index_owned_(std::make_unique<DosFile>(context->files, context->io)),
+      text_owned_(std::make_unique<DosFile>(context->files, context->io)),
+      header_(*header_owned_),
+      index_(*index_owned_),
+      text_(*text_owned_),
       new_header_(context->files, context->io),
       new_index_(context->files, context->io),
       new_text_(context->files, context->io) {}
@@ -51,12 +57,20 @@ void AreaCompactor::OpenAreaFile(DosFile& file, FdbKind kind) {
   // Read and write access, for the exclusive lock; the old files are only
   // ever read.
   file.Reset(OpenMode::kOpenOrCreate, ShareMode::kDenyAll);
+  // The batch holds the files of the areas it gathered; when they are more
+  // than the host lets one program open, they switch first.
+  if (context_->io->pending() == dos::kTooManyOpenFiles && !batch_->empty()) {
+    context_->io->Take();
+    batch_->Switch();
+    file.Reset(OpenMode::kOpenOrCreate, ShareMode::kDenyAll);
+  }
   context_->Check(file.name());
 }
 
 void AreaCompactor::OpenTemporary(DosFile& file, FdbKind kind) {
-  file.Assign(names_->Temporary(kind));
-  file.Rewrite(ShareMode::kDenyAll);
+  file.Assign(names_->Temporary(kind, area_));
+  // Only the compaction makes these names; the batch's marker guards them.
+  file.Reset(OpenMode::kCreateAsNamed);
   context_->Check(file.name());
 }
 
@@ -100,7 +114,6 @@ bool AreaCompactor::IndexMatches(const std::vector<FdbIndex>& records) {
 AreaCompactor::Findings AreaCompactor::Inspect() {
   Findings findings;
   findings.index_same = index_size_ == record_count_ * static_cast<int64_t>(idx::kRecordSize);
-  DescriptionWindow window(context_, &text_, text_size_);
   std::vector<FdbIndex> index_block;
   int64_t offset = 0;
   for (int64_t done = 0; done < record_count_;) {
@@ -112,7 +125,7 @@ AreaCompactor::Findings AreaCompactor::Inspect() {
         findings.rewrite = true;
         return findings;
       }
-      offset += window.Take(record.description_pointer(), nullptr) + 1;
+      offset += window_->Take(record.description_pointer(), nullptr) + 1;
       index_block.push_back(MakeIndexRecord(record));
     }
     if (findings.index_same) findings.index_same = IndexMatches(index_block);
@@ -123,7 +136,7 @@ AreaCompactor::Findings AreaCompactor::Inspect() {
   return findings;
 }
 
-void AreaCompactor::Rewrite() {
+FdbSwitchPlan AreaCompactor::Rewrite() {
   bool index_same = true;
   header_.Seek(0);
   context_->Check(header_.name());
@@ -132,7 +145,6 @@ void AreaCompactor::Rewrite() {
   OpenTemporary(new_text_, FdbKind::kText);
   OpenTemporary(new_header_, FdbKind::kHeader);
   OpenTemporary(new_index_, FdbKind::kIndex);
-  DescriptionWindow window(context_, &text_, text_size_);
   std::vector<FdbIndex> index_block;
   int64_t offset = 0;
   int64_t kept = 0;
@@ -143,7 +155,7 @@ void AreaCompactor::Rewrite() {
     for (FdbHeader& record : block_) {
       if (IsRemovedEntry(record)) continue;
       const int64_t pointer = record.description_pointer();
-      int64_t length = IsValidPointer(pointer, text_size_) ? window.Take(pointer, &new_text_) : 0;
+      int64_t length = IsValidPointer(pointer, text_size_) ? window_->Take(pointer, &new_text_) : 0;
       new_text_.WriteBlock(&kZero, 1);
       context_->Check(new_text_.name());
       if (offset + length + 1 > kMaxPointer) {
@@ -167,27 +179,20 @@ void AreaCompactor::Rewrite() {
 
   FdbSwitchPlan plan;
   plan.area = area_;
-  plan.of(FdbKind::kText) = true;
-  plan.of(FdbKind::kHeader) = true;
-  plan.of(FdbKind::kIndex) = !index_same;
-  Finish(new_text_);
-  Finish(new_header_);
+  Finish(new_text_, FdbKind::kText, &plan);
+  Finish(new_header_, FdbKind::kHeader, &plan);
   if (index_same) {
     new_index_.Close();
     context_->Check(new_index_.name());
     DeleteFile(*context_->files, *context_->io, new_index_.name());
     context_->Check(new_index_.name());
   } else {
-    Finish(new_index_);
+    Finish(new_index_, FdbKind::kIndex, &plan);
   }
-  plan.sizes[static_cast<size_t>(FdbKind::kText)] = new_text_.Size();
-  plan.sizes[static_cast<size_t>(FdbKind::kHeader)] = new_header_.Size();
-  plan.sizes[static_cast<size_t>(FdbKind::kIndex)] = index_same ? 0 : new_index_.Size();
-  context_->Check(new_header_.name());
-  SwitchArea(*context_->files, *context_->io, *context_->stops, *names_, plan);
+  return plan;
 }
 
-void AreaCompactor::RewriteIndex() {
+FdbSwitchPlan AreaCompactor::RewriteIndex() {
   header_.Seek(0);
   context_->Check(header_.name());
   OpenTemporary(new_index_, FdbKind::kIndex);
@@ -201,20 +206,35 @@ void AreaCompactor::RewriteIndex() {
     context_->Check(new_index_.name());
     done += count;
   }
-  Finish(new_index_);
-  // One rename switches a single file; no marker is needed.
-  const std::string target = names_->AreaFile(FdbKind::kIndex, area_);
-  context_->io->Fail(context_->files->Replace(new_index_.name(), target));
-  context_->Check(new_index_.name());
-  context_->io->Fail(context_->files->SyncDirectory(names_->Directory(FdbKind::kIndex)));
-  context_->Check(names_->Directory(FdbKind::kIndex));
+  FdbSwitchPlan plan;
+  plan.area = area_;
+  Finish(new_index_, FdbKind::kIndex, &plan);
+  return plan;
 }
 
-// Makes a finished temporary file durable; it stays open, and locked, until
-// the switch is done.
-void AreaCompactor::Finish(DosFile& file) {
-  file.Sync();
+// The batch's switch makes the file durable.
+void AreaCompactor::Finish(DosFile& file, FdbKind kind, FdbSwitchPlan* plan) {
+  plan->of(kind) = true;
+  plan->size_of(kind) = file.Size();
+  file.Close();
   context_->Check(file.name());
+}
+
+int64_t AreaCompactor::NewBytesAtMost() const {
+  // Records are only removed; each text gains at most its zero byte.
+  return record_count_ * static_cast<int64_t>(hdr::kRecordSize + idx::kRecordSize + 1) + text_size_;
+}
+
+void AreaCompactor::Park(const FdbSwitchPlan& plan) {
+  ParkedArea parked;
+  parked.plan = plan;
+  parked.files = {std::move(header_owned_), std::move(index_owned_), std::move(text_owned_)};
+  for (std::unique_ptr<DosFile>& file : parked.files) {
+    file->ReleaseBuffers();
+    context_->Check(file->name());
+  }
+  window_.reset();
+  batch_->Add(std::move(parked));
 }
 
 void AreaCompactor::Run() {
@@ -222,13 +242,15 @@ void AreaCompactor::Run() {
   OpenAreaFile(index_, FdbKind::kIndex);
   OpenAreaFile(text_, FdbKind::kText);
   CountRecords();
+  // One window for both passes: the description file is read once.
+  window_ = std::make_unique<DescriptionWindow>(context_, &text_, text_size_, text_buffer_);
   Findings findings = Inspect();
-  if (findings.rewrite) {
-    Rewrite();
-  } else if (!findings.index_same) {
-    RewriteIndex();
+  if (findings.rewrite || !findings.index_same) {
+    batch_->MakeRoom(area_, NewBytesAtMost());
+    Park(findings.rewrite ? Rewrite() : RewriteIndex());
+    return;
   }
-  for (DosFile* file : {&new_text_, &new_header_, &new_index_, &header_, &index_, &text_}) {
+  for (DosFile* file : {&header_, &index_, &text_}) {
     if (!file->is_open()) continue;
     file->Close();
     context_->Check(file->name());

@@ -2,9 +2,12 @@
 #define FELM_COMPACTION_AREA_COMPACTOR_H_
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
+#include "compaction/compaction_batch.h"
 #include "compaction/compaction_context.h"
+#include "compaction/description_window.h"
 #include "platform/dos_file.h"
 #include "radata/fdb.h"
 #include "radata/fdb_switch.h"
@@ -20,12 +23,15 @@ namespace felm {
 // - otherwise new header, description and index files are written beside
 //   the old ones without the entries marked deleted (and not locked), every
 //   description copied whole in header order and every pointer set to it,
-//   and they replace the old files in one switch (fdb_switch.h).
+//   and they replace the old files in the switch of the batch the area
+//   joins (compaction_batch.h), which then holds the area's files.
 // Stops the program on every failed file operation and on an area it cannot
 // compact without losing something.
 class AreaCompactor {
  public:
-  AreaCompactor(CompactionContext* context, const FdbWorkFiles* names, uint32_t area);
+  // `text_buffer` holds description files read whole (DescriptionWindow).
+  AreaCompactor(CompactionContext* context, const FdbWorkFiles* names, CompactionBatch* batch,
+                std::vector<char>* text_buffer, uint32_t area);
   void Run();
 
  private:
@@ -43,15 +49,27 @@ class AreaCompactor {
   // they differ.
   bool IndexMatches(const std::vector<FdbIndex>& records);
   Findings Inspect();
-  void Rewrite();
-  void RewriteIndex();
-  void Finish(DosFile& file);
+  // The most the area's temporary files can take.
+  int64_t NewBytesAtMost() const;
+  FdbSwitchPlan Rewrite();
+  FdbSwitchPlan RewriteIndex();
+  // Closes a finished temporary file and enters its size in the plan.
+  void Finish(DosFile& file, FdbKind kind, FdbSwitchPlan* plan);
+  // Hands the area's files and plan to the batch.
+  void Park(const FdbSwitchPlan& plan);
 
   CompactionContext* context_;
   const FdbWorkFiles* names_;
+  CompactionBatch* batch_;
+  std::vector<char>* text_buffer_;
   uint32_t area_;
-  DosFile header_, index_, text_;
+  // The area's own files, handed to the batch when the area changes.
+  std::unique_ptr<DosFile> header_owned_, index_owned_, text_owned_;
+  DosFile& header_;
+  DosFile& index_;
+  DosFile& text_;
   DosFile new_header_, new_index_, new_text_;
+  std::unique_ptr<DescriptionWindow> window_;
   int64_t record_count_ = 0;
   int64_t text_size_ = 0;
   int64_t index_size_ = 0;

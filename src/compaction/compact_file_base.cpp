@@ -28,12 +28,12 @@ void ShowProgress(Screen& screen, uint32_t area, const std::string& name) {
   screen.WriteLine(AreaProgressText(area, name));
 }
 
-void CompactArea(CompactionContext& context, const FdbWorkFiles& names, uint32_t area,
-                 const uint8_t* record) {
+void CompactArea(CompactionContext& context, const FdbWorkFiles& names, CompactionBatch& batch,
+                 std::vector<char>& text_buffer, uint32_t area, const uint8_t* record) {
   FileAreaRecord decoded = DecodeFileArea(record);
   if (!IsCompactedArea(decoded)) return;
   ShowProgress(*context.screen, area, decoded.name);
-  AreaCompactor(&context, &names, area).Run();
+  AreaCompactor(&context, &names, &batch, &text_buffer, area).Run();
 }
 
 }  // namespace
@@ -56,6 +56,9 @@ void CompactFileBase(CompactionContext& context, const std::string& files_ra_pat
   CheckFileBase(*context.files, files_ra, base, *context.stops);
   RecoverInterruptedSwitch(*context.files, *context.io, *context.stops, base);
   const FdbWorkFiles names(base);
+  RemoveLeftoverWorkFiles(*context.files, *context.io, *context.stops, names);
+  CompactionBatch batch(&context, &names);
+  std::vector<char> text_buffer;
 
   DosFile areas(context.files, context.io);
   areas.Assign(files_ra);
@@ -70,13 +73,15 @@ void CompactFileBase(CompactionContext& context, const std::string& files_ra_pat
     block.resize(static_cast<size_t>(records) * area_layout::kRecordSize);
     areas.ReadRecord(block.data(), block.size());
     context.Check(files_ra);
-    for (int64_t i = 0; i < records; ++i)
-      CompactArea(context, names, ++area, block.data() + i * area_layout::kRecordSize);
+    for (int64_t i = 0; i < records; ++i) {
+      CompactArea(context, names, batch, text_buffer, ++area,
+                  block.data() + i * area_layout::kRecordSize);
+    }
     done += records;
   }
+  batch.Finish();
   areas.Close();
   context.Check(files_ra);
-  RemoveLeftoverTemporaries(*context.files, *context.io, *context.stops, names);
 }
 
 }  // namespace felm

@@ -5,6 +5,7 @@
 
 #include "compaction/compaction_test_fixture.h"
 #include "errors/exit_codes.h"
+#include "platform/dos_errors.h"
 #include "platform/dos_file.h"
 
 namespace felm {
@@ -228,6 +229,17 @@ TEST_F(CompactionTest, AreaFileHeldByAnotherProgramStopsWithCode32) {
   reader.reset();
   EXPECT_EQ(Compact(), -1);
   EXPECT_EQ(ReadPacked(1), (std::vector<Listed>{{"A", "a"}, {"B", "b"}}));
+}
+
+TEST_F(CompactionTest, TooManyOpenFilesSwitchesTheGatheredAreasFirst) {
+  WriteAreas({"One", "Two"});
+  for (uint32_t area : {1u, 2u})
+    WriteArea(area, {TestEntry("A", 2), TestEntry("B", 0)}, std::string("b\0a\0", 4));
+  t_.files().FailOperation(1, dos::kTooManyOpenFiles, {FsOperation::kOpen, "FDB2.HDR"});
+  EXPECT_EQ(Compact(), -1) << t_.screen().console();
+  for (uint32_t area : {1u, 2u})
+    EXPECT_EQ(ReadPacked(area), (std::vector<Listed>{{"A", "a"}, {"B", "b"}})) << area;
+  ExpectNoWorkFiles();
 }
 
 TEST_F(CompactionTest, MissingFileBaseDirectoryStops) {

@@ -1,16 +1,26 @@
 #include "compaction/description_window.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace felm {
 
-DescriptionWindow::DescriptionWindow(CompactionContext* context, DosFile* file, int64_t size)
+DescriptionWindow::DescriptionWindow(CompactionContext* context, DosFile* file, int64_t size,
+                                     std::vector<char>* whole)
     : context_(context), size_(size), side_file_(context->files, context->io) {
   stream_.file = file;
-  stream_.bytes.resize(kStreamSize);
   side_.file = &side_file_;
-  side_.bytes.resize(kJumpSize);
   side_file_.Assign(file->name());
+  if (size_ <= kWholeSize) {
+    if (whole == nullptr) whole = &stream_.own;
+    stream_.bytes = whole;
+    if (whole->size() < static_cast<size_t>(size_)) whole->resize(static_cast<size_t>(size_));
+  } else {
+    stream_.own.resize(kStreamSize);
+    stream_.bytes = &stream_.own;
+    side_.own.resize(kJumpSize);
+  }
+  side_.bytes = &side_.own;
 }
 
 DescriptionWindow::Window& DescriptionWindow::Choose(int64_t pointer) {
@@ -29,22 +39,30 @@ DescriptionWindow::Window& DescriptionWindow::Choose(int64_t pointer) {
 }
 
 void DescriptionWindow::Load(Window& window, int64_t position) {
+  // The whole file, once.
+  const bool whole = size_ <= kWholeSize;
+  if (whole) position = 0;
   if (window.file->Position() != position) {
     window.file->Seek(position);
     context_->Check(window.file->name());
   }
   window.start = position;
-  window.length = window.file->ReadBlock(window.bytes.data(), window.bytes.size());
+  const size_t wanted = whole ? static_cast<size_t>(size_) : window.bytes->size();
+  window.length = window.file->ReadBlock(window.bytes->data(), wanted);
   context_->Check(window.file->name());
 }
 
 int64_t DescriptionWindow::Take(int64_t pointer, DosFile* out) {
+  // A pointer equal to the file's size: an empty text.
+  if (pointer >= size_) return 0;
   Window& window = Choose(pointer);
   if (!window.Holds(pointer)) Load(window, pointer);
+  // A file that came up shorter than its size said ends every text.
+  if (!window.Holds(pointer)) return 0;
   size_t offset = static_cast<size_t>(pointer - window.start);
   int64_t taken = 0;
   for (;;) {
-    const char* begin = window.bytes.data() + offset;
+    const char* begin = window.bytes->data() + offset;
     size_t available = window.length - offset;
     const void* zero = std::memchr(begin, 0, available);
     size_t count = zero ? static_cast<size_t>(static_cast<const char*>(zero) - begin) : available;
@@ -55,7 +73,8 @@ int64_t DescriptionWindow::Take(int64_t pointer, DosFile* out) {
     taken += static_cast<int64_t>(count);
     // The end of the file ends the text too; so does a file that came up
     // shorter than its size said.
-    if (zero != nullptr || window.end() >= size_ || window.length == 0) return taken;
+    if (zero != nullptr || window.end() >= size_ || window.length == 0 || size_ <= kWholeSize)
+      return taken;
     Load(window, window.end());
     offset = 0;
   }

@@ -307,5 +307,32 @@ TEST_F(BatchProblemsTest, LongHostPathsAreNotCut) {
   EXPECT_NE(t_.ReadFile(deep + "/bin/ALLFILES.TXT").find("TOOL.ZIP"), std::string::npos);
 }
 
+// A read error in FELM.CFG must neither end the run as if the file were
+// done (every later section skipped, exit 0) nor run the part of a section
+// read so far.
+TEST_F(BatchProblemsTest, AReadErrorInTheConfigurationFileStopsTheRun) {
+  // Comment lines push the second section's end past the first 64 KB read.
+  std::string padding;
+  while (padding.size() < 70000) padding += "; a long note about the nightly lists\r\n";
+  const struct {
+    const char* when;
+    int failing_read;
+  } cases[] = {{"at the first read", 1}, {"inside a section", 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.when);
+    t_.WriteFile("lists/ALLFILES.TXT", "last night's list");
+    t_.problems() = RecordingProblemReport();
+    t_.WriteFile("FELM.CFG", GoodSection() + padding + "EXCLUDE_FAREAS 1\r\n***\r\n");
+    FaultFilter filter;
+    filter.operation = FsOperation::kRead;
+    filter.name_contains = "FELM.CFG";
+    t_.files().FailOperation(c.failing_read, dos::kReadFault, filter);
+    EXPECT_EQ(Run(), 11);
+    EXPECT_FALSE(ListReplaced());
+    EXPECT_TRUE(HasProblem("Error (30), Read fault")) << Problems();
+    t_.files().ClearFaults();
+  }
+}
+
 }  // namespace
 }  // namespace felm

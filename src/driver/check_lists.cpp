@@ -96,12 +96,12 @@ int64_t CountEntries(RunState& run, const std::vector<ListedArea>& areas, RunLis
     if (!AreaHeaderReadable(context, area.number)) continue;
     ++with_files;
     if (run.check->rewritten_areas.count(area.number) == 0) {
-      WriteAreaBlock(context, lists, area.number, area.record, out, reader);
+      WriteAreaBlock(context, lists, area.number, area.name, out, reader);
       continue;
     }
     out.allfiles = lists.allfiles;
     out.newfiles = lists.newfiles;
-    out.StartArea(area.number, area.record.name);
+    out.StartArea(area.number, area.name);
     CountAsCompacted(run, area, out);
     AddTo(lists.allfiles_totals, out.listed);
     AddTo(lists.newfiles_totals, out.fresh);

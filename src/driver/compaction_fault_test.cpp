@@ -3,9 +3,10 @@
 // the next run finishes the job.
 #include <gtest/gtest.h>
 
-#include <optional>
+#include <algorithm>
 
 #include "boardgen/board_generator.h"
+#include "compaction/compaction_batch.h"
 #include "driver/felm_run.h"
 #include "errors/exit_codes.h"
 #include "platform/dos_errors.h"
@@ -17,6 +18,8 @@ namespace felm {
 namespace {
 
 constexpr int kAreas = 3;
+// More than the new files of one area of the board below, less than two.
+constexpr int64_t kRoomForOneArea = 3000;
 
 struct AreaBytes {
   std::string header, index, text;
@@ -42,13 +45,19 @@ BoardParams SmallUnpackedBoard() {
   return params;
 }
 
+// How the areas switch: all in one batch, or each in a batch of its own
+// (the disk has room for one area's new files at a time).
+enum class Batches { kOne, kPerArea };
+
 class Board {
  public:
-  Board() {
+  explicit Board(Batches batches) {
     EXPECT_TRUE(GenerateBoard(t_.Path("board"), SmallUnpackedBoard()));
     t_.environment().set_current_directory(t_.Path("board"));
     t_.SetEnv("RA", t_.Path("board"));
     t_.files().SkipSyncs();
+    if (batches == Batches::kPerArea)
+      t_.files().SetFreeBytes(CompactionBatch::kReserveBytes + kRoomForOneArea);
   }
 
   int Run() {
@@ -71,13 +80,14 @@ class Board {
     return areas;
   }
 
-  // The area a switch marker names, if one is left.
-  std::optional<uint32_t> MarkedArea() const {
-    FdbSwitchPlan plan;
+  // Whether a switch marker that is left names the area.
+  bool Marked(uint32_t area) const {
+    std::vector<FdbSwitchPlan> batch;
     if (!t_.Exists("board/FDB/HDR/COMPRESS.MRK") ||
-        !ParseMarker(t_.ReadFile("board/FDB/HDR/COMPRESS.MRK"), &plan))
-      return std::nullopt;
-    return plan.area;
+        !ParseMarker(t_.ReadFile("board/FDB/HDR/COMPRESS.MRK"), &batch))
+      return false;
+    return std::any_of(batch.begin(), batch.end(),
+                       [area](const FdbSwitchPlan& plan) { return plan.area == area; });
   }
 
   bool HasWorkFiles() const { return testing::HasFdbWorkFiles(t_, "board/FDB"); }
@@ -100,15 +110,18 @@ class Board {
   testing::TestHost t_;
 };
 
-class CompactionFaultTest : public ::testing::Test {
+class CompactionFaultTest : public ::testing::TestWithParam<Batches> {
  protected:
   void SetUp() override {
-    Board reference;
+    Board reference(GetParam());
     old_ = reference.Areas();
     const int before = reference.host().files().operation_count();
     ASSERT_EQ(reference.Run(), kExitOk) << reference.host().screen().console();
     operations_ = reference.host().files().operation_count() - before;
     new_ = reference.Areas();
+    // One sync round per batch, and one after the last.
+    const int batches = GetParam() == Batches::kOne ? 1 : kAreas;
+    EXPECT_EQ(reference.host().files().operation_count(FsOperation::kSyncFileSystem), batches + 1);
     for (int n = 0; n < kAreas; ++n) ASSERT_NE(old_[n], new_[n]) << "area " << n + 1;
   }
 
@@ -125,9 +138,8 @@ class CompactionFaultTest : public ::testing::Test {
       EXPECT_EQ(after, new_);
       EXPECT_FALSE(board.HasWorkFiles());
     } else {
-      std::optional<uint32_t> marked = board.MarkedArea();
       for (int n = 0; n < kAreas; ++n) {
-        if (marked && *marked == static_cast<uint32_t>(n + 1)) continue;
+        if (board.Marked(static_cast<uint32_t>(n + 1))) continue;
         EXPECT_TRUE(after[n] == old_[n] || after[n] == new_[n]) << "area " << n + 1;
       }
       board.Recover();
@@ -145,11 +157,11 @@ class CompactionFaultTest : public ::testing::Test {
   int operations_ = 0;
 };
 
-TEST_F(CompactionFaultTest, EveryFailedOperationLeavesOldOrNewAreas) {
+TEST_P(CompactionFaultTest, EveryFailedOperationLeavesOldOrNewAreas) {
   ASSERT_GT(operations_, 50);
   int stopped = 0;
   for (int k = 1; k <= operations_; ++k) {
-    Board board;
+    Board board(GetParam());
     board.host().files().FailOperation(k, dos::kGeneralFailure);
     int code = board.Run();
     if (code != kExitOk && code != kExitWarnings) ++stopped;
@@ -160,12 +172,32 @@ TEST_F(CompactionFaultTest, EveryFailedOperationLeavesOldOrNewAreas) {
   EXPECT_GT(stopped, operations_ / 2);
 }
 
-TEST_F(CompactionFaultTest, DiskFillingUpAnywhereLeavesOldOrNewAreas) {
+TEST_P(CompactionFaultTest, DiskFillingUpAnywhereLeavesOldOrNewAreas) {
   for (int64_t budget : {0, 1, 100, 500, 1000, 2000, 3000, 5000, 8000, 12000}) {
-    Board board;
+    Board board(GetParam());
     board.host().files().FailWritesAfter(budget);
     Check(board, board.Run(), "disk full after " + std::to_string(budget) + " bytes");
   }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, CompactionFaultTest,
+                         ::testing::Values(Batches::kOne, Batches::kPerArea),
+                         [](const ::testing::TestParamInfo<Batches>& info) {
+                           return info.param == Batches::kOne ? "OneBatch" : "BatchPerArea";
+                         });
+
+// A disk without room for an area's new files stops the run before anything
+// is written; the board is as it was.
+TEST(CompactionSpaceTest, NoRoomForTheNewFilesStopsAndTouchesNothing) {
+  Board board(Batches::kOne);
+  const std::vector<AreaBytes> before = board.Areas();
+  board.host().files().SetFreeBytes(CompactionBatch::kReserveBytes + 10);
+  EXPECT_EQ(board.Run(), kExitDiskFull);
+  EXPECT_NE(board.host().screen().console().find("Not enough disk space to compress area 1: "),
+            std::string::npos)
+      << board.host().screen().console();
+  EXPECT_EQ(board.Areas(), before);
+  EXPECT_FALSE(board.HasWorkFiles());
 }
 
 }  // namespace

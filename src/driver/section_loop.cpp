@@ -96,11 +96,22 @@ void ReportUnknownLines(RunState& run, const ParseTrace& trace) {
   }
 }
 
+// Whether FELM.CFG has no more sections. A read error must not pass for
+// the end of the file (every later section would be skipped without a
+// word), nor may the part of a section read before it run: it stops the
+// run. A code an earlier step left unreported is no read error of FELM.CFG.
+bool ConfigFileEnded(RunState& run) {
+  run.io.Take();
+  bool ended = run.config_file.Eof();
+  run.stops.IoCheck(run.io, run.config_file_name);
+  return ended;
+}
+
 void RunSections(RunState& run) {
   Screen& screen = *run.host.screen;
   FilesRaGroups groups(&run);
   ParseTrace trace;
-  while (!run.config_file.Eof()) {
+  while (!ConfigFileEnded(run)) {
     run.stops.CheckInterrupt();
     if (run.check) run.check->report->BeginSection();
     ResetSectionDefaults(run.settings);
@@ -108,6 +119,7 @@ void RunSections(RunState& run) {
     screen.WriteLine(std::string(78, ' '));
     screen.HideCursor();
     ParseSection(run.config_file, run.settings, *run.host.clock, groups, &trace);
+    run.stops.IoCheck(run.io, run.config_file_name);
     ReportUnknownLines(run, trace);
     // Blank or comment lines after the last "***" set nothing; run as a
     // section they would rewrite the last list without any area.

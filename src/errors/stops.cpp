@@ -142,6 +142,14 @@ void Stops::DiskFull() {
   End(kExitDiskFull);
 }
 
+void Stops::DiskFull(std::string_view message) {
+  screen_->WriteLine("");
+  screen_->Beep(100, 3000, 1000);
+  screen_->WriteLine(message);
+  Report(message);
+  End(kExitDiskFull);
+}
+
 void Stops::IoFailure(IoStatus& io, const std::string& file_name) {
   int code = io.Take();
   screen_->WriteLine("");

@@ -52,6 +52,9 @@ class Stops {
   [[noreturn]] void FileBaseCheck(std::string_view message);
   // "The disk is almost full (less than 32 KB free). Exiting!"
   [[noreturn]] void DiskFull();
+  // The same exit for a disk too full for the compaction's new files; the
+  // message says how much was needed.
+  [[noreturn]] void DiskFull(std::string_view message);
   // "Error (<code>), <text>" and the file name when it has one.
   [[noreturn]] void IoFailure(IoStatus& io, const std::string& file_name);
   // Raises IoFailure when an I/O error is pending.

@@ -38,11 +38,11 @@ void AddTo(ListTotals& run, const ListTotals& area) {
 }  // namespace
 
 void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
-                    const FileAreaRecord& record, AreaOutput& out, DescriptionReader& reader) {
+                    const std::string& area_name, AreaOutput& out, DescriptionReader& reader) {
   out.allfiles = lists.allfiles;
   out.newfiles = lists.newfiles;
   out.feed = lists.feed;
-  out.StartArea(area, record.name);
+  out.StartArea(area, area_name);
   if (!reader.Open(area)) {
     context.io->Take();
     if (!reader.problem_file().empty())

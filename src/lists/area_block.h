@@ -2,6 +2,7 @@
 #define FELM_LISTS_AREA_BLOCK_H_
 
 #include <cstdint>
+#include <string>
 
 #include "lists/area_output.h"
 #include "lists/description_reader.h"
@@ -32,7 +33,7 @@ struct RunLists {
 // they leave is taken and dropped when the area is done, so that it cannot
 // silence later text reads (the footer files).
 void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
-                    const FileAreaRecord& record, AreaOutput& out, DescriptionReader& reader);
+                    const std::string& area_name, AreaOutput& out, DescriptionReader& reader);
 
 }  // namespace felm
 

@@ -66,7 +66,7 @@ std::vector<ListedArea> SelectListedAreas(ListRunContext& context, RunSection& s
       if (group < 0) continue;
       section.selection.Set(number, false);
     }
-    listed.push_back(ListedArea{number, static_cast<uint32_t>(group), area});
+    listed.push_back(ListedArea{number, static_cast<uint32_t>(group), area.name});
   }
   if (file.is_open()) file.Close();
   // A failed read of FILES.RA is not reported.
@@ -99,7 +99,7 @@ void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists,
                            context.file_base_directory);
   std::vector<AreaTitle> titles;
   titles.reserve(areas.size());
-  for (const ListedArea& area : areas) titles.push_back({area.number, area.record.name});
+  for (const ListedArea& area : areas) titles.push_back({area.number, area.name});
   lists.allfiles->AreasToCome(titles);
   if (lists.newfiles) lists.newfiles->AreasToCome(titles);
   AreaOutput out;
@@ -109,7 +109,7 @@ void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists,
   // one is skipped without a word, one that does not open is reported.
   for (const ListedArea& area : areas) {
     context.stops->CheckInterrupt();
-    WriteAreaBlock(context, lists, area.number, area.record, out, reader);
+    WriteAreaBlock(context, lists, area.number, area.name, out, reader);
   }
 }
 

@@ -12,11 +12,12 @@
 namespace felm {
 
 // An area the list run will list, with the group it is listed under in
-// the group-by-group form.
+// the group-by-group form. Only the name is kept of its FILES.RA record: a
+// board of 65,535 areas would otherwise hold every path in memory.
 struct ListedArea {
   uint32_t number = 0;
   uint32_t group = 0;
-  FileAreaRecord record;
+  std::string name;
 };
 
 // Reads FILES.RA once (stopping the program when it is missing) and returns

@@ -37,11 +37,11 @@ TEST_F(ListLockTest, InterruptedSwitchIsCompletedBeforeTheAreasAreRead) {
   const char* kinds[] = {"TXT", "HDR", "IDX"};
   for (size_t i = 0; i < 3; ++i) {
     std::string bytes = host_.ReadFile(std::string("PACKED/") + kinds[i] + "/FDB1." + kinds[i]);
-    host_.WriteFile(std::string("FDB/") + kinds[i] + "/COMPRESS." + kinds[i], bytes);
+    host_.WriteFile(std::string("FDB/") + kinds[i] + "/FDB1.$" + std::string(kinds[i], 2), bytes);
     plan.of(kSwitchOrder[i]) = true;
     plan.sizes[static_cast<size_t>(kSwitchOrder[i])] = static_cast<int64_t>(bytes.size());
   }
-  host_.WriteFile("FDB/HDR/COMPRESS.MRK", MarkerText(plan));
+  host_.WriteFile("FDB/HDR/COMPRESS.MRK", MarkerText({plan}));
   ListRunOutcome outcome = Run();
   EXPECT_TRUE(outcome.allfiles_published);
   EXPECT_NE(List().find("second"), std::string::npos);

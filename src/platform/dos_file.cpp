@@ -76,6 +76,14 @@ void DosFile::Sync() {
   if (code != 0) io_->Fail(code);
 }
 
+void DosFile::ReleaseBuffers() {
+  Flush();
+  if (handle_ && read_begin_ != read_end_) Seek(position_);
+  read_begin_ = read_end_ = 0;
+  std::vector<char>().swap(read_buffer_);
+  std::string().swap(write_buffer_);
+}
+
 void DosFile::Close() {
   if (!handle_) {
     io_->Fail(dos::kFileNotOpen);

@@ -63,6 +63,9 @@ class DosFile {
   void Flush();
   // Sends buffered output and makes the file's data durable.
   void Sync();
+  // Sends buffered output and gives back the buffers' memory, for a file
+  // that stays open only for its lock. Reading goes on from the position.
+  void ReleaseBuffers();
 
  protected:
   IoStatus* io() { return io_; }

@@ -137,6 +137,23 @@ int FaultInjectionFileSystem::SyncDirectory(const std::string& name) {
   return skip_syncs_ ? 0 : target_->SyncDirectory(name);
 }
 
+int FaultInjectionFileSystem::SyncFileSystem(const std::string& name) {
+  if (int code = Count(FsOperation::kSyncFileSystem, name)) return code;
+  return skip_syncs_ ? 0 : target_->SyncFileSystem(name);
+}
+
+int FaultInjectionFileSystem::ListDirectory(const std::string& name,
+                                            std::vector<std::string>* entries) {
+  entries->clear();
+  if (int code = Count(FsOperation::kListDirectory, name)) return code;
+  return target_->ListDirectory(name, entries);
+}
+
+int64_t FaultInjectionFileSystem::FreeBytesAt(const std::string& name) {
+  if (free_bytes_) return *free_bytes_;
+  return target_->FreeBytesAt(name);
+}
+
 int FaultInjectionFileSystem::GetAttributes(const std::string& name, unsigned char* attributes) {
   *attributes = 0;
   if (int code = Count(FsOperation::kGetAttributes, name)) return code;

@@ -26,6 +26,8 @@ enum class FsOperation {
   kReplace,
   kSync,           // of a file
   kSyncDirectory,
+  kSyncFileSystem,
+  kListDirectory,
   kCount  // not an operation: the number of them
 };
 
@@ -73,6 +75,11 @@ class FaultInjectionFileSystem : public FileSystem {
   int OpenShared(const std::string& name, OpenMode mode, ShareMode share,
                  std::unique_ptr<FileHandle>* file) override;
   int SyncDirectory(const std::string& name) override;
+  int SyncFileSystem(const std::string& name) override;
+  // Counts as an operation of its own.
+  int ListDirectory(const std::string& name, std::vector<std::string>* entries) override;
+  // The chosen free-space figure too.
+  int64_t FreeBytesAt(const std::string& name) override;
   int GetAttributes(const std::string& name, unsigned char* attributes) override;
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace felm {
 
@@ -34,6 +35,11 @@ enum class OpenMode {
   kCreateNew,
   kCreatePrivate,  // as kCreateNew, readable and writable by the owner only
   kOpenOrCreate,  // existing file, or a new empty one; read and write, never emptied
+  // Create or empty, read and write, with the last component of the name
+  // taken as written: no case variant of it is looked for. For work files
+  // whose names only this program makes, where the look would read the
+  // whole directory for every new name.
+  kCreateAsNamed,
 };
 
 // DOS sharing modes, kept on the host as advisory locks on the whole file
@@ -78,6 +84,18 @@ class FileSystem {
   // Makes the directory's entries (created and renamed names) durable; a
   // file system that keeps nothing on disk has nothing to do.
   virtual int SyncDirectory(const std::string& /*name*/) { return 0; }
+  // Makes everything written to the file system that holds `name` durable:
+  // the data of every file and every directory entry, in one round.
+  virtual int SyncFileSystem(const std::string& /*name*/) { return 0; }
+  // The names in the directory `name` (without "." and ".."), as the disk
+  // spells them. A file system that cannot list answers 1 (invalid
+  // function).
+  virtual int ListDirectory(const std::string& /*name*/, std::vector<std::string>* entries) {
+    entries->clear();
+    return 1;
+  }
+  // Free bytes of the file system that holds `name`; -1 when unknown.
+  virtual int64_t FreeBytesAt(const std::string& /*name*/) { return DiskFreeBytes(0); }
   // REQUIRES: attributes != nullptr. Fills the DOS attribute byte.
   virtual int GetAttributes(const std::string& name, unsigned char* attributes) = 0;
   virtual int Delete(const std::string& name) = 0;

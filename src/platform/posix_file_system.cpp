@@ -1,5 +1,6 @@
 #include "platform/posix_file_system.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -77,6 +78,8 @@ int OpenFlags(OpenMode mode) {
       return O_WRONLY | O_APPEND;
     case OpenMode::kOpenOrCreate:
       return O_RDWR | O_CREAT;
+    case OpenMode::kCreateAsNamed:
+      return O_RDWR | O_CREAT | O_TRUNC | O_NOFOLLOW;
     case OpenMode::kCreateNew:
     case OpenMode::kCreatePrivate:
       return O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW;
@@ -197,13 +200,15 @@ int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
   // simply opened as written, and only when that fails is a variant sought.
   bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew ||
                  mode == OpenMode::kCreatePrivate;
+  // A work file's name is used as written: no variant is sought at all.
+  bool as_named = mode == OpenMode::kCreateAsNamed;
   int code = creates ? resolver_.Resolve(name, path) : resolver_.ResolveForOpen(name, path);
   if (code != dos::kOk) return code;
-  if (creates) resolver_.Forget(*path);
+  if (creates || as_named) resolver_.Forget(*path);
   int fd = OpenRetryingOnSignal(*path, mode);
   int err = fd < 0 ? errno : 0;
   std::string variant;
-  if (err == ENOENT && !creates && resolver_.CaseVariantOf(*path, &variant)) {
+  if (err == ENOENT && !creates && !as_named && resolver_.CaseVariantOf(*path, &variant)) {
     *path = std::move(variant);
     fd = OpenRetryingOnSignal(*path, mode);
     err = fd < 0 ? errno : 0;
@@ -285,6 +290,50 @@ int PosixFileSystem::SyncDirectory(const std::string& name) {
   // as they get.
   if (err == EINVAL || err == EROFS) err = 0;
   return DosErrorFromErrno(err, ErrnoContext::kWrite);
+}
+
+int PosixFileSystem::SyncFileSystem(const std::string& name) {
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  int fd;
+  do {
+    fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
+  int err = syncfs(fd) == 0 ? 0 : errno;
+  close(fd);
+  return DosErrorFromErrno(err, ErrnoContext::kWrite);
+}
+
+int PosixFileSystem::ListDirectory(const std::string& name, std::vector<std::string>* entries) {
+  entries->clear();
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  DIR* dir = opendir(path.c_str());
+  if (dir == nullptr) return DosErrorFromErrno(PathErrno(errno, path));
+  int err = 0;
+  for (;;) {
+    errno = 0;
+    dirent* entry = readdir(dir);
+    if (entry == nullptr) {
+      err = errno;
+      break;
+    }
+    std::string entry_name = entry->d_name;
+    if (entry_name != "." && entry_name != "..") entries->push_back(std::move(entry_name));
+  }
+  closedir(dir);
+  return DosErrorFromErrno(err, ErrnoContext::kRead);
+}
+
+int64_t PosixFileSystem::FreeBytesAt(const std::string& name) {
+  std::string path;
+  if (resolver_.Resolve(name, &path) != dos::kOk) return -1;
+  struct statvfs vfs;
+  if (statvfs(path.c_str(), &vfs) != 0) return -1;
+  return static_cast<int64_t>(vfs.f_bavail) * static_cast<int64_t>(vfs.f_frsize);
 }
 
 int PosixFileSystem::GetAttributes(const std::string& name, unsigned char* attributes) {

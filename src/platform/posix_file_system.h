@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/dos_path_resolver.h"
 #include "platform/environment.h"
@@ -55,6 +56,11 @@ class PosixFileSystem : public FileSystem {
   int OpenShared(const std::string& name, OpenMode mode, ShareMode share,
                  std::unique_ptr<FileHandle>* file) override;
   int SyncDirectory(const std::string& name) override;
+  // syncfs(2), which also reports write-back errors (Linux 5.8 and later).
+  int SyncFileSystem(const std::string& name) override;
+  int ListDirectory(const std::string& name, std::vector<std::string>* entries) override;
+  // statvfs of the name's resolved path (f_bavail * f_frsize).
+  int64_t FreeBytesAt(const std::string& name) override;
   int GetAttributes(const std::string& name, unsigned char* attributes) override;
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;

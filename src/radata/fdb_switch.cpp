@@ -5,7 +5,6 @@
 #include <sstream>
 
 #include "platform/dos_errors.h"
-#include "platform/dos_file.h"
 #include "radata/fdb.h"
 #include "support/file_helpers.h"
 #include "support/text.h"
@@ -28,11 +27,20 @@ const char* KindName(FdbKind kind) {
   return "";
 }
 
-size_t At(FdbKind kind) { return static_cast<size_t>(kind); }
+// The extension of a temporary file: "$" and the kind's first two letters.
+std::string TemporaryExtension(FdbKind kind) {
+  std::string extension = "$";
+  extension.append(KindName(kind), 2);
+  return extension;
+}
 
 bool ParseCount(std::string_view text, int64_t* value) {
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
   return error == std::errc() && end == text.data() + text.size() && *value >= 0;
+}
+
+bool SameIgnoringCase(std::string_view a, std::string_view b) {
+  return a.size() == b.size() && UpperCase(std::string(a)) == UpperCase(std::string(b));
 }
 
 // Ends the program when the last operation on `name` failed.
@@ -43,13 +51,16 @@ void SyncDirectory(FileSystem& files, IoStatus& io, Stops& stops, const std::str
   Check(io, stops, directory);
 }
 
+void SyncFileSystem(FileSystem& files, IoStatus& io, Stops& stops, const std::string& directory) {
+  io.Fail(files.SyncFileSystem(directory));
+  Check(io, stops, directory);
+}
+
 void ReplaceFile(FileSystem& files, IoStatus& io, Stops& stops, const std::string& from,
                  const std::string& to) {
   io.Fail(files.Replace(from, to));
   Check(io, stops, from);
 }
-
-int64_t FileSize(FileSystem& files, IoStatus& io, Stops& stops, const std::string& name);
 
 // Whether the file is there. Only "not found" means it is not: a test that
 // fails for another reason stops the program, or a switch could be taken for
@@ -61,26 +72,6 @@ bool Exists(FileSystem& files, IoStatus& io, Stops& stops, const std::string& na
   io.Fail(code);
   Check(io, stops, name);
   return true;
-}
-
-// A temporary file another run still holds open stops the program instead
-// of vanishing under it.
-void DeleteIfPresent(FileSystem& files, IoStatus& io, Stops& stops, const std::string& name) {
-  if (!Exists(files, io, stops, name)) return;
-  FileSize(files, io, stops, name);
-  DeleteFile(files, io, name);
-  Check(io, stops, name);
-}
-
-std::string ReadWhole(DosFile& file, IoStatus& io, Stops& stops) {
-  int64_t size = file.Size();
-  Check(io, stops, file.name());
-  // A marker is a few lines; anything larger was not written by a switch.
-  constexpr int64_t kMarkerLimit = 4096;
-  std::string text(static_cast<size_t>(std::min(size, kMarkerLimit)), '\0');
-  text.resize(file.ReadBlock(text.data(), text.size()));
-  Check(io, stops, file.name());
-  return text;
 }
 
 int64_t FileSize(FileSystem& files, IoStatus& io, Stops& stops, const std::string& name) {
@@ -95,32 +86,59 @@ int64_t FileSize(FileSystem& files, IoStatus& io, Stops& stops, const std::strin
   return size;
 }
 
-// `recovering`: the temporary files are another run's, and each must be as
-// the marker recorded it before it replaces anything.
-void CompletePlan(FileSystem& files, IoStatus& io, Stops& stops, const FdbWorkFiles& names,
-                  const FdbSwitchPlan& plan, bool recovering) {
+// A work file another run still holds open stops the program instead of
+// vanishing under it.
+void DeleteHeldFile(FileSystem& files, IoStatus& io, Stops& stops, const std::string& name) {
+  FileSize(files, io, stops, name);
+  DeleteFile(files, io, name);
+  Check(io, stops, name);
+}
+
+std::string ReadWhole(DosFile& file, IoStatus& io, Stops& stops) {
+  int64_t size = file.Size();
+  Check(io, stops, file.name());
+  // A marker holds a few lines per area; anything larger was not written by
+  // a switch.
+  constexpr int64_t kMarkerLimit = 1 << 20;
+  std::string text(static_cast<size_t>(std::min(size, kMarkerLimit)), '\0');
+  text.resize(file.ReadBlock(text.data(), text.size()));
+  Check(io, stops, file.name());
+  return text;
+}
+
+void RenameTemporaries(FileSystem& files, IoStatus& io, Stops& stops, const FdbWorkFiles& names,
+                       const FdbSwitchPlan& plan) {
   for (FdbKind kind : kSwitchOrder) {
-    if (!plan.of(kind)) continue;
-    const std::string temp = names.Temporary(kind);
-    if (recovering) {
-      // Gone: renamed before the run ended.
-      if (!Exists(files, io, stops, temp)) continue;
-      if (FileSize(files, io, stops, temp) != plan.sizes[At(kind)]) {
-        stops.FileBaseCheck("Cannot finish the compaction of area " + NumberText(plan.area) +
-                            ", " + temp + " is not as written");
-      }
-    }
-    ReplaceFile(files, io, stops, temp, names.AreaFile(kind, plan.area));
-  }
-  for (FdbKind kind : kSwitchOrder) {
-    if (plan.of(kind)) SyncDirectory(files, io, stops, names.Directory(kind));
+    if (plan.of(kind))
+      ReplaceFile(files, io, stops, names.Temporary(kind, plan.area),
+                  names.AreaFile(kind, plan.area));
   }
 }
 
-// The marker stays locked until it is gone, so no other run takes the switch
-// for an interrupted one. Its removal is synced before anything else
-// happens: a marker that came back after a power failure could otherwise
-// speak for the next area's temporary files.
+// The temporary files are another run's: each must be as the marker
+// recorded it before it replaces anything. One that is gone was renamed
+// before the run ended.
+void CompleteInterrupted(FileSystem& files, IoStatus& io, Stops& stops, const FdbWorkFiles& names,
+                         const FdbSwitchPlan& plan) {
+  for (FdbKind kind : kSwitchOrder) {
+    if (!plan.of(kind)) continue;
+    const std::string temp = names.Temporary(kind, plan.area);
+    if (!Exists(files, io, stops, temp)) continue;
+    if (FileSize(files, io, stops, temp) != plan.size_of(kind)) {
+      stops.FileBaseCheck("Cannot finish the compaction of area " + NumberText(plan.area) + ", " +
+                          temp + " is not as written");
+    }
+  }
+  for (FdbKind kind : kSwitchOrder) {
+    const std::string temp = names.Temporary(kind, plan.area);
+    if (plan.of(kind) && Exists(files, io, stops, temp))
+      ReplaceFile(files, io, stops, temp, names.AreaFile(kind, plan.area));
+  }
+}
+
+// The marker's removal is made durable before anything else happens, so
+// that no marker comes back after a power failure to speak for files
+// written later.
 void RemoveMarker(FileSystem& files, IoStatus& io, Stops& stops, const FdbWorkFiles& names,
                   DosFile& marker) {
   DeleteFile(files, io, marker.name());
@@ -137,8 +155,8 @@ FdbWorkFiles::FdbWorkFiles(std::string file_base_directory)
 
 std::string FdbWorkFiles::Directory(FdbKind kind) const { return base_ + KindName(kind); }
 
-std::string FdbWorkFiles::Temporary(FdbKind kind) const {
-  return Directory(kind) + "\\COMPRESS." + KindName(kind);
+std::string FdbWorkFiles::Temporary(FdbKind kind, uint32_t area) const {
+  return Directory(kind) + "\\FDB" + NumberText(area) + "." + TemporaryExtension(kind);
 }
 
 std::string FdbWorkFiles::AreaFile(FdbKind kind, uint32_t area) const {
@@ -155,17 +173,38 @@ std::string FdbWorkFiles::AreaFile(FdbKind kind, uint32_t area) const {
 
 std::string FdbWorkFiles::Marker() const { return Directory(FdbKind::kHeader) + "\\COMPRESS.MRK"; }
 
-std::string MarkerText(const FdbSwitchPlan& plan) {
-  std::string text = std::string(kMarkerTitle) + "\r\nAREA " + NumberText(plan.area) + "\r\n";
-  for (FdbKind kind : kSwitchOrder) {
-    if (plan.of(kind))
-      text += std::string(KindName(kind)) + " " + NumberText(plan.sizes[At(kind)]) + "\r\n";
+std::string FdbWorkFiles::MarkerTemporary() const {
+  return Directory(FdbKind::kHeader) + "\\COMPRESS.$MK";
+}
+
+bool FdbWorkFiles::IsWorkFileName(FdbKind kind, const std::string& entry) {
+  if (kind == FdbKind::kHeader && SameIgnoringCase(entry, "COMPRESS.$MK")) return true;
+  // FDB, the area number, ".", the temporary extension.
+  std::string extension = ".";
+  extension += TemporaryExtension(kind);
+  if (entry.size() <= 3 + extension.size()) return false;
+  const std::string_view name(entry);
+  if (!SameIgnoringCase(name.substr(0, 3), "FDB") ||
+      !SameIgnoringCase(name.substr(name.size() - extension.size()), extension))
+    return false;
+  const std::string_view number = name.substr(3, name.size() - 3 - extension.size());
+  return std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::string MarkerText(const std::vector<FdbSwitchPlan>& batch) {
+  std::string text = std::string(kMarkerTitle) + "\r\n";
+  for (const FdbSwitchPlan& plan : batch) {
+    text += "AREA " + NumberText(plan.area) + "\r\n";
+    for (FdbKind kind : kSwitchOrder) {
+      if (plan.of(kind))
+        text += std::string(KindName(kind)) + " " + NumberText(plan.size_of(kind)) + "\r\n";
+    }
   }
   return text + kMarkerEnd + "\r\n";
 }
 
-bool ParseMarker(const std::string& text, FdbSwitchPlan* plan) {
-  *plan = FdbSwitchPlan{};
+bool ParseMarker(const std::string& text, std::vector<FdbSwitchPlan>* batch) {
+  batch->clear();
   std::istringstream lines(text);
   std::string line;
   auto next = [&]() {
@@ -174,19 +213,22 @@ bool ParseMarker(const std::string& text, FdbSwitchPlan* plan) {
     return true;
   };
   if (!next() || line != kMarkerTitle) return false;
-  if (!next() || !line.starts_with("AREA ")) return false;
-  int64_t area = 0;
-  if (!ParseCount(line.substr(5), &area) || area < 1 || area > UINT32_MAX) return false;
-  plan->area = static_cast<uint32_t>(area);
   while (next()) {
     if (line == kMarkerEnd) return true;
+    int64_t number = 0;
+    if (line.starts_with("AREA ")) {
+      if (!ParseCount(line.substr(5), &number) || number < 1 || number > UINT32_MAX) return false;
+      batch->emplace_back();
+      batch->back().area = static_cast<uint32_t>(number);
+      continue;
+    }
     bool known = false;
     for (FdbKind kind : kSwitchOrder) {
       std::string prefix = std::string(KindName(kind)) + " ";
-      int64_t size = 0;
-      if (line.starts_with(prefix) && ParseCount(line.substr(prefix.size()), &size)) {
-        plan->of(kind) = true;
-        plan->sizes[At(kind)] = size;
+      if (!batch->empty() && line.starts_with(prefix) &&
+          ParseCount(line.substr(prefix.size()), &number)) {
+        batch->back().of(kind) = true;
+        batch->back().size_of(kind) = number;
         known = true;
       }
     }
@@ -195,49 +237,75 @@ bool ParseMarker(const std::string& text, FdbSwitchPlan* plan) {
   return false;
 }
 
-void SwitchArea(FileSystem& files, IoStatus& io, Stops& stops, const FdbWorkFiles& names,
-                const FdbSwitchPlan& plan) {
-  // The temporary files' names must be durable before a marker can speak
-  // for them.
-  for (FdbKind kind : kSwitchOrder) {
-    if (plan.of(kind)) SyncDirectory(files, io, stops, names.Directory(kind));
+FdbBatchSwitch::FdbBatchSwitch(FileSystem* files, IoStatus* io, Stops* stops,
+                               const FdbWorkFiles* names)
+    : files_(files), io_(io), stops_(stops), names_(names) {}
+
+void FdbBatchSwitch::Check(const std::string& name) { stops_->IoCheck(*io_, name); }
+
+void FdbBatchSwitch::Switch(const std::vector<FdbSwitchPlan>& batch) {
+  if (batch.empty()) return;
+  auto marker = std::make_unique<DosFile>(files_, io_);
+  marker->Assign(names_->MarkerTemporary());
+  marker->Reset(OpenMode::kCreateAsNamed, ShareMode::kDenyAll);
+  Check(marker->name());
+  const std::string text = MarkerText(batch);
+  marker->WriteBlock(text.data(), text.size());
+  marker->Flush();
+  Check(marker->name());
+  // One round makes the batch's new files and the new marker durable, and
+  // the previous batch's renames with them: only then may the previous
+  // marker go.
+  SyncFileSystem(*files_, *io_, *stops_, names_->Directory(FdbKind::kHeader));
+  ReplaceFile(*files_, *io_, *stops_, names_->MarkerTemporary(), names_->Marker());
+  marker->Assign(names_->Marker());
+  // No rename may reach the disk before the marker that speaks for it.
+  SyncDirectory(*files_, *io_, *stops_, names_->Directory(FdbKind::kHeader));
+  if (marker_) {
+    marker_->Close();
+    Check(marker_->name());
   }
-  DosFile marker(&files, &io);
-  marker.Assign(names.Marker());
-  marker.Rewrite(ShareMode::kDenyAll);
-  Check(io, stops, marker.name());
-  const std::string text = MarkerText(plan);
-  marker.WriteBlock(text.data(), text.size());
-  Check(io, stops, marker.name());
-  marker.Sync();
-  Check(io, stops, marker.name());
-  SyncDirectory(files, io, stops, names.Directory(FdbKind::kHeader));
+  marker_ = std::move(marker);
+  for (const FdbSwitchPlan& plan : batch) RenameTemporaries(*files_, *io_, *stops_, *names_, plan);
+}
 
-  CompletePlan(files, io, stops, names, plan, false);
-
-  RemoveMarker(files, io, stops, names, marker);
+void FdbBatchSwitch::Finish() {
+  if (!marker_) return;
+  SyncFileSystem(*files_, *io_, *stops_, names_->Directory(FdbKind::kHeader));
+  RemoveMarker(*files_, *io_, *stops_, *names_, *marker_);
+  marker_.reset();
 }
 
 void RecoverInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
                               const std::string& file_base_directory) {
   FdbWorkFiles names(file_base_directory);
-  if (Exists(files, io, stops, names.Marker())) {
-    DosFile marker(&files, &io);
-    marker.Assign(names.Marker());
-    marker.Reset(OpenMode::kReadWrite, ShareMode::kDenyAll);
-    Check(io, stops, marker.name());
-    FdbSwitchPlan plan;
-    // A marker not completely written means no rename had begun.
-    if (ParseMarker(ReadWhole(marker, io, stops), &plan))
-      CompletePlan(files, io, stops, names, plan, true);
-    RemoveMarker(files, io, stops, names, marker);
+  if (!Exists(files, io, stops, names.Marker())) return;
+  DosFile marker(&files, &io);
+  marker.Assign(names.Marker());
+  marker.Reset(OpenMode::kReadWrite, ShareMode::kDenyAll);
+  Check(io, stops, marker.name());
+  std::vector<FdbSwitchPlan> batch;
+  // A marker is only ever put in place whole; one that does not read back
+  // was never a switch's.
+  if (ParseMarker(ReadWhole(marker, io, stops), &batch)) {
+    for (const FdbSwitchPlan& plan : batch) CompleteInterrupted(files, io, stops, names, plan);
+    SyncFileSystem(files, io, stops, names.Directory(FdbKind::kHeader));
   }
-  RemoveLeftoverTemporaries(files, io, stops, names);
+  RemoveMarker(files, io, stops, names, marker);
 }
 
-void RemoveLeftoverTemporaries(FileSystem& files, IoStatus& io, Stops& stops,
-                               const FdbWorkFiles& names) {
-  for (FdbKind kind : kSwitchOrder) DeleteIfPresent(files, io, stops, names.Temporary(kind));
+void RemoveLeftoverWorkFiles(FileSystem& files, IoStatus& io, Stops& stops,
+                             const FdbWorkFiles& names) {
+  std::vector<std::string> entries;
+  for (FdbKind kind : kSwitchOrder) {
+    const std::string directory = names.Directory(kind);
+    io.Fail(files.ListDirectory(directory, &entries));
+    Check(io, stops, directory);
+    for (const std::string& entry : entries) {
+      if (FdbWorkFiles::IsWorkFileName(kind, entry))
+        DeleteHeldFile(files, io, stops, directory + "\\" + entry);
+    }
+  }
 }
 
 }  // namespace felm

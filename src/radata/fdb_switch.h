@@ -3,29 +3,37 @@
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <string>
+#include <vector>
 
 #include "errors/stops.h"
+#include "platform/dos_file.h"
 #include "platform/file_system.h"
 #include "platform/io_status.h"
 
-// How an area's new header, index and description files replace the old
+// How the areas' new header, index and description files replace the old
 // ones so that a run cut short at any point loses nothing.
 //
-// The new files are written under temporary names beside the old ones and
-// made durable. A marker file naming the area and the files that switch is
-// then written and made durable, the new files are renamed over the old ones
-// (description file, header file, index file), the directories are synced,
-// and the marker is removed. No old file is ever deleted first. While the
-// marker exists, each listed temporary file that still exists has not been
-// renamed yet; so the next run completes the switch from the marker alone.
-// Without a marker, temporary files are leftovers of work that never reached
-// the switch, and the old files stand.
+// Areas switch in batches. Each area's new files are written under
+// temporary names of its own beside the old ones (FDB<n>.$HD, .$ID, .$TX).
+// When a batch is complete, one round of syncing makes every new file
+// durable; a marker file naming each area of the batch, its files and their
+// sizes then replaces the previous marker and is made durable; then the new
+// files are renamed over the old ones (description file, header file, index
+// file of each area in turn). No old file is ever deleted first.
+//
+// The marker stays until the next batch's sync round has made these renames
+// durable too, and after the last batch until a final sync round: so while
+// a marker exists, each temporary file it lists that still exists has not
+// been renamed yet, and the next run completes the switch from the marker
+// alone. Temporary files that no marker lists belong to a batch that never
+// reached its switch; the old files stand, and the next compaction deletes
+// them.
 namespace felm {
 
 enum class FdbKind { kHeader, kIndex, kText };
-constexpr std::array<FdbKind, 3> kSwitchOrder = {FdbKind::kText, FdbKind::kHeader,
-                                                 FdbKind::kIndex};
+constexpr std::array<FdbKind, 3> kSwitchOrder = {FdbKind::kText, FdbKind::kHeader, FdbKind::kIndex};
 
 // The compaction's names under one file-base directory.
 class FdbWorkFiles {
@@ -35,12 +43,16 @@ class FdbWorkFiles {
 
   // "<base>HDR", "<base>IDX", "<base>TXT".
   std::string Directory(FdbKind kind) const;
-  // HDR\COMPRESS.HDR, IDX\COMPRESS.IDX, TXT\COMPRESS.TXT.
-  std::string Temporary(FdbKind kind) const;
+  // The area's temporary file: HDR\FDB<n>.$HD, IDX\FDB<n>.$ID, TXT\FDB<n>.$TX.
+  std::string Temporary(FdbKind kind, uint32_t area) const;
   // The area's own file: HDR\FDB<n>.HDR and so on.
   std::string AreaFile(FdbKind kind, uint32_t area) const;
-  // HDR\COMPRESS.MRK.
+  // HDR\COMPRESS.MRK, and the name a new marker is written under first.
   std::string Marker() const;
+  std::string MarkerTemporary() const;
+  // Whether a name listed in the directory of `kind` is one of the work
+  // files above (temporary files and the new marker), ignoring case.
+  static bool IsWorkFileName(FdbKind kind, const std::string& entry);
 
  private:
   std::string base_;
@@ -50,34 +62,56 @@ class FdbWorkFiles {
 // their sizes as written.
 struct FdbSwitchPlan {
   uint32_t area = 0;
-  std::array<bool, 3> switches{};    // by FdbKind
-  std::array<int64_t, 3> sizes{};    // by FdbKind
+  std::array<bool, 3> switches{};  // by FdbKind
+  std::array<int64_t, 3> sizes{};  // by FdbKind
   bool& of(FdbKind kind) { return switches[static_cast<size_t>(kind)]; }
   bool of(FdbKind kind) const { return switches[static_cast<size_t>(kind)]; }
+  int64_t& size_of(FdbKind kind) { return sizes[static_cast<size_t>(kind)]; }
+  int64_t size_of(FdbKind kind) const { return sizes[static_cast<size_t>(kind)]; }
 };
 
-// The marker's text, and the plan read back from one; false for a marker
-// that was not completely written (no switch had begun).
-std::string MarkerText(const FdbSwitchPlan& plan);
-bool ParseMarker(const std::string& text, FdbSwitchPlan* plan);
+// The marker's text for a batch, and the batch read back from one; false
+// for a marker that was not completely written.
+std::string MarkerText(const std::vector<FdbSwitchPlan>& batch);
+bool ParseMarker(const std::string& text, std::vector<FdbSwitchPlan>* batch);
 
-// REQUIRES: the planned temporary files are complete and synced, and no other
-// temporary file exists. Stops the program on any failed file operation.
-void SwitchArea(FileSystem& files, IoStatus& io, Stops& stops, const FdbWorkFiles& names,
-                const FdbSwitchPlan& plan);
+// The switches of one compaction run, batch after batch. Stops the program
+// on any failed file operation.
+class FdbBatchSwitch {
+ public:
+  FdbBatchSwitch(FileSystem* files, IoStatus* io, Stops* stops, const FdbWorkFiles* names);
 
-// Completes a switch a run left unfinished and removes leftover temporary
-// files. Every run that reads or writes the file base calls this first.
-// Stops the program on a failed file operation, on a marker or temporary
-// file that another program holds, and on a temporary file that is not as
-// the marker records it.
+  // REQUIRES: the planned temporary files are complete and closed, no other
+  // temporary file of these areas exists, and the areas' own files are held
+  // by the caller until this returns.
+  void Switch(const std::vector<FdbSwitchPlan>& batch);
+  // After the last batch: the renames made durable and the marker removed.
+  void Finish();
+
+ private:
+  void Check(const std::string& name);
+
+  FileSystem* files_;
+  IoStatus* io_;
+  Stops* stops_;
+  const FdbWorkFiles* names_;
+  // The marker that stands, held under the deny-all mode so that no other
+  // run takes it for an interrupted switch.
+  std::unique_ptr<DosFile> marker_;
+};
+
+// Completes a switch a run left unfinished. Every run that reads or writes
+// the file base calls this first. Stops the program on a failed file
+// operation, on a marker or temporary file that another program holds, and
+// on a temporary file that is not as the marker records it.
 void RecoverInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
                               const std::string& file_base_directory);
 
-// Deletes the temporary files that exist. Stops the program when one is held
-// by another run or cannot be tested or deleted.
-void RemoveLeftoverTemporaries(FileSystem& files, IoStatus& io, Stops& stops,
-                               const FdbWorkFiles& names);
+// Deletes the work files that no marker speaks for (after
+// RecoverInterruptedSwitch). Stops the program when one is held by another
+// run or cannot be listed or deleted.
+void RemoveLeftoverWorkFiles(FileSystem& files, IoStatus& io, Stops& stops,
+                             const FdbWorkFiles& names);
 
 }  // namespace felm
 

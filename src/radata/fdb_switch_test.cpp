@@ -9,50 +9,89 @@
 namespace felm {
 namespace {
 
-FdbSwitchPlan FullPlan() {
-  FdbSwitchPlan plan;
-  plan.area = 12;
-  for (FdbKind kind : kSwitchOrder) plan.of(kind) = true;
-  plan.sizes = {9, 9, 9};  // "new HDR!!" and so on
-  return plan;
+// Areas 12 and 13, every file switching, with temporary files of 9 bytes
+// ("new HDR!!" and so on).
+std::vector<FdbSwitchPlan> FullBatch() {
+  std::vector<FdbSwitchPlan> batch(2);
+  batch[0].area = 12;
+  batch[1].area = 13;
+  for (FdbSwitchPlan& plan : batch) {
+    for (FdbKind kind : kSwitchOrder) plan.of(kind) = true;
+    plan.sizes = {9, 9, 9};
+  }
+  return batch;
 }
 
 TEST(MarkerTest, TextReadsBackAndOnlyAWholeMarkerCounts) {
-  FdbSwitchPlan plan = FullPlan();
-  plan.of(FdbKind::kIndex) = false;
-  plan.sizes = {194, 0, 1234};
-  const std::string text = MarkerText(plan);
-  EXPECT_EQ(text, "FELM compaction switch\r\nAREA 12\r\nTXT 1234\r\nHDR 194\r\nEND\r\n");
-  FdbSwitchPlan read;
+  std::vector<FdbSwitchPlan> batch = FullBatch();
+  batch[0].of(FdbKind::kIndex) = false;
+  batch[0].sizes = {194, 0, 1234};
+  batch[1].of(FdbKind::kText) = false;
+  batch[1].of(FdbKind::kHeader) = false;
+  batch[1].sizes = {0, 41, 0};
+  const std::string text = MarkerText(batch);
+  EXPECT_EQ(text,
+            "FELM compaction switch\r\nAREA 12\r\nTXT 1234\r\nHDR 194\r\nAREA 13\r\nIDX 41\r\n"
+            "END\r\n");
+  std::vector<FdbSwitchPlan> read;
   ASSERT_TRUE(ParseMarker(text, &read));
-  EXPECT_EQ(read.area, 12u);
-  EXPECT_EQ(read.switches, plan.switches);
-  EXPECT_EQ(read.sizes, plan.sizes);
-  // A marker cut anywhere before its end line was never finished, and no
-  // switch began.
+  ASSERT_EQ(read.size(), 2u);
+  for (size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(read[i].area, batch[i].area);
+    EXPECT_EQ(read[i].switches, batch[i].switches);
+    EXPECT_EQ(read[i].sizes, batch[i].sizes);
+  }
   for (size_t cut = 0; cut < text.find("END"); ++cut)
     EXPECT_FALSE(ParseMarker(text.substr(0, cut), &read)) << cut;
   EXPECT_FALSE(ParseMarker("FELM compaction switch\r\nAREA 0\r\nEND\r\n", &read));
   EXPECT_FALSE(ParseMarker("FELM compaction switch\r\nAREA 3\r\nHDR x\r\nEND\r\n", &read));
+  EXPECT_FALSE(ParseMarker("FELM compaction switch\r\nHDR 3\r\nEND\r\n", &read));
 }
 
-// Area 12's files: "old" ones, "new" temporary files of 9 bytes, and a
-// marker in one of the states a run cut short can leave.
+TEST(WorkFileNameTest, OnlyTheCompactionsOwnNames) {
+  struct Case {
+    FdbKind kind;
+    const char* name;
+    bool work;
+  };
+  for (const Case& c :
+       {Case{FdbKind::kHeader, "FDB12.$HD", true}, Case{FdbKind::kHeader, "fdb65535.$hd", true},
+        Case{FdbKind::kHeader, "COMPRESS.$MK", true}, Case{FdbKind::kIndex, "FDB1.$ID", true},
+        Case{FdbKind::kText, "FDB1.$TX", true}, Case{FdbKind::kText, "FDB1.$HD", false},
+        Case{FdbKind::kHeader, "FDB1.HDR", false}, Case{FdbKind::kHeader, "FDB.$HD", false},
+        Case{FdbKind::kHeader, "FDBX1.$HD", false}, Case{FdbKind::kHeader, "COMPRESS.MRK", false},
+        Case{FdbKind::kText, "MY.$TX", false}}) {
+    EXPECT_EQ(FdbWorkFiles::IsWorkFileName(c.kind, c.name), c.work) << c.name;
+  }
+  EXPECT_EQ(FdbWorkFiles("C:\\FDB\\").Temporary(FdbKind::kText, 7), "C:\\FDB\\TXT\\FDB7.$TX");
+}
+
+// The files of areas 12 and 13: "old" ones, "new" temporary files of 9
+// bytes, and a marker in one of the states a run cut short can leave.
 class RecoveryTest : public ::testing::Test {
  protected:
   RecoveryTest() {
-    for (const char* kind : {"HDR", "IDX", "TXT"})
-      t_.WriteFile(std::string("FDB/") + kind + "/FDB12." + kind, std::string("old ") + kind);
+    for (const char* area : {"12", "13"}) {
+      for (const char* kind : {"HDR", "IDX", "TXT"})
+        t_.WriteFile(AreaName(kind, area), std::string("old ") + kind);
+    }
   }
-  void WriteTemporary(const char* kind) {
-    t_.WriteFile(std::string("FDB/") + kind + "/COMPRESS." + kind, std::string("new ") + kind + "!!");
+  static std::string AreaName(const char* kind, const char* area) {
+    return std::string("FDB/") + kind + "/FDB" + area + "." + kind;
   }
-  std::string Area(const char* kind) {
-    return t_.ReadFile(std::string("FDB/") + kind + "/FDB12." + kind);
+  static std::string TemporaryName(const char* kind, const char* area) {
+    return std::string("FDB/") + kind + "/FDB" + area + ".$" + std::string(kind, 2);
+  }
+  void WriteTemporary(const char* kind, const char* area) {
+    t_.WriteFile(TemporaryName(kind, area), std::string("new ") + kind + "!!");
+  }
+  std::string Area(const char* kind, const char* area = "12") {
+    return t_.ReadFile(AreaName(kind, area));
   }
   int Recover() {
     try {
       RecoverInterruptedSwitch(t_.files(), io_, stops_, t_.Path("FDB/"));
+      RemoveLeftoverWorkFiles(t_.files(), io_, stops_, FdbWorkFiles(t_.Path("FDB/")));
     } catch (const testing::ProgramExit& exit) {
       return exit.code;
     }
@@ -66,44 +105,68 @@ class RecoveryTest : public ::testing::Test {
   Stops stops_{&t_.screen(), &t_.terminator(), &log_};
 };
 
-TEST_F(RecoveryTest, CompletesASwitchFromWhereItStopped) {
-  // How many of the three renames (description, header, index) were done.
-  for (int renamed = 0; renamed <= 3; ++renamed) {
+TEST_F(RecoveryTest, CompletesABatchFromWhereItStopped) {
+  // How many of the six renames (area 12's description, header, index
+  // files, then area 13's) were done.
+  const char* kinds[] = {"TXT", "HDR", "IDX"};
+  const char* areas[] = {"12", "13"};
+  for (int renamed = 0; renamed <= 6; ++renamed) {
     SCOPED_TRACE(renamed);
-    const char* kinds[] = {"TXT", "HDR", "IDX"};
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 6; ++i) {
+      const char* kind = kinds[i % 3];
+      const char* area = areas[i / 3];
       if (i < renamed) {
-        t_.WriteFile(std::string("FDB/") + kinds[i] + "/FDB12." + kinds[i],
-                     std::string("new ") + kinds[i] + "!!");
+        t_.WriteFile(AreaName(kind, area), std::string("new ") + kind + "!!");
       } else {
-        WriteTemporary(kinds[i]);
+        t_.WriteFile(AreaName(kind, area), std::string("old ") + kind);
+        WriteTemporary(kind, area);
       }
     }
-    t_.WriteFile("FDB/HDR/COMPRESS.MRK", MarkerText(FullPlan()));
+    t_.WriteFile("FDB/HDR/COMPRESS.MRK", MarkerText(FullBatch()));
     EXPECT_EQ(Recover(), -1) << t_.screen().console();
-    for (const char* kind : kinds) EXPECT_EQ(Area(kind), std::string("new ") + kind + "!!");
+    for (const char* area : areas) {
+      for (const char* kind : kinds) EXPECT_EQ(Area(kind, area), std::string("new ") + kind + "!!");
+    }
     ExpectClean();
   }
 }
 
 TEST_F(RecoveryTest, WorkThatNeverReachedTheSwitchIsDropped) {
-  for (const char* kind : {"HDR", "IDX", "TXT"}) WriteTemporary(kind);
-  std::string marker = MarkerText(FullPlan());
-  t_.WriteFile("FDB/HDR/COMPRESS.MRK", marker.substr(0, marker.size() - 6));  // cut short
+  for (const char* kind : {"HDR", "IDX", "TXT"}) WriteTemporary(kind, "12");
+  t_.WriteFile("FDB/HDR/COMPRESS.$MK", MarkerText(FullBatch()));
+  // The previous batch's marker: its areas were switched.
+  std::vector<FdbSwitchPlan> previous = FullBatch();
+  previous.resize(1);
+  previous[0].area = 11;
+  t_.WriteFile("FDB/HDR/COMPRESS.MRK", MarkerText(previous));
+  EXPECT_EQ(Recover(), -1) << t_.screen().console();
+  for (const char* kind : {"HDR", "IDX", "TXT"}) EXPECT_EQ(Area(kind), std::string("old ") + kind);
+  ExpectClean();
+  // A marker cut short, or none at all: the same.
+  for (const char* kind : {"HDR", "IDX", "TXT"}) WriteTemporary(kind, "12");
+  std::string marker = MarkerText(FullBatch());
+  t_.WriteFile("FDB/HDR/COMPRESS.MRK", marker.substr(0, marker.size() - 6));
   EXPECT_EQ(Recover(), -1);
   for (const char* kind : {"HDR", "IDX", "TXT"}) EXPECT_EQ(Area(kind), std::string("old ") + kind);
   ExpectClean();
-  // Without any marker the same.
-  for (const char* kind : {"HDR", "IDX", "TXT"}) WriteTemporary(kind);
+  for (const char* kind : {"HDR", "IDX", "TXT"}) WriteTemporary(kind, "12");
   EXPECT_EQ(Recover(), -1);
   for (const char* kind : {"HDR", "IDX", "TXT"}) EXPECT_EQ(Area(kind), std::string("old ") + kind);
   ExpectClean();
+  // Files of the sysop's own that look a little alike stay.
+  t_.WriteFile("FDB/HDR/NOTES.$HD", "mine");
+  t_.WriteFile("FDB/TXT/FDB12.TX$", "mine");
+  EXPECT_EQ(Recover(), -1);
+  EXPECT_EQ(t_.ReadFile("FDB/HDR/NOTES.$HD"), "mine");
+  EXPECT_EQ(t_.ReadFile("FDB/TXT/FDB12.TX$"), "mine");
 }
 
 TEST_F(RecoveryTest, TemporaryFileNotAsRecordedStopsAndChangesNothing) {
-  for (const char* kind : {"HDR", "IDX", "TXT"}) WriteTemporary(kind);
-  t_.WriteFile("FDB/TXT/COMPRESS.TXT", "something else");
-  t_.WriteFile("FDB/HDR/COMPRESS.MRK", MarkerText(FullPlan()));
+  for (const char* area : {"12", "13"}) {
+    for (const char* kind : {"HDR", "IDX", "TXT"}) WriteTemporary(kind, area);
+  }
+  t_.WriteFile(TemporaryName("HDR", "12"), "something else");
+  t_.WriteFile("FDB/HDR/COMPRESS.MRK", MarkerText(FullBatch()));
   EXPECT_EQ(Recover(), kExitFileBaseCheck);
   EXPECT_NE(t_.screen().console().find("Cannot finish the compaction of area 12"),
             std::string::npos);
@@ -112,8 +175,8 @@ TEST_F(RecoveryTest, TemporaryFileNotAsRecordedStopsAndChangesNothing) {
 }
 
 TEST_F(RecoveryTest, MarkerHeldByARunningCompactionIsLeftToIt) {
-  for (const char* kind : {"HDR", "IDX", "TXT"}) WriteTemporary(kind);
-  t_.WriteFile("FDB/HDR/COMPRESS.MRK", MarkerText(FullPlan()));
+  for (const char* kind : {"HDR", "IDX", "TXT"}) WriteTemporary(kind, "12");
+  t_.WriteFile("FDB/HDR/COMPRESS.MRK", MarkerText(FullBatch()));
   std::unique_ptr<FileHandle> held;
   ASSERT_EQ(t_.posix_files().OpenShared(t_.Path("FDB/HDR/COMPRESS.MRK"), OpenMode::kReadWrite,
                                         ShareMode::kDenyAll, &held),

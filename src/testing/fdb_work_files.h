@@ -1,8 +1,11 @@
 #ifndef FELM_TESTING_FDB_WORK_FILES_H_
 #define FELM_TESTING_FDB_WORK_FILES_H_
 
+#include <dirent.h>
+
 #include <string>
 
+#include "radata/fdb_switch.h"
 #include "testing/test_host.h"
 
 namespace felm::testing {
@@ -11,9 +14,17 @@ namespace felm::testing {
 // file base at `fdb` (relative to the test's directory, without a trailing
 // "/").
 inline bool HasFdbWorkFiles(const TestHost& host, const std::string& fdb) {
-  for (const char* name : {"/HDR/COMPRESS.HDR", "/IDX/COMPRESS.IDX", "/TXT/COMPRESS.TXT",
-                           "/HDR/COMPRESS.MRK"}) {
-    if (host.Exists(fdb + name)) return true;
+  if (host.Exists(fdb + "/HDR/COMPRESS.MRK")) return true;
+  const std::pair<FdbKind, const char*> directories[] = {
+      {FdbKind::kHeader, "/HDR"}, {FdbKind::kIndex, "/IDX"}, {FdbKind::kText, "/TXT"}};
+  for (const auto& [kind, directory] : directories) {
+    DIR* dir = opendir(host.Path(fdb + directory).c_str());
+    if (dir == nullptr) continue;
+    bool found = false;
+    while (dirent* entry = readdir(dir))
+      found = found || FdbWorkFiles::IsWorkFileName(kind, entry->d_name);
+    closedir(dir);
+    if (found) return true;
   }
   return false;
 }

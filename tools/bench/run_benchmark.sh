@@ -18,8 +18,11 @@
 # the compaction: an unpacked board of BENCH_COMPACTION_AREAS x
 # BENCH_COMPACTION_ENTRIES (default 1000 x 1000; 5% deleted, 20% of the
 # descriptions out of order) against cp of its HDR and TXT files, with and
-# without the syncs (eatmydata); the packed board it leaves against reading
-# its files once; and the peak memory for one area of 100,000 entries.
+# without the syncs (eatmydata), and what removing as many files costs on
+# this disk (rm of the copy: every replaced file is freed too); the packed
+# board it leaves against reading its files once; and the peak memory for one
+# area of 100,000 entries. The compaction rounds (BENCH_COMPACTION_ROUNDS,
+# default 3) alternate with cp; min and median are shown.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rounds=${BENCH_ROUNDS:-5}
@@ -141,14 +144,18 @@ compact() {
   end=$(now)
   echo "$(elapsed "$start" "$end") $(cat "$dir/peak.txt")"
 }
+# copy_base <board> <dir>: prints "<cp seconds> <rm seconds>".
 copy_base() {
-  local start end
+  local start end rm_start rm_end
   rm -rf "$2"; mkdir -p "$2"
   start=$(now)
   cp "$1"/FDB/HDR/* "$1"/FDB/TXT/* "$2"/
   end=$(now)
+  sync
+  rm_start=$(now)
   rm -rf "$2"
-  elapsed "$start" "$end"
+  rm_end=$(now)
+  echo "$(elapsed "$start" "$end") $(elapsed "$rm_start" "$rm_end")"
 }
 read_base() {
   local start end
@@ -158,21 +165,40 @@ read_base() {
   elapsed "$start" "$end"
 }
 
-make_unpacked "$work-c" "$areas" "$entries"
-copy_s=$(copy_base "$work-c" "$work-copy")
-read -r synced_s peak < <(compact "$work-c")
-sync
-read -r packed_s _ < <(compact "$work-c")
-once_s=$(read_base "$work-c")
-make_unpacked "$work-c" "$areas" "$entries"
-read -r nosync_s _ < <(compact "$work-c" eatmydata)
-printf '%-28s compaction %6.2f s  cp %6.2f s  ratio %6.2f  peak memory %6.1f MB\n' \
-  "$areas x $entries unpacked" "$synced_s" "$copy_s" "$(calc "$synced_s / $copy_s")" "$(calc "$peak / 1024")"
-printf '%-28s compaction %6.2f s  ratio to cp %6.2f  (syncs: %.0f%% of the time)\n' \
-  "  the same without syncs" "$nosync_s" "$(calc "$nosync_s / $copy_s")" \
-  "$(calc "100 * ($synced_s - $nosync_s) / $synced_s")"
-printf '%-28s compaction %6.2f s  reading once %6.2f s  ratio %5.2f\n' \
-  "  then packed" "$packed_s" "$once_s" "$(calc "$packed_s / $once_s")"
+compact_rounds=${BENCH_COMPACTION_ROUNDS:-3}
+: >"$work-times"
+for ((round = 1; round <= compact_rounds; round++)); do
+  make_unpacked "$work-c" "$areas" "$entries"
+  read -r copy_s rm_s < <(copy_base "$work-c" "$work-copy")
+  read -r synced_s peak < <(compact "$work-c")
+  sync
+  read -r packed_s _ < <(compact "$work-c")
+  once_s=$(read_base "$work-c")
+  make_unpacked "$work-c" "$areas" "$entries"
+  read -r nosync_s _ < <(compact "$work-c" eatmydata)
+  echo "$copy_s $rm_s $synced_s $nosync_s $packed_s $once_s $peak" >>"$work-times"
+done
+column_stats() { stats $(awk -v c="$1" '{ print $c }' "$work-times"); }
+read -r copy_min copy_med < <(column_stats 1)
+read -r rm_min rm_med < <(column_stats 2)
+read -r synced_min synced_med < <(column_stats 3)
+read -r nosync_min nosync_med < <(column_stats 4)
+read -r packed_min packed_med < <(column_stats 5)
+read -r once_min once_med < <(column_stats 6)
+peak=$(awk '{ print $7 }' "$work-times" | sort -n | tail -1)
+printf '%-28s min/median of %d rounds, load average %s\n' "Compaction" "$compact_rounds" \
+  "$(cut -d' ' -f1 /proc/loadavg)"
+printf '%-28s compaction %6.2f %6.2f s  cp %6.2f %6.2f s  ratio %5.2f %5.2f  peak memory %6.1f MB\n' \
+  "$areas x $entries unpacked" "$synced_min" "$synced_med" "$copy_min" "$copy_med" \
+  "$(calc "$synced_min / $copy_min")" "$(calc "$synced_med / $copy_med")" "$(calc "$peak / 1024")"
+printf '%-28s compaction %6.2f %6.2f s  ratio to cp %5.2f %5.2f  (syncs: %.0f%% of the median)\n' \
+  "  the same without syncs" "$nosync_min" "$nosync_med" "$(calc "$nosync_min / $copy_min")" \
+  "$(calc "$nosync_med / $copy_med")" "$(calc "100 * ($synced_med - $nosync_med) / $synced_med")"
+printf '%-28s rm of the copy %6.2f %6.2f s\n' "  freeing as many files" "$rm_min" "$rm_med"
+printf '%-28s compaction %6.2f %6.2f s  reading once %6.2f %6.2f s  ratio %5.2f %5.2f\n' \
+  "  then packed" "$packed_min" "$packed_med" "$once_min" "$once_med" \
+  "$(calc "$packed_min / $once_min")" "$(calc "$packed_med / $once_med")"
+rm -f "$work-times"
 make_unpacked "$work-c" 1 100000
 read -r _ peak < <(compact "$work-c")
 printf '%-28s peak memory %6.1f MB\n' "1 area x 100000 unpacked" "$(calc "$peak / 1024")"
