@@ -9,8 +9,10 @@
 //   areas it does not take are untouched; a second compaction changes
 //   nothing; no temporary file or marker is left;
 // - a compaction that stops (a header file ending in a partial record)
-//   has compacted the areas before that one and changed no other area's
-//   files; it stops exactly where the model says.
+//   stops exactly where the model says and has changed no area's files:
+//   the areas before it wait for their switch, which never comes, so their
+//   old files stand (at most a missing one is made empty), and only its
+//   work files are left, which the next compaction removes.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <map>
@@ -27,6 +29,7 @@
 #include "platform/fake_clock.h"
 #include "platform/virtual_screen.h"
 #include "radata/fdb.h"
+#include "radata/fdb_switch.h"
 #include "radata/files_ra.h"
 #include "radata/layout.h"
 #include "support/activity_log.h"
@@ -39,6 +42,22 @@ namespace idx = felm::layout::fdb_index;
 
 constexpr const char* kFilesRa = "/DOSC/RA/FILES.RA";
 constexpr const char* kBase = "/DOSC/RA/FDB/";
+
+// Work files of a compaction that never reached its switch (no marker
+// lists them).
+const char* const kLeftovers[] = {"HDR/FDB1.$HD", "TXT/FDB2.$TX", "IDX/FDB7.$ID", "HDR/COMPRESS.$MK"};
+
+bool IsWorkFile(const std::string& path) {
+  for (const char* kind : {"HDR", "IDX", "TXT"}) {
+    std::string directory = std::string(kBase) + kind + "/";
+    if (path.compare(0, directory.size(), directory) != 0) continue;
+    felm::FdbKind fdb_kind = kind[0] == 'H' ? felm::FdbKind::kHeader
+                             : kind[0] == 'I' ? felm::FdbKind::kIndex
+                                              : felm::FdbKind::kText;
+    return felm::FdbWorkFiles::IsWorkFileName(fdb_kind, path.substr(directory.size()));
+  }
+  return false;
+}
 
 std::string AreaPath(const char* kind, int area) {
   return std::string(kBase) + kind + "/FDB" + std::to_string(area) + "." + kind;
@@ -113,10 +132,9 @@ int MakeBoard(FuzzedDataProvider& in, felm::fuzz::MemoryFileSystem& files) {
   if (in.ConsumeIntegralInRange(0, 7) == 0) bytes += std::string(100, 'x');
   if (in.ConsumeIntegralInRange(0, 7) == 0) AddArea(in, files, areas + 1);
   // Leftovers of a run that never reached its switch.
-  if (in.ConsumeIntegralInRange(0, 7) == 0)
-    files.WriteFile(std::string(kBase) + "HDR/COMPRESS.HDR", in.ConsumeRandomLengthString(300));
-  if (in.ConsumeIntegralInRange(0, 7) == 0)
-    files.WriteFile(std::string(kBase) + "TXT/COMPRESS.TXT", in.ConsumeRandomLengthString(30));
+  for (const char* leftover : kLeftovers)
+    if (in.ConsumeIntegralInRange(0, 7) == 0)
+      files.WriteFile(std::string(kBase) + leftover, in.ConsumeRandomLengthString(300));
   files.WriteFile(kFilesRa, bytes);
   return areas;
 }
@@ -194,19 +212,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int areas = MakeBoard(in, files);
   const auto board = files.Files();
 
-  // What the compaction must do: each area it takes in turn, until the
-  // first whose header file ends in a partial record.
+  // What the compaction must do: each area it takes in turn, unless one
+  // of them has a header file that ends in a partial record.
   std::map<std::string, std::string> expected = board;
-  for (const char* temporary : {"HDR/COMPRESS.HDR", "TXT/COMPRESS.TXT"})
-    expected.erase(std::string(kBase) + temporary);
+  for (const char* leftover : kLeftovers) expected.erase(std::string(kBase) + leftover);
+  std::map<std::string, std::string> stopped = expected;
   bool stops = false;
-  int stop_area = 0;
+  int last_area = 0;  // the last area it opens
   for (int area = 1; area <= areas && !stops; ++area) {
     if (!felm::IsCompactedArea(AreaRecord(board.at(kFilesRa), area))) continue;
+    last_area = area;
     auto header = board.find(AreaPath("HDR", area));
     if (header != board.end() && header->second.size() % hdr::kRecordSize != 0) {
       stops = true;
-      stop_area = area;
       break;
     }
     for (auto& [path, bytes] : Compacted(board, area)) expected[path] = bytes;
@@ -216,17 +234,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(completed == !stops, completed ? "completed past a partial header record"
                                          : "stopped where it should not");
   auto after = files.Files();
-  // The area it stops at has its missing files made empty; nothing else.
   if (!completed) {
-    for (const char* kind : {"HDR", "IDX", "TXT"}) {
-      std::string path = AreaPath(kind, stop_area);
-      if (!board.count(path) && after.count(path)) {
-        Require(after[path].empty(), path + " was made with content");
-        expected[path] = "";
+    // The areas it opened have their missing files made empty, and the
+    // work files of those waiting for their switch may be left.
+    expected = stopped;
+    for (int area = 1; area <= last_area; ++area) {
+      if (!felm::IsCompactedArea(AreaRecord(board.at(kFilesRa), area))) continue;
+      for (const char* kind : {"HDR", "IDX", "TXT"}) {
+        std::string path = AreaPath(kind, area);
+        if (!board.count(path) && after.count(path)) expected[path] = "";
       }
     }
   }
   for (const auto& [path, bytes] : after) {
+    if (!completed && IsWorkFile(path)) continue;
     auto want = expected.find(path);
     Require(want != expected.end(), "file left or made: " + path);
     Require(want->second == bytes, path + " is not as the compaction must leave it");

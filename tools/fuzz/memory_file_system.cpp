@@ -125,7 +125,15 @@ int MemoryFileSystem::Open(const std::string& name, OpenMode mode,
   auto found = files_.find(path);
   bool create_new = mode == OpenMode::kCreateNew || mode == OpenMode::kCreatePrivate;
   if (create_new && found != files_.end()) return dos::kFileExists;
-  if (mode == OpenMode::kCreate || create_new) {
+  if (mode == OpenMode::kCreateAsNamed) {
+    // The compaction's work files: made and renamed or deleted by it, never
+    // a list's temporary file.
+    if (found == files_.end()) {
+      WriteFile(path, "");
+      found = files_.find(path);
+    }
+    found->second->bytes.clear();
+  } else if (mode == OpenMode::kCreate || create_new) {
     created_.insert(path);
     if (found == files_.end()) {
       WriteFile(path, "");
@@ -142,6 +150,20 @@ int MemoryFileSystem::Open(const std::string& name, OpenMode mode,
   // The handle shares the bytes: a later rename moves the node, not them.
   auto bytes = std::shared_ptr<std::string>(found->second, &found->second->bytes);
   *file = std::make_unique<MemoryFileHandle>(bytes, mode == OpenMode::kAppend);
+  return dos::kOk;
+}
+
+int MemoryFileSystem::ListDirectory(const std::string& name, std::vector<std::string>* entries) {
+  entries->clear();
+  std::string path;
+  int code = Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  if (!directories_.count(path)) return dos::kPathNotFound;
+  auto add_child = [&](const std::string& child) {
+    if (child != path && ParentOf(child) == path) entries->push_back(child.substr(child.rfind('/') + 1));
+  };
+  for (const auto& [file, node] : files_) add_child(file);
+  for (const std::string& directory : directories_) add_child(directory);
   return dos::kOk;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "platform/dos_path_resolver.h"
 #include "platform/file_system.h"
@@ -29,6 +30,7 @@ class MemoryFileSystem : public FileSystem {
   std::set<std::string> CreatedAndKept() const;
 
   int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) override;
+  int ListDirectory(const std::string& name, std::vector<std::string>* entries) override;
   int GetAttributes(const std::string& name, unsigned char* attributes) override;
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;
