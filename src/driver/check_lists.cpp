@@ -6,6 +6,7 @@
 #include "lists/area_block.h"
 #include "lists/boxes.h"
 #include "lists/file_entry.h"
+#include "lists/list_names.h"
 #include "platform/dos_errors.h"
 #include "radata/fdb.h"
 #include "radata/fdb_switch.h"
@@ -22,12 +23,19 @@ class DiscardedList : public ListOutput {
   void WriteLine(std::string_view) override {}
 };
 
-// A list in a directory that does not exist cannot be created: the run
-// says so when it publishes its lists, and ends with warnings.
+// A list (or web copy) named like one of the board's own files or a device
+// is refused by the run, and so is one in a directory that does not exist:
+// the run says so, and ends with warnings.
 void ReportListName(RunState& run, const char* label, const std::string& name,
                     std::string_view kind = "list") {
   FileSystem& files = *run.host.files;
   run.check->report->Item(label, CheckedListName(files, name));
+  std::string why = RefusedListName(run.lists, name);
+  if (!why.empty()) {
+    run.stops.Warning("Cannot write " + name + ": " + why);
+    run.warnings = true;
+    return;
+  }
   std::string directory = std::filesystem::path(files.HostPath(name)).parent_path().string();
   if (directory.empty() || IsDirectory(files, directory)) return;
   run.stops.Warning("Cannot write " + name + ": " + std::string(ErrorText(dos::kPathNotFound)) +

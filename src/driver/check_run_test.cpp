@@ -199,6 +199,22 @@ TEST_F(CheckRunTest, AWebCopyUnderTheNameOfAListEndsWithWarningsAsInARun) {
   EXPECT_EQ(Run(), 1);
 }
 
+// Names of the board's own files are refused for lists and web copies
+// alike, in the check as in the run.
+TEST_F(CheckRunTest, ListOrWebCopyNamedLikeABoardFileEndsWithWarningsAsInARun) {
+  for (const char* keyword : {"OUTPUT_NEWFILES ", "HTML_ALLFILES ", "FEED_NEWFILES "}) {
+    SCOPED_TRACE(keyword);
+    t_.WriteFile("FELM.CFG", "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
+                                 "\r\nOUTPUT_NEWFILES " + t_.Path("lists/NEW.TXT") + "\r\n" +
+                                 keyword + t_.Path("ra/CONFIG.RA") +
+                                 "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
+    EXPECT_EQ(Check(), 1);
+    EXPECT_NE(output_.find("  ! Cannot write " + t_.Path("ra/CONFIG.RA") + ": it is the board's file"),
+              std::string::npos)
+        << output_;
+  }
+}
+
 TEST_F(CheckRunTest, AListInAMissingDirectoryEndsWithWarningsAsInARun) {
   t_.WriteFile("FELM.CFG", "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
                                "\r\nOUTPUT_NEWFILES " + t_.Path("gone/NEW.TXT") +
