@@ -90,13 +90,17 @@ new_board "OUTPUT_ALLFILES LISTS/ALL.TXT" "OUTPUT_NEWFILES FDB\\HDR\\fdb2.hdr"
 run 1 "Cannot write FDB\\HDR\\fdb2.hdr: it is a file of the board's file base"
 [ -s "$board/LISTS/ALL.TXT" ] || fail "the allfiles list was not written"
 
-# Through a link in the board, never /dev/null itself: a program that got
-# this wrong, run as root, would put a plain file in place of the device.
+# Through a link in the board to a device node of the test's own (a FIFO
+# where nodes cannot be made), never to /dev/null itself: a program that got
+# this wrong, run as root, would put a plain file in place of the system's
+# device.
 case="OUTPUT_ALLFILES is a device"
 new_board "OUTPUT_ALLFILES LISTS/NULL.TXT"
-ln -s /dev/null "$board/LISTS/NULL.TXT"
+mknod "$work/null" c 1 3 2>/dev/null || mkfifo "$work/null"
+ln -s "$work/null" "$board/LISTS/NULL.TXT"
 run 1 "Cannot write LISTS/NULL.TXT: it is a device, FIFO or socket"
 [ -L "$board/LISTS/NULL.TXT" ] || fail "the link to the device was replaced"
+[ -c "$work/null" ] || [ -p "$work/null" ] || fail "the device was replaced by a file"
 
 case="both lists are one file"
 new_board "OUTPUT_ALLFILES LISTS/ALL.TXT" "NEW_DAYS 30000" "OUTPUT_NEWFILES lists\\all.txt"

@@ -4,6 +4,7 @@
 // must not, and never report such a run as clean.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <cctype>
@@ -160,10 +161,15 @@ TEST_F(HostileBoardTest, WebCopyNamesThatAreListsOrBoardFilesAreRefused) {
   EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
-// The device is reached through a link in the board, never named itself: a
-// program that got this wrong, run as root, would replace the device.
+// The device is a node of the test's own (a FIFO where nodes cannot be
+// made), reached through a link in the board; never the system's /dev/null:
+// a program that got this wrong, run as root, would replace the device.
 TEST_F(HostileBoardTest, DeviceAsListNameIsRefused) {
-  ASSERT_EQ(symlink("/dev/null", t_.Path("board/LISTS/NULL.TXT").c_str()), 0);
+  const std::string device = t_.Path("null");
+  if (mknod(device.c_str(), S_IFCHR | 0666, makedev(1, 3)) != 0) {
+    ASSERT_EQ(mkfifo(device.c_str(), 0666), 0);
+  }
+  ASSERT_EQ(symlink(device.c_str(), t_.Path("board/LISTS/NULL.TXT").c_str()), 0);
   WriteConfig("LISTS\\NULL.TXT");
   EXPECT_EQ(Run(), kExitWarnings);
   EXPECT_NE(stderr_.find("Cannot write LISTS\\NULL.TXT: it is a device, FIFO or socket"),
@@ -172,6 +178,8 @@ TEST_F(HostileBoardTest, DeviceAsListNameIsRefused) {
   struct stat st;
   ASSERT_EQ(lstat(t_.Path("board/LISTS/NULL.TXT").c_str(), &st), 0);
   EXPECT_TRUE(S_ISLNK(st.st_mode));
+  ASSERT_EQ(lstat(device.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISCHR(st.st_mode) || S_ISFIFO(st.st_mode));
 }
 
 // Both lists naming one file, however spelt: only the allfiles list is

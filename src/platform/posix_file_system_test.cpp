@@ -211,6 +211,21 @@ TEST(DosErrorFromErrnoTest, HardwareErrorsDependOnDirection) {
 // FIFOs, devices and sockets are no files to DOS: each open is refused at
 // once (a FIFO would block the open, /dev/zero would never end a read loop),
 // and standard error says why.
+// Publishing a list never puts a plain file in place of a device, FIFO or
+// socket, whether the list's name is one or links to one.
+TEST_F(PosixFileSystemTest, ReplaceLeavesSpecialFilesAlone) {
+  ASSERT_EQ(mkfifo(host_.Path("PIPE.TXT").c_str(), 0600), 0);
+  ASSERT_EQ(symlink(host_.Path("PIPE.TXT").c_str(), host_.Path("LINK.TXT").c_str()), 0);
+  host_.WriteFile("NEW.TXT", "list");
+  for (const char* name : {"PIPE.TXT", "LINK.TXT"}) {
+    EXPECT_EQ(files().Replace("NEW.TXT", name), dos::kAccessDenied) << name;
+    struct stat st;
+    ASSERT_EQ(stat(host_.Path("PIPE.TXT").c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode)) << name;
+    EXPECT_EQ(host_.ReadFile("NEW.TXT"), "list");
+  }
+}
+
 TEST_F(PosixFileSystemTest, OnlyRegularFilesOpen) {
   ASSERT_EQ(mkfifo(host_.Path("PIPE.CFG").c_str(), 0600), 0);
   ASSERT_EQ(symlink("/dev/zero", host_.Path("ZERO.HDR").c_str()), 0);

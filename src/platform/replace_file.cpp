@@ -93,10 +93,19 @@ int RenameOver(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
+// Only a plain file is ever replaced (or a name made): a device, FIFO or
+// socket in the list's place, directly or behind a link, stays what it is.
+// Run as root, renaming over /dev/null would put a plain file there.
+bool MayBeReplaced(const std::string& target) {
+  struct stat st;
+  return lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode);
+}
+
 }  // namespace
 
 int ReplaceKeepingPlace(const std::string& from, const std::string& to) {
   std::string target = FinalTarget(to);
+  if (!MayBeReplaced(target)) return EACCES;
   TakeOverAttributesOf(target, from);
   int err = RenameOver(from, target);
   if (err != EXDEV || target == to) return err;
