@@ -58,6 +58,17 @@ bool IsFileBaseFile(felm::fuzz::MemoryFileSystem& files, const std::string& conf
   return false;
 }
 
+// Any file in the file base's HDR, IDX or TXT directory: the compaction
+// makes area files that were missing, and its work files.
+bool IsInFileBase(felm::fuzz::MemoryFileSystem& files, const std::string& config_ra,
+                  const std::string& path) {
+  felm::RaConfig config = ReadConfigRa(config_ra);
+  std::string base = felm::FileBaseDirectoryFrom(config.file_base_path());
+  for (std::string kind : {"HDR", "IDX", "TXT"})
+    if (StartsWith(path, files.HostPath(base + kind) + "/")) return true;
+  return false;
+}
+
 std::string ConfigRa(FuzzedDataProvider& in) {
   felm::RaConfigSpec texts;
   texts.system_directory = "C:\\RA";
@@ -197,6 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (board.count(path)) continue;
     Require(compacts || !IsFileBaseFile(files, config_ra, path),
             "a list was made a file of the file base: " + path);
+    if (compacts && IsInFileBase(files, config_ra, path)) continue;
     // A list named ".EXE" is the viewer program followed by the list.
     bool executable = path.find(".EXE") != std::string::npos;
     if (!copies_files && !executable)
