@@ -137,6 +137,7 @@ void LineHandler::HandleWebCopies() {
   if (AtStart("HTML_ALLFILES")) section_.html_allfiles = FileName();
   if (AtStart("HTML_NEWFILES")) section_.html_newfiles = FileName();
   if (AtStart("FEED_NEWFILES")) section_.feed_newfiles = FileName();
+  if (AtStart("HTML_SITE")) section_.html_site = FileName();
 }
 
 bool IsComment(const std::string& line) { return !line.empty() && line[0] == ';'; }
