@@ -198,6 +198,9 @@ int SearchIndex::WriteBucket(int bucket) {
             if (!ReadVarint(run.deltas, &at, &delta)) return dos::kReadFault;
             ordinal += delta;
           }
+          // A spill between two texts of one entry leaves the entry at the
+          // end of one run and the start of the next.
+          if (!first_ordinal && ordinal == last) continue;
           if (!first_ordinal) out.push_back(',');
           AppendBase36(first_ordinal ? ordinal : ordinal - last, &out);
           first_ordinal = false;
