@@ -4,6 +4,7 @@
 #include "archive/archiver_command.h"
 #include "archive/archiver_search.h"
 #include "errors/error_texts.h"
+#include "errors/host_place.h"
 #include "support/file_helpers.h"
 #include "support/probe.h"
 
@@ -16,8 +17,9 @@ constexpr int kCreatingRow = 12;
 // Finds the archiver for the allfiles step; false (with the warning shown)
 // when it is not there.
 bool FindAndProbeArchiver(ArchiveContext& context, ArchiveState& state, RunSection& section) {
-  std::string found = FindArchiver(*context.files, section.archiver,
-                                   context.environment->Get("PATH").value_or(""));
+  const std::string path_value = context.environment->Get("PATH").value_or("");
+  const std::string requested = section.archiver;
+  std::string found = FindArchiver(*context.files, section.archiver, path_value);
   if (!found.empty()) section.archiver = found;
   state.archiver_found = ProbeFile(*context.files, *context.io, section.archiver);
   if (state.archiver_found) return true;
@@ -26,28 +28,51 @@ bool FindAndProbeArchiver(ArchiveContext& context, ArchiveState& state, RunSecti
   context.screen->Beep(100, 1000, 1000);
   context.screen->FastWrite(1, kWarningRow, 7, warning);
   context.clock->Delay(1000);
-  state.warnings.push_back(warning);
+  state.warnings.push_back(
+      ProblemLine(warning, WhereArchiverWasSought(*context.files, requested, path_value)));
   return false;
 }
 
+// What the problem report tells of a failed archiver: the text the screen
+// and the log show, and the host path of the program that failed.
+struct RunProblem {
+  std::string text;
+  std::string host;
+};
+
 // A child that could not run, or was killed, leaves the list unpacked; the
 // sysop must hear of it (its own exit code is not looked at).
-std::string RunFailure(const SwapRunner& runner, int result, const std::string& archiver) {
+RunProblem RunFailure(ArchiveContext& context, int result, const std::string& archiver) {
+  const SwapRunner& runner = *context.runner;
+  FileSystem& files = *context.files;
+  const std::string where = " in the current directory";
   if (result == kRunNoSwapTarget) {
-    return "Cannot run " + archiver + ": cannot create " + kSwapFileName +
-           " in the current directory";
+    return {"Cannot run " + archiver + ": cannot create " + kSwapFileName + where,
+            context.environment->CurrentDirectory()};
   }
   // A start that failed leaves its code in last_end; a swap out that
   // failed never got that far.
   if (result == kRunSwapOutFailed && runner.last_end().kind == ChildEnd::Kind::kNotStarted &&
       runner.last_end().value == 0) {
-    return "Cannot run " + archiver + ": the swap file " + kSwapFileName + " cannot be written";
+    return {"Cannot run " + archiver + ": the swap file " + kSwapFileName + " cannot be written",
+            context.environment->CurrentDirectory()};
   }
-  if (result != 0) return "Cannot run " + archiver + ": " + std::string(ErrorText(result));
+  if (result != 0) {
+    // With COMSPEC set the archiver is started through its program, so a
+    // COMSPEC that names no program must be named, not the archiver.
+    std::optional<std::string> comspec = context.environment->Get("COMSPEC");
+    std::string reason(ErrorText(result));
+    if (comspec && !comspec->empty()) {
+      return {"Cannot run the COMSPEC program " + *comspec + " for " + archiver + ": " + reason,
+              HostPlace(files, *comspec)};
+    }
+    return {"Cannot run " + archiver + ": " + reason, HostPlace(files, archiver)};
+  }
   if (runner.last_end().kind == ChildEnd::Kind::kKilled) {
-    return archiver + " was ended by signal " + std::to_string(runner.last_end().value);
+    return {archiver + " was ended by signal " + std::to_string(runner.last_end().value),
+            HostPlace(files, archiver)};
   }
-  return "";
+  return {};
 }
 
 void RunArchiver(ArchiveContext& context, ArchiveState& state, const RunSection& section,
@@ -59,12 +84,12 @@ void RunArchiver(ArchiveContext& context, ArchiveState& state, const RunSection&
   context.screen->Restore();
   int result = context.runner->RunChild(request, nullptr, kSwapFileName);
   context.screen->HideCursor();
-  std::string failure = RunFailure(*context.runner, result, section.archiver);
-  if (failure.empty()) return;
+  RunProblem failure = RunFailure(context, result, section.archiver);
+  if (failure.text.empty()) return;
   context.screen->FastWrite(1, kWarningRow, 7, std::string(80, ' '));
-  context.screen->FastWrite(1, kWarningRow, 7, failure);
-  context.log->WriteLogLine('!', "FELM " + failure);
-  state.warnings.push_back(failure);
+  context.screen->FastWrite(1, kWarningRow, 7, failure.text);
+  context.log->WriteLogLine('!', "FELM " + failure.text);
+  state.warnings.push_back(ProblemLine(failure.text, failure.host));
 }
 
 }  // namespace
