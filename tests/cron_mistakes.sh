@@ -109,7 +109,7 @@ if command -v zip >/dev/null; then
   sed -i 's|^INCLUDE_FAREAS 1-4|&\nARCHIVER zip|' "$cfg"
   EXTRA_ENV="COMSPEC=$work/no-command.com" cron "$board"
   [ "$rc" -eq 1 ] || fail "COMSPEC: exit code $rc; stderr: $err"
-  line="felm: Cannot run the COMSPEC program $work/no-command.com for /usr/bin/zip: File not found ($work/no-command.com)"
+  line="felm: Cannot run the COMSPEC program $work/no-command.com for /usr/bin/zip: File not found"
   [ -n "$err" ] && ! grep -vxF -- "$line" <<<"$err" >/dev/null ||
     fail "COMSPEC: stderr: $err"
 fi

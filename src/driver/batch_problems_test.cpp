@@ -262,10 +262,10 @@ TEST_F(BatchProblemsTest, AListThatCannotBeWrittenIsReported) {
   t_.files().FailOperation(1, dos::kAccessDenied, filter);
   EXPECT_EQ(Run(), 1);
   EXPECT_FALSE(ListReplaced());
+  // The list's name is its host path here: the text says it all.
   EXPECT_EQ(t_.problems().lines(),
             std::vector<std::string>{"Cannot write " + AllfilesName() +
-                                     ": File access denied; the previous list stays in place (" +
-                                     AllfilesName() + ": File access denied)"});
+                                     ": File access denied; the previous list stays in place"});
 }
 
 // A DOS name on a drive without FELM_DRIVE_X has no host path: the report

@@ -22,7 +22,8 @@ std::string HostProblem(FileSystem& files, const std::string& name, int code) {
 
 std::string ProblemLine(std::string_view text, std::string_view detail) {
   std::string line(text);
-  if (detail.empty()) return line;
+  // A text that already names the host path says all the detail would.
+  if (detail.empty() || line.find(detail) != std::string::npos) return line;
   if (line.empty()) return std::string(detail);
   return line + " (" + std::string(detail) + ")";
 }

@@ -23,7 +23,8 @@ std::string HostProblem(FileSystem& files, const std::string& name, int code);
 std::string UnmappedDriveText(std::string_view drive);
 
 // One line of the problem report: the text, and the host detail (a host
-// path and its reason) in parentheses when there is one.
+// path and its reason) in parentheses when there is one and the text does
+// not already hold it.
 std::string ProblemLine(std::string_view text, std::string_view detail);
 
 }  // namespace felm
