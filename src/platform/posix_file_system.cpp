@@ -205,11 +205,20 @@ int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
   int code = creates ? resolver_.Resolve(name, path) : resolver_.ResolveForOpen(name, path);
   if (code != dos::kOk) return code;
   if (creates || as_named) resolver_.Forget(*path);
-  int fd = OpenRetryingOnSignal(*path, mode);
+  // Open-or-create first opens what exists, so that a case variant of the
+  // name is found before a second file is made beside it.
+  const bool open_or_create = mode == OpenMode::kOpenOrCreate;
+  const OpenMode first = open_or_create ? OpenMode::kReadWrite : mode;
+  int fd = OpenRetryingOnSignal(*path, first);
   int err = fd < 0 ? errno : 0;
   std::string variant;
   if (err == ENOENT && !creates && !as_named && resolver_.CaseVariantOf(*path, &variant)) {
     *path = std::move(variant);
+    fd = OpenRetryingOnSignal(*path, first);
+    err = fd < 0 ? errno : 0;
+  }
+  if (err == ENOENT && open_or_create) {
+    resolver_.Forget(*path);
     fd = OpenRetryingOnSignal(*path, mode);
     err = fd < 0 ? errno : 0;
   }
