@@ -12,7 +12,7 @@ std::string FindArchiver(FileSystem& files, const std::string& name,
   if (IsPlainFile(files, name)) return name;
   for (const std::string& directory : PathDirectories(path_value)) {
     // A directory that ends in ":" is a drive's current directory (C:ARJ.EXE).
-    std::string candidate = directory.back() == ':' ? directory + name : AddBackslash(directory) + name;
+    std::string candidate = directory.back() == ':' ? directory + name : JoinPath(directory, name);
     if (IsPlainFile(files, candidate)) return candidate;
   }
   return "";
