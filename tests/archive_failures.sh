@@ -89,7 +89,7 @@ unzip -l "$area/ALLFILES.ZIP" | grep -q ALLFILES.TXT || fail "good run: no fresh
 # An archiver that fails: no archive, or only last week's, is never moved;
 # with the move method the list stays where it was written.
 # script | method | last week's archive in LISTS | stderr | list left in LISTS
-fake=$work/fake\\zip
+fake=$work/fake/zip
 while IFS='|' read -r script method old text kept; do
   reset_board
   [ "$old" = yes ] || rm "$lists/ALLFILES.ZIP"

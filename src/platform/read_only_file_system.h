@@ -42,6 +42,9 @@ class ReadOnlyFileSystem : public FileSystem {
   int Stamp(const std::string& name, FileStamp* stamp) override {
     return target_->Stamp(name, stamp);
   }
+  std::string UnmappedDrive(const std::string& name) override {
+    return target_->UnmappedDrive(name);
+  }
   int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override;
   // Only asks; takes nothing.
   bool RunLockHeld(const std::string& name) override { return target_->RunLockHeld(name); }
