@@ -23,7 +23,8 @@ constexpr std::string_view kStyle =
     "input[type=search]{font-size:1em;width:60%;max-width:30em}\n"
     "@media (max-width:40em){table,thead,tbody,tr,td{display:block}thead{display:none}"
     "tr{border-bottom:1px solid #ccc;padding:.3em 0}td{border:0;padding:0 .2em}"
-    "td.s,td.c,td.f{text-align:left;display:inline-block}td.n{font-weight:bold}}\n";
+    "td.s,td.d,td.c,td.f{text-align:left;display:inline-block;margin-right:1em}"
+    "td.n{font-weight:bold}}\n";
 
 // The search page's script: plain, small, and without any eval. Board
 // texts reach the page only through textContent.
