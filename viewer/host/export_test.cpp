@@ -49,13 +49,17 @@ TEST(ExportTest, PlainListIsNeverExportedOverItself) {
   EXPECT_EQ(session.host.errors(), std::vector<std::string>{"Runtime error 5 at 0000:0021."});
 }
 
-TEST(ExportTest, PlainTextListIsPagedWholeWithTheViewersTitle) {
+// A plain list is no program a caller runs with /x: no introduction, the
+// first key already goes to the pager.
+TEST(ExportTest, PlainTextListIsPagedWholeWithTheViewersTitleAndNoIntroduction) {
   TempDir dir;
   Session session;
-  session.host.Keys({kEnter});
-  EXPECT_EQ(session.Run(dir.Write("LIST.TXT", NumberedLines(3)), "", true), 0);
-  EXPECT_EQ(session.host.RowText(2), "Entry 1");
-  EXPECT_EQ(session.shots.at(1).substr(0, 47), std::string(33, ' ') + "Quorvel v1.01\n");
+  session.host.Keys({kDown});
+  EXPECT_EQ(session.Run(dir.Write("LIST.TXT", NumberedLines(30)), "", true), 0);
+  EXPECT_EQ(session.screens.at(0)[0], std::string(33, ' ') + "Quorvel v1.01");
+  EXPECT_EQ(session.screens.at(0)[1], "Entry 1");
+  EXPECT_EQ(session.screens.at(1)[1], "Entry 2");
+  EXPECT_EQ(session.host.console(), (std::vector<std::string>{"", ""}));
 }
 
 TEST(DamagedFileTest, EndsWithTheRunTimeErrorOrShowsWhatItHas) {
