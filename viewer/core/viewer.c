@@ -91,12 +91,17 @@ static void page_the_list(int plain_text) {
   end_pager();
 }
 
+static int hex_digit(int value) { return "0123456789ABCDEF"[value & 15]; }
+
 static int report_failure(void) {
   char line[64];
   if (pager_active) end_pager();
   vh_index_free();
   if (vw.file_open) vh_close(vw.file.handle);
-  sprintf(line, "Runtime error %d at 0000:%04X.", failure_code, failure_site);
+  /* The DOS compiler's %X writes lower-case digits; both builds give
+   * upper case. */
+  sprintf(line, "Runtime error %d at 0000:%c%c%c%c.", failure_code, hex_digit(failure_site >> 12),
+          hex_digit(failure_site >> 8), hex_digit(failure_site >> 4), hex_digit(failure_site));
   vh_error_line(line);
   return failure_code;
 }

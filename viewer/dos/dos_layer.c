@@ -84,11 +84,22 @@ static int cursor_row_is_blank(void) {
   return 1;
 }
 
+/* Whether standard output is the console (int 21h AX=4400h: a device with
+ * its console-output bit), not a file it was redirected to. */
+static int output_is_console(void) {
+  int carry;
+  int info;
+  dos_int21(0x4400, 1, 0, 0, &carry, &info);
+  return !carry && (info & 0x82) == 0x82;
+}
+
 void vh_error_line(const char *text) {
   int rows = vh_screen_rows();
   int moves;
-  console_text("\r");
-  for (moves = 0; moves < rows && !cursor_row_is_blank(); ++moves) console_text("\n");
+  if (output_is_console()) {
+    console_text("\r");
+    for (moves = 0; moves < rows && !cursor_row_is_blank(); ++moves) console_text("\n");
+  }
   vh_console_line(text);
 }
 
