@@ -119,23 +119,26 @@ void vr_seek_line(long line) {
     if (!vr_read_line(0)) break;
 }
 
-/* Moves past the next CR LF pair (or to the end of the file) a buffer at a
- * time: End and long searches skip many lines. `c` is the line's first
- * byte, already read. */
+/* Moves past the end of the line, the next CR LF pair (the next LF in a
+ * file of LF lines) or the end of the file, a buffer at a time: End and
+ * long searches skip many lines. `c` is the line's first byte, already
+ * read. */
 static void skip_line(int c) {
   VwFile *f = &vw.file;
-  char *cr;
+  char *found;
+  int end = vw.lf_lines ? '\n' : '\r';
   for (;;) {
-    if (c == '\r') {
+    if (c == '\n' && vw.lf_lines) return;
+    if (c == '\r' && !vw.lf_lines) {
       c = vr_getc();
       if (c == '\n' || c < 0) return;
       continue; /* a lone CR; the byte after it may start the pair */
     }
     if (f->at < f->length) {
-      cr = (char *)memchr(f->buffer + f->at, '\r', f->length - f->at);
-      if (cr) {
-        f->at = (unsigned)(cr - f->buffer) + 1;
-        c = '\r';
+      found = (char *)memchr(f->buffer + f->at, end, f->length - f->at);
+      if (found) {
+        f->at = (unsigned)(found - f->buffer) + 1;
+        c = end;
         continue;
       }
       f->at = f->length;
@@ -156,7 +159,8 @@ int vr_read_line(char *slot) {
      * it and shows as its PC glyph. A NUL becomes a space, as slots are
      * zero-ended strings. */
     while (c >= 0) {
-      if (c == '\r') {
+      if (c == '\n' && vw.lf_lines) break;
+      if (c == '\r' && !vw.lf_lines) {
         c = vr_getc();
         if (c == '\n') break;
         if (length < VW_LINE_MAX) slot[length++] = '\r';

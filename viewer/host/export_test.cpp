@@ -62,6 +62,43 @@ TEST(ExportTest, PlainTextListIsPagedWholeWithTheViewersTitleAndNoIntroduction) 
   EXPECT_EQ(session.host.console(), (std::vector<std::string>{"", ""}));
 }
 
+// The first line end of a plain file tells how its lines end: a Linux text
+// file's LFs end its lines; in a list as FELM writes it (CR LF from its
+// first line on) a lone LF stays inside its line. A self-viewing list
+// always takes CR LF.
+TEST(ExportTest, FirstLineEndOfAPlainFileTellsHowItsLinesEnd) {
+  struct Case {
+    std::string text;
+    bool plain;
+    std::vector<std::string> rows;  // rows 2 to 5
+    std::string end_line;           // the status row's number after End
+  } cases[] = {
+      {"one\ntwo\r\nthree\n", true, {"one", "two\r", "three", ""}, "    4"},
+      {"\r\none\ntwo\r\nthree\n", true, {"", "one\ntwo", "three\n", ""}, "    4"},
+      {"one\ntwo\r\nthree\n", false, {"one\ntwo", "three\n", "", ""}, "    3"},
+      {std::string(5000, 'x') + "\none\n", true, {std::string(80, 'x'), "", "", ""}, "    2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    TempDir dir;
+    Session session;
+    std::string file;
+    if (c.plain) {
+      file = dir.Write("LIST.TXT", c.text);
+    } else {
+      ListSpec layout;
+      layout.text = c.text;
+      file = dir.Write("LIST.EXE", ViewerFile(layout));
+      session.host.Keys({kEnter});
+    }
+    session.host.Keys({kEnd});
+    EXPECT_EQ(session.Run(file, "", c.plain), 0);
+    const std::vector<std::string>& first = session.screens.at(c.plain ? 0 : 1);
+    EXPECT_EQ(std::vector<std::string>(first.begin() + 1, first.begin() + 5), c.rows);
+    EXPECT_EQ(session.screens.back()[24].substr(74, 5), c.end_line);
+  }
+}
+
 TEST(DamagedFileTest, EndsWithTheRunTimeErrorOrShowsWhatItHas) {
   ListSpec layout;
   layout.text = NumberedLines(30);
