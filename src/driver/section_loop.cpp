@@ -126,6 +126,9 @@ void RunSections(RunState& run) {
     if (!run.settings.section_has_keywords) continue;
     RunOneSection(run);
   }
+  // A signal that came during the last section ends the run here, not with
+  // "FELM Finished!" and exit code 0.
+  run.stops.CheckInterrupt();
 }
 
 }  // namespace felm

@@ -58,6 +58,11 @@ struct FileIdentity {
   // Device and inode of an existing file; both 0 when the host cannot tell.
   uint64_t device = 0;
   uint64_t inode = 0;
+  // Size and modification time (nanoseconds since 1970) of an existing
+  // file; both 0 when the host cannot tell. With device and inode they tell
+  // whether a file was written since it was last looked at.
+  int64_t size = 0;
+  int64_t modified_ns = 0;
   // The host path with case variants, drives and symbolic links resolved
   // (for a missing file: its resolved directory and the name as written).
   std::string canonical_path;

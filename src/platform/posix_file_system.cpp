@@ -431,6 +431,9 @@ int PosixFileSystem::Identify(const std::string& name, FileIdentity* identity) {
   identity->kind = KindOf(st.st_mode);
   identity->device = static_cast<uint64_t>(st.st_dev);
   identity->inode = static_cast<uint64_t>(st.st_ino);
+  identity->size = static_cast<int64_t>(st.st_size);
+  identity->modified_ns =
+      static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return dos::kOk;
 }
 
