@@ -6,8 +6,9 @@
 # page at their ends without hiding or skipping a line, and Up, PgUp and
 # Home beep only with line 1 on top; End then PgUp on 100 lines shows line
 # 77. Every screen equals the host build's (felm-viewer-shots). Then a
-# run-time error of the export starts on a line of its own instead of
-# covering the export message.
+# run-time error starts on a line of its own instead of covering the export
+# message or the list: an export file that cannot be created, and C in the
+# pager when FELMLIST.COL cannot be written.
 #   tests/dos/viewer_edges_test.sh <FELMVIEW.EXE> <KEYFEED.COM> <felm-viewer-shots>
 set -euo pipefail
 stub=$1
@@ -34,10 +35,12 @@ entries() { seq -f 'Entry %.0f' 1 "$1" | sed 's/$/\r/'; }
 for n in 23 24 25 100; do entries $n | list L$n; done
 entries 30 | list ERR
 mkdir ERR.TXT # the export file cannot be created
+mkdir -p COLDIR/FELMLIST.COL # nor the colour file, in COLDIR
+cp L25.EXE COLDIR/
 cp "$keyfeed" KEYFEED.COM
 
 declare -A word=([Enter]=1C0D [Esc]=011B [PgDn]=5100 [PgUp]=4900 [End]=4F00 [Home]=4700
-  [Down]=5000 [Up]=4800 [Space]=3920)
+  [Down]=5000 [Up]=4800 [Space]=3920 [C]=2E63)
 keys=()
 declare -A at
 # mark NAME: the screen after the keys so far is the shot of the next key.
@@ -63,6 +66,7 @@ press Esc
 press Enter End PgUp; mark l100; press Esc
 pager_keys=${#keys[@]}
 press Enter # for PAUSE after ERR.EXE /X
+press Enter C Enter # COLDIR\L25.EXE: C fails; then PAUSE
 for k in "${keys[@]}"; do printf "\\x${k:2:2}\\x${k:0:2}"; done >KEYS.BIN
 
 {
@@ -75,6 +79,9 @@ for k in "${keys[@]}"; do printf "\\x${k:2:2}\\x${k:0:2}"; done >KEYS.BIN
   printf 'set RC=\r\nERR.EXE /X\r\n'
   errorlevel_lines
   printf 'echo %%RC%%> ERR.RC\r\npause\r\n'
+  printf 'cd COLDIR\r\nset RC=\r\nL25.EXE\r\n'
+  errorlevel_lines
+  printf 'cd ..\r\necho %%RC%%> COL.RC\r\npause\r\n'
 } >T.BAT
 "$here/run_dosbox.sh" "$work" T.BAT 120 || fail "DOSBox did not finish (exit $?)"
 for name in ODD L23 L24 L25 L100; do
@@ -83,6 +90,8 @@ done
 # DOS refuses to create a file over a directory (DOSBox says 2).
 err_rc=$(tr -d '\r\n ' <ERR.RC 2>/dev/null)
 [ -n "$err_rc" ] && [ "$err_rc" != 0 ] || fail "ERR errorlevel '$err_rc'"
+col_rc=$(tr -d '\r\n ' <COL.RC 2>/dev/null)
+[ -n "$col_rc" ] && [ "$col_rc" != 0 ] || fail "COLDIR\\L25 errorlevel '$col_rc'"
 
 mkdir host
 "$shots" KEYS.BIN host ODD.EXE L23.EXE L24.EXE L25.EXE L100.EXE
@@ -141,4 +150,13 @@ at[err]=$pager_keys
 expect_row err 1 "Exporting the list contained in ERR.EXE to ERR.TXT."
 row "$pager_keys" 2 | grep -q "^Runtime error $err_rc at [0-9A-F]\{4\}:[0-9A-F]\{4\}\.\$" ||
   fail "run-time error not on row 2: '$(row "$pager_keys" 2)'"
+# C in the pager: the pager ends as usual (two lines below the list rows),
+# and the error line stands alone on the row below the status row, the
+# screen scrolled up under it (its own line end and PAUSE's line scroll it
+# up two rows more).
+col=$((pager_keys + 3))
+at[col]=$col
+expect_row col 22 "  File : L25.EXE                 Press F1 for Help                 Line :    25"
+row "$col" 23 | grep -q "^Runtime error $col_rc at [0-9A-F]\{4\}:[0-9A-F]\{4\}\.\$" ||
+  fail "run-time error of the pager not alone below the status row: '$(row "$col" 23)'"
 echo "DOS viewer at the edges of its lists: ok ($compared screens equal to the host build's)"
