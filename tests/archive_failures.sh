@@ -89,7 +89,7 @@ unzip -l "$area/ALLFILES.ZIP" | grep -q ALLFILES.TXT || fail "good run: no fresh
 # An archiver that fails: no archive, or only last week's, is never moved;
 # with the move method the list stays where it was written.
 # script | method | last week's archive in LISTS | stderr | list left in LISTS
-fake=$work/fake\\zip
+fake=$work/fake/zip
 while IFS='|' read -r script method old text kept; do
   reset_board
   [ "$old" = yes ] || rm "$lists/ALLFILES.ZIP"
@@ -127,6 +127,42 @@ rm -f "$work/fake/zip"
 cron
 expect "FIFO archive" 1 "Cannot create $lists/ALLFILES.ZIP: it is a device, FIFO or socket" \
   "Cannot create"
+
+# A "newfiles only" section writes nothing: it must say so.
+reset_board
+cat >"$board/FELM.CFG" <<CFG
+COMPRESS_FILEBASE No
+OUTPUT_NEWFILES $lists/NEWFILES.TXT
+NEW_DAYS 7
+INCLUDE_FAREAS 1-3
+ARCHIVER zip
+***
+CFG
+cron
+expect "newfiles only" 1 \
+  "Section 1 names OUTPUT_NEWFILES and ARCHIVER but no OUTPUT_ALLFILES; nothing written" \
+  "Section 1 names OUTPUT_NEWFILES and ARCHIVER"
+
+# An FDB_AREA that FILES.RA does not hold: nothing of that section moves,
+# not even into the download area of the section before.
+reset_board
+cat >"$board/FELM.CFG" <<CFG
+COMPRESS_FILEBASE No
+OUTPUT_ALLFILES $lists/ALLFILES.TXT
+INCLUDE_FAREAS 1-3
+FDB_AREA 1
+***
+OUTPUT_ALLFILES $lists/SECOND.TXT
+INCLUDE_FAREAS 2
+FDB_AREA 99
+***
+CFG
+cron
+expect "FDB_AREA not in FILES.RA" 1 "FDB_AREA 99 names no area in FILES.RA; nothing is moved" \
+  "FDB_AREA 99 names no area"
+[ "$(grep -c "names no area" <<<"$err")" -eq 1 ] || fail "FDB_AREA: not one line: $err"
+grep -q "Generated with" "$area/ALLFILES.TXT" || fail "FDB_AREA: first section's list not moved"
+[ -f "$lists/SECOND.TXT" ] && [ ! -e "$area/SECOND.TXT" ] || fail "FDB_AREA: second list moved"
 
 # A signal while the archiver of the last section runs: passed on to the
 # archiver, which ends; FELM then ends with 128 + the signal's number.

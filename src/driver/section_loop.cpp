@@ -6,6 +6,7 @@
 #include "driver/compaction_step.h"
 #include "driver/files_ra_groups.h"
 #include "driver/output_directories.h"
+#include "errors/host_place.h"
 #include "lists/list_run.h"
 #include "support/file_helpers.h"
 #include "support/text.h"
@@ -15,13 +16,23 @@ namespace {
 
 const std::string kSeparatorLine(78, '\xC4');
 
+std::string MissingDirectoryDetail(RunState& run, const std::string& list) {
+  FileSystem& files = *run.host.files;
+  std::string drive = files.UnmappedDrive(run.allfiles_directory);
+  if (!drive.empty()) {
+    return "directory " + run.allfiles_directory + ": " + UnmappedDriveText(drive) + ", so " +
+           list + " is not written";
+  }
+  return "directory " + files.HostPath(run.allfiles_directory) + " does not exist, so " + list +
+         " is not written";
+}
+
 // The allfiles directory decides; the newfiles one is only reported.
 void SkipSection(RunState& run) {
   const RunSection& settings = run.settings;
   run.host.screen->WriteLine("Path to allfiles-list or newfiles-list not found!");
-  run.stops.Warning("Path to allfiles-list or newfiles-list not found!");
-  run.stops.Report("Directory " + run.host.files->HostPath(run.allfiles_directory) +
-                   " does not exist, so " + settings.output_allfiles + " is not written");
+  run.stops.Warning("Path to allfiles-list or newfiles-list not found!",
+                    MissingDirectoryDetail(run, settings.output_allfiles));
   run.log.WriteLogLine('!', "FELM Directory " + run.allfiles_directory + " does not exist!");
   run.log.WriteLogLine('!', "FELM   so I can't create " + settings.output_allfiles);
   if (!settings.output_newfiles.empty() &&
@@ -48,9 +59,46 @@ void SkipEmptySection(RunState& run) {
   run.log.WriteLogLine('!', "FELM " + text);
 }
 
+void Warn(RunState& run, const std::string& text) {
+  run.host.screen->WriteLine(text);
+  run.stops.Warning(text);
+  run.log.WriteLogLine('!', "FELM " + text);
+}
+
+// An FDB_AREA that FILES.RA does not hold has no directory. Nothing of the
+// section moves then, not even into the directory an earlier section's
+// area left behind: that is another download area than the one asked for.
+void CheckFdbArea(RunState& run) {
+  const RunSection& settings = run.settings;
+  if (!settings.fdb_area_valid && !settings.Names("FDB_AREA")) return;
+  if (run.lists.fdb_area_found) return;
+  run.lists.list_destination.clear();
+  Warn(run, "FDB_AREA " + NumberText(settings.fdb_area) + " names no area in FILES.RA; nothing is moved");
+}
+
+// "A", "A and B", "A, B and C".
+std::string Enumeration(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
+// A section without an allfiles list is not run; one that asks for a
+// newfiles list, web copies, an archive or a move gets none of them.
+void ReportNothingWritten(RunState& run) {
+  if (run.settings.named_outputs.empty()) return;
+  Warn(run, "Section " + NumberText(run.section_number) + " names " +
+                Enumeration(run.settings.named_outputs) +
+                " but no OUTPUT_ALLFILES; nothing written");
+}
+
 void RunListSteps(RunState& run) {
   std::vector<ListedArea> areas = SelectListedAreas(run.lists, run.settings);
   if (areas.empty()) return SkipEmptySection(run);
+  CheckFdbArea(run);
   if (run.check) return CheckListSteps(run, areas);
   ListRunOutcome outcome = MakeLists(run.lists, run.settings, &areas);
   if (!outcome.allfiles_published || !outcome.newfiles_published ||
@@ -79,6 +127,7 @@ void RunOneSection(RunState& run) {
   screen.FastWrite(1, 11, 7, kSeparatorLine);
   if (run.settings.output_allfiles.empty()) {
     screen.FastWrite(1, 9, 7, "Nothing to do!");
+    ReportNothingWritten(run);
     if (run.check) run.check->report->Item("Lists", "none, OUTPUT_ALLFILES is empty");
     return;
   }
@@ -113,6 +162,7 @@ void RunSections(RunState& run) {
   ParseTrace trace;
   while (!ConfigFileEnded(run)) {
     run.stops.CheckInterrupt();
+    ++run.section_number;
     if (run.check) run.check->report->BeginSection();
     ResetSectionDefaults(run.settings);
     screen.GotoXY(1, 12);

@@ -86,6 +86,9 @@ class FaultInjectionFileSystem : public FileSystem {
   int Replace(const std::string& from, const std::string& to) override;
   int64_t DiskFreeBytes(int drive) override;
   std::string HostPath(const std::string& name) override { return target_->HostPath(name); }
+  std::string UnmappedDrive(const std::string& name) override {
+    return target_->UnmappedDrive(name);
+  }
   int Identify(const std::string& name, FileIdentity* identity) override {
     return target_->Identify(name, identity);
   }

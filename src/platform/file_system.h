@@ -118,6 +118,9 @@ class FileSystem {
   virtual int64_t DiskFreeBytes(int drive) = 0;
   // The host path a DOS name stands for (for messages and child programs).
   virtual std::string HostPath(const std::string& name) = 0;
+  // "D:" when `name` lies on a drive that no host directory stands for
+  // (HostPath can then only guess); empty otherwise.
+  virtual std::string UnmappedDrive(const std::string& /*name*/) { return ""; }
   // What the name stands for. Returns 0 (also for a missing file) or the DOS
   // code of a name that cannot be resolved. The default knows only what
   // GetAttributes and HostPath tell.

@@ -456,6 +456,15 @@ std::string PosixFileSystem::HostPath(const std::string& name) {
   return path;
 }
 
+std::string PosixFileSystem::UnmappedDrive(const std::string& name) {
+  bool has_drive = name.size() >= 2 && name[1] == ':' &&
+                   ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  if (!has_drive) return "";
+  int drive = (name[0] & ~0x20) - 'A' + 1;
+  if (!resolver_.DriveRoot(drive).empty()) return "";
+  return std::string(1, static_cast<char>('A' + drive - 1)) + ":";
+}
+
 }  // namespace felm
 
 namespace felm {
