@@ -14,11 +14,12 @@ std::string FindArchiver(FileSystem& files, const std::string& name,
   for (const std::string& directory : PathDirectories(path_value)) {
     // A directory that ends in ":" is a drive's current directory (C:ARJ.EXE).
     // A host directory is joined the host's way, so that the name the
-    // messages show is one path (/usr/bin/zip, not /usr/bin\zip).
+    // messages show is one path (/usr/bin/zip, not /usr/bin\zip). Both
+    // joins keep whole names: a PATH directory may be longer than a DOS path.
     std::string candidate;
     if (directory.back() == ':') candidate = directory + name;
     else if (directory.front() == '/') candidate = (directory.back() == '/' ? directory : directory + "/") + name;
-    else candidate = AddBackslash(directory) + name;
+    else candidate = JoinPath(directory, name);
     if (IsPlainFile(files, candidate)) return candidate;
   }
   return "";

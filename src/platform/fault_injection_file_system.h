@@ -92,6 +92,9 @@ class FaultInjectionFileSystem : public FileSystem {
   int Identify(const std::string& name, FileIdentity* identity) override {
     return target_->Identify(name, identity);
   }
+  int Stamp(const std::string& name, FileStamp* stamp) override {
+    return target_->Stamp(name, stamp);
+  }
   int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override {
     return target_->TakeRunLock(name, lock);
   }

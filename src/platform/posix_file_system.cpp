@@ -446,6 +446,20 @@ int PosixFileSystem::Identify(const std::string& name, FileIdentity* identity) {
   return dos::kOk;
 }
 
+int PosixFileSystem::Stamp(const std::string& name, FileStamp* stamp) {
+  *stamp = FileStamp{};
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    int err = PathErrno(errno, path);
+    return err == ENOENT ? dos::kOk : DosErrorFromErrno(err);
+  }
+  StampFromStat(st, stamp);
+  return dos::kOk;
+}
+
 std::string PosixFileSystem::HostPath(const std::string& name) {
   std::string path;
   if (resolver_.Resolve(name, &path) == dos::kOk) return path;
