@@ -12,6 +12,7 @@
 #include "driver/felm_run.h"
 #include "errors/exit_codes.h"
 #include "platform/dos_errors.h"
+#include "radata/fdb_spellings.h"
 #include "radata/fdb_switch.h"
 #include "testing/case_files.h"
 #include "testing/fdb_work_files.h"
@@ -93,13 +94,16 @@ class Board {
     return areas;
   }
 
-  // The names of the file base's files, as the disk spells them.
+  // The names of the areas' files, as the disk spells them.
   std::vector<std::string> Names() const {
     std::vector<std::string> names;
-    for (const char* kind : {"HDR", "IDX", "TXT"}) {
-      const std::string directory = testing::DiskSpelling(t_, std::string("board/FDB/") + kind);
-      for (const auto& entry : std::filesystem::directory_iterator(t_.Path(directory)))
-        names.push_back(directory + "/" + entry.path().filename().string());
+    for (FdbKind kind : kSwitchOrder) {
+      const std::string directory =
+          testing::DiskSpelling(t_, std::string("board/FDB/") + FdbKindName(kind));
+      for (const auto& entry : std::filesystem::directory_iterator(t_.Path(directory))) {
+        const std::string name = entry.path().filename().string();
+        if (FdbSpellings::AreaOfEntry(kind, name) != 0) names.push_back(directory + "/" + name);
+      }
     }
     std::sort(names.begin(), names.end());
     return names;
