@@ -155,6 +155,10 @@ void LineHandler::HandleWebCopies() {
     section_.feed_newfiles = FileName();
     NoteOutput("FEED_NEWFILES");
   }
+  if (AtStart("HTML_SITE")) {
+    section_.html_site = FileName();
+    NoteOutput("HTML_SITE");
+  }
 }
 
 bool IsComment(const std::string& line) { return !line.empty() && line[0] == ';'; }

@@ -23,10 +23,14 @@ void WriteEntry(AreaOutput& out, const FdbHeader& record, std::string_view used)
     WriteCommentEntry(*out.allfiles, used, out.pending, out.line);
   } else {
     int64_t fresh_before = out.fresh.files;
+    int64_t listed_before = out.listed.files;
     WriteFileEntry(out, record, used);
-    // The feed takes exactly the entries the newfiles list took.
-    if (out.feed != nullptr && out.fresh.files != fresh_before)
-      out.feed->AddEntry(out.area, out.area_name, record, used);
+    bool is_new = out.fresh.files != fresh_before;
+    // The feed takes exactly the entries the newfiles list took, the site
+    // those of the allfiles list.
+    if (out.feed != nullptr && is_new) out.feed->AddEntry(out.area, out.area_name, record, used);
+    if (out.site != nullptr && out.listed.files != listed_before)
+      out.site->AddEntry(record, used, is_new);
   }
 }
 
@@ -42,6 +46,7 @@ void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
   out.allfiles = lists.allfiles;
   out.newfiles = lists.newfiles;
   out.feed = lists.feed;
+  out.site = lists.site;
   out.StartArea(area, area_name);
   if (!reader.Open(area)) {
     context.io->Take();
@@ -50,6 +55,7 @@ void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
     return;
   }
   WriteAreaHeaderBox(*out.allfiles, area, out.area_name);
+  if (out.site != nullptr) out.site->AreaStarts(area, out.area_name);
   ShowProgress(*context.screen, area, out.area_name);
 
   while (!reader.HeaderAtEnd() && !reader.TextAtEnd()) {
@@ -69,6 +75,7 @@ void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
   if (!reader.problem_file().empty())
     ReportUnreadable(context, reader.problem_file(), reader.problem_reason());
 
+  if (out.site != nullptr) out.site->AreaEnds();
   bool show_kb = out.settings->show_size_kb;
   AddTo(lists.allfiles_totals, out.listed);
   WriteAreaTotalsBox(*out.allfiles, out.listed, show_kb);

@@ -136,6 +136,7 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
   ShowListNames(context, section);
   web.Start(allfiles, newfiles ? &*newfiles : nullptr);
   lists.feed = web.feed();
+  lists.site = web.site();
   WriteListHead(context, allfiles, section.include_siteinfo);
   if (newfiles) WriteListHead(context, *newfiles, section.include_siteinfo);
   WriteListBodies(context, section, lists, preselected);
