@@ -254,6 +254,7 @@ bool TextFile::Eof() {
 
 std::string TextFile::ReadLine() {
   std::string line;
+  last_line_cut_ = false;
   if (!io()->ok()) return line;
   if (!is_open()) {
     io()->Fail(dos::kFileNotOpen);
@@ -269,6 +270,7 @@ std::string TextFile::ReadLine() {
     }
     if (c == '\n') break;
     if (line.size() < kMaxLine) line.push_back(static_cast<char>(c));
+    else last_line_cut_ = true;
   }
   return line;
 }

@@ -114,9 +114,14 @@ class TextFile : public DosFile {
   bool Eof();
   // Returns the next line without its end; empty at the end of the file.
   std::string ReadLine();
+  // Whether the last ReadLine dropped bytes beyond kMaxLine.
+  bool last_line_cut() const { return last_line_cut_; }
   void Write(std::string_view text);
   // Writes the text and CR LF.
   void WriteLine(std::string_view text);
+
+ private:
+  bool last_line_cut_ = false;
 };
 
 }  // namespace felm
