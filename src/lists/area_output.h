@@ -8,7 +8,7 @@
 #include "lists/boxes.h"
 #include "lists/description_lines.h"
 #include "lists/list_output.h"
-#include "lists/new_files_feed.h"
+#include "lists/new_entry_sink.h"
 #include "support/text.h"
 
 namespace felm {
@@ -19,7 +19,7 @@ namespace felm {
 struct AreaOutput {
   ListOutput* allfiles = nullptr;
   ListOutput* newfiles = nullptr;  // null when no newfiles list is written
-  NewFilesFeed* feed = nullptr;     // null when no feed is written
+  NewEntrySink* feed = nullptr;     // null when no feed is written
   const RunSection* settings = nullptr;
   uint32_t area = 0;
   std::string area_name;

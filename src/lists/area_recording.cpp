@@ -1,0 +1,159 @@
+#include "lists/area_recording.h"
+
+#include <utility>
+
+namespace felm {
+
+void RecordedList::Grown(size_t added) {
+  *recorded_ += added;
+  if (*recorded_ > budget_) throw AreaTooLarge{};
+}
+
+void RecordedList::WriteLine(std::string_view text) {
+  bytes_.append(text);
+  bytes_.append("\r\n");
+  Grown(text.size() + 2);
+}
+
+void RecordedList::WriteLines(std::string_view lines) {
+  bytes_.append(lines);
+  Grown(lines.size());
+}
+
+void RecordedList::AreaBlockStarts(uint32_t area, std::string_view area_name) {
+  marks_.push_back(Mark{bytes_.size(), area, std::string(area_name), false});
+}
+
+void RecordedList::ReplayInto(ListOutput& list) const {
+  std::string_view bytes(bytes_);
+  size_t done = 0;
+  for (const Mark& mark : marks_) {
+    if (mark.offset > done) list.WriteLines(bytes.substr(done, mark.offset - done));
+    done = mark.offset;
+    if (mark.blocks_end) {
+      list.AreaBlocksEnd();
+    } else {
+      list.AreaBlockStarts(mark.area, mark.area_name);
+    }
+  }
+  if (bytes.size() > done) list.WriteLines(bytes.substr(done));
+}
+
+void RecordedList::Clear() {
+  bytes_.clear();
+  marks_.clear();
+}
+
+AreaRecording::AreaRecording(size_t budget)
+    : budget_(budget), allfiles_(&recorded_, budget), newfiles_(&recorded_, budget) {}
+
+void AreaRecording::Clear() {
+  recorded_ = 0;
+  allfiles_.Clear();
+  newfiles_.Clear();
+  feed_entries_.clear();
+  feed_text_.clear();
+  area_name_.clear();
+  events_.clear();
+  allfiles_totals_ = ListTotals{};
+  newfiles_totals_ = ListTotals{};
+  too_large_ = false;
+  stopped_ = false;
+}
+
+void AreaRecording::Record(ListRunContext& context, const ListedArea& area, bool newfiles,
+                           bool feed, AreaOutput& out, DescriptionReader& reader) {
+  RunLists lists;
+  lists.allfiles = &allfiles_;
+  lists.newfiles = newfiles ? &newfiles_ : nullptr;
+  lists.feed = feed ? this : nullptr;
+  try {
+    WriteAreaBlock(context, lists, area.number, area.name, out, reader);
+  } catch (const AreaTooLarge&) {
+    // Written again in its turn; what was recorded is of no use.
+    reader.Close();
+    context.io->Take();
+    Clear();
+    too_large_ = true;
+    return;
+  } catch (const AreaStopped&) {
+    context.io->Take();
+  }
+  allfiles_totals_ = lists.allfiles_totals;
+  newfiles_totals_ = lists.newfiles_totals;
+}
+
+void AreaRecording::ReplayEvents(AreaEvents& events) const {
+  for (const Event& event : events_) {
+    switch (event.kind) {
+      case Kind::kProgress:
+        events.ShowProgress(event.area, event.text);
+        break;
+      case Kind::kUnreadable:
+        events.Unreadable(event.text, event.reason);
+        break;
+      case Kind::kLocked:
+        events.StopLocked(event.code, event.text);
+        break;  // a stop never returns
+      case Kind::kUnpacked:
+        events.StopUnpacked(event.text);
+        break;
+      case Kind::kDiskFull:
+        events.StopDiskFull();
+        break;
+    }
+  }
+}
+
+void AreaRecording::ReplayText(RunLists& lists) const {
+  allfiles_.ReplayInto(*lists.allfiles);
+  if (lists.newfiles != nullptr) newfiles_.ReplayInto(*lists.newfiles);
+  if (lists.feed == nullptr) return;
+  std::string_view text(feed_text_);
+  for (const FeedEntry& entry : feed_entries_)
+    lists.feed->AddEntry(entry.area, area_name_, entry.record,
+                         text.substr(entry.offset, entry.length));
+}
+
+void AreaRecording::AddTotals(RunLists& lists) const {
+  lists.allfiles_totals.files += allfiles_totals_.files;
+  lists.allfiles_totals.bytes += allfiles_totals_.bytes;
+  lists.newfiles_totals.files += newfiles_totals_.files;
+  lists.newfiles_totals.bytes += newfiles_totals_.bytes;
+}
+
+void AreaRecording::ShowProgress(uint32_t area, const std::string& name) {
+  events_.push_back(Event{Kind::kProgress, area, 0, name, ""});
+}
+
+void AreaRecording::Unreadable(const std::string& file, std::string_view reason) {
+  events_.push_back(Event{Kind::kUnreadable, 0, 0, file, std::string(reason)});
+}
+
+void AreaRecording::Stop(Event event) {
+  events_.push_back(std::move(event));
+  stopped_ = true;
+  throw AreaStopped{};
+}
+
+void AreaRecording::StopLocked(int code, const std::string& path) {
+  Stop(Event{Kind::kLocked, 0, code, path, ""});
+}
+
+void AreaRecording::StopUnpacked(const std::string& text_path) {
+  Stop(Event{Kind::kUnpacked, 0, 0, text_path, ""});
+}
+
+void AreaRecording::StopDiskFull() { Stop(Event{Kind::kDiskFull, 0, 0, "", ""}); }
+
+void AreaRecording::AddEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
+                             std::string_view description) {
+  // Every entry of one recording is of its area.
+  if (feed_entries_.empty()) area_name_ = std::string(area_name);
+  feed_entries_.push_back(FeedEntry{area, record, feed_text_.size(), description.size()});
+  feed_text_.append(description);
+  recorded_ += description.size() + sizeof(FeedEntry);
+  if (recorded_ > budget_) throw AreaTooLarge{};
+}
+
+}  // namespace felm

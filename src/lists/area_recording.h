@@ -1,0 +1,130 @@
+#ifndef FELM_LISTS_AREA_RECORDING_H_
+#define FELM_LISTS_AREA_RECORDING_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lists/area_block.h"
+#include "lists/area_events.h"
+#include "lists/area_pass.h"
+#include "lists/boxes.h"
+#include "lists/list_output.h"
+#include "lists/new_entry_sink.h"
+#include "radata/fdb.h"
+
+namespace felm {
+
+// Thrown out of the area's writers when the recording outgrows its budget;
+// the area is then written again in its turn, straight into the lists.
+struct AreaTooLarge {};
+// Thrown out of the area's writers after a stop was recorded: nothing of
+// the area is read past it.
+struct AreaStopped {};
+
+// One list's text of an area block, held until the area's turn: the bytes
+// and where the block begins (ListOutput::AreaBlockStarts), so that a copy
+// of the list (the web pages) gets the same calls on replay.
+class RecordedList : public ListOutput {
+ public:
+  explicit RecordedList(size_t* recorded, size_t budget) : recorded_(recorded), budget_(budget) {}
+
+  void WriteLine(std::string_view text) override;
+  void WriteLines(std::string_view lines) override;
+  void AreaBlockStarts(uint32_t area, std::string_view area_name) override;
+  void AreaBlocksEnd() override { marks_.push_back(Mark{bytes_.size(), 0, "", true}); }
+
+  // Gives `list` the same calls in the same order, the bytes in one piece
+  // between the marks.
+  void ReplayInto(ListOutput& list) const;
+  void Clear();
+
+ private:
+  struct Mark {
+    size_t offset;
+    uint32_t area;
+    std::string area_name;
+    bool blocks_end;
+  };
+  void Grown(size_t added);
+
+  size_t* recorded_;
+  size_t budget_;
+  std::string bytes_;
+  std::vector<Mark> marks_;
+};
+
+// Everything one area block gives the run, recorded by a worker: both
+// lists' text, the entries the feed takes, the progress line, the problems
+// and a stop, and the area's totals. The consumer replays the events in the
+// area's turn and the writer replays the text.
+class AreaRecording : public AreaEvents, public NewEntrySink {
+ public:
+  // An area whose text outgrows `budget` bytes is not recorded (too_large).
+  explicit AreaRecording(size_t budget);
+
+  // Formats area `area` with `context`'s files. REQUIRES: out.settings set,
+  // `reader` reports to this recording, and `context` is the worker's own.
+  void Record(ListRunContext& context, const ListedArea& area, bool newfiles, bool feed,
+              AreaOutput& out, DescriptionReader& reader);
+  // Acts on the recorded events through `events`; a recorded stop does not
+  // return.
+  void ReplayEvents(AreaEvents& events) const;
+  // Writes the recorded text into the run's lists and feed, and adds the
+  // area's totals to the run's.
+  void ReplayText(RunLists& lists) const;
+  void AddTotals(RunLists& lists) const;
+  void Clear();
+
+  size_t index = 0;  // the area's place in list order
+  bool too_large() const { return too_large_; }
+  bool stopped() const { return stopped_; }
+
+  // AreaEvents: recorded.
+  void ShowProgress(uint32_t area, const std::string& name) override;
+  void Unreadable(const std::string& file, std::string_view reason) override;
+  // Signals are acted on by the consumer between areas.
+  void CheckInterrupt() override {}
+  [[noreturn]] void StopLocked(int code, const std::string& path) override;
+  [[noreturn]] void StopUnpacked(const std::string& text_path) override;
+  [[noreturn]] void StopDiskFull() override;
+  // NewEntrySink: recorded.
+  void AddEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
+                std::string_view description) override;
+
+ private:
+  enum class Kind { kProgress, kUnreadable, kLocked, kUnpacked, kDiskFull };
+  struct Event {
+    Kind kind;
+    uint32_t area = 0;
+    int code = 0;
+    std::string text;    // the area name, or the file
+    std::string reason;  // of kUnreadable
+  };
+  struct FeedEntry {
+    uint32_t area;
+    FdbHeader record;
+    size_t offset;  // of the description in feed_text_
+    size_t length;
+  };
+  [[noreturn]] void Stop(Event event);
+
+  size_t recorded_ = 0;
+  size_t budget_;
+  RecordedList allfiles_;
+  RecordedList newfiles_;
+  std::string area_name_;
+  std::vector<FeedEntry> feed_entries_;
+  std::string feed_text_;
+  std::vector<Event> events_;
+  ListTotals allfiles_totals_;
+  ListTotals newfiles_totals_;
+  bool too_large_ = false;
+  bool stopped_ = false;
+};
+
+}  // namespace felm
+
+#endif  // FELM_LISTS_AREA_RECORDING_H_
