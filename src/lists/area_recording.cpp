@@ -44,6 +44,11 @@ void RecordedList::Clear() {
   marks_.clear();
 }
 
+void RecordedList::Truncate(Point point) {
+  bytes_.resize(point.bytes);
+  marks_.resize(point.marks);
+}
+
 AreaRecording::AreaRecording(size_t budget)
     : budget_(budget), allfiles_(&recorded_, budget), newfiles_(&recorded_, budget) {}
 
@@ -53,39 +58,68 @@ void AreaRecording::Clear() {
   newfiles_.Clear();
   feed_entries_.clear();
   feed_text_.clear();
-  area_name_.clear();
   events_.clear();
   allfiles_totals_ = ListTotals{};
   newfiles_totals_ = ListTotals{};
-  too_large_ = false;
+  first_ = 0;
+  count_ = 0;
+  recorded_areas_ = 0;
   stopped_ = false;
 }
 
-void AreaRecording::Record(ListRunContext& context, const ListedArea& area, bool newfiles,
+void AreaRecording::Start(size_t first, size_t count) {
+  Clear();
+  first_ = first;
+  count_ = count;
+}
+
+bool AreaRecording::Record(ListRunContext& context, const ListedArea& area, bool newfiles,
                            bool feed, AreaOutput& out, DescriptionReader& reader) {
+  // Where the area starts, to cut it off when it does not fit.
+  size_t recorded = recorded_;
+  RecordedList::Point all = allfiles_.Now();
+  RecordedList::Point fresh = newfiles_.Now();
+  size_t feed_entries = feed_entries_.size();
+  size_t feed_text = feed_text_.size();
+  size_t events = events_.size();
+
   RunLists lists;
   lists.allfiles = &allfiles_;
   lists.newfiles = newfiles ? &newfiles_ : nullptr;
   lists.feed = feed ? this : nullptr;
+  events_.push_back(Event{Kind::kAreaStarts, area.number, 0, "", ""});
   try {
     WriteAreaBlock(context, lists, area.number, area.name, out, reader);
   } catch (const AreaTooLarge&) {
-    // Written again in its turn; what was recorded is of no use.
+    // Written in its turn; what was recorded of it is of no use.
     reader.Close();
     context.io->Take();
-    Clear();
-    too_large_ = true;
-    return;
+    recorded_ = recorded;
+    allfiles_.Truncate(all);
+    newfiles_.Truncate(fresh);
+    feed_entries_.resize(feed_entries);
+    feed_text_.resize(feed_text);
+    events_.resize(events);
+    return false;
   } catch (const AreaStopped&) {
     context.io->Take();
+    ++recorded_areas_;
+    return false;
   }
-  allfiles_totals_ = lists.allfiles_totals;
-  newfiles_totals_ = lists.newfiles_totals;
+  allfiles_totals_.files += lists.allfiles_totals.files;
+  allfiles_totals_.bytes += lists.allfiles_totals.bytes;
+  newfiles_totals_.files += lists.newfiles_totals.files;
+  newfiles_totals_.bytes += lists.newfiles_totals.bytes;
+  ++recorded_areas_;
+  return true;
 }
 
 void AreaRecording::ReplayEvents(AreaEvents& events) const {
   for (const Event& event : events_) {
     switch (event.kind) {
+      case Kind::kAreaStarts:
+        events.CheckInterrupt();
+        break;
       case Kind::kProgress:
         events.ShowProgress(event.area, event.text);
         break;
@@ -111,7 +145,7 @@ void AreaRecording::ReplayText(RunLists& lists) const {
   if (lists.feed == nullptr) return;
   std::string_view text(feed_text_);
   for (const FeedEntry& entry : feed_entries_)
-    lists.feed->AddEntry(entry.area, area_name_, entry.record,
+    lists.feed->AddEntry(entry.area, text.substr(entry.name, entry.name_length), entry.record,
                          text.substr(entry.offset, entry.length));
 }
 
@@ -146,14 +180,22 @@ void AreaRecording::StopUnpacked(const std::string& text_path) {
 
 void AreaRecording::StopDiskFull() { Stop(Event{Kind::kDiskFull, 0, 0, "", ""}); }
 
+void AreaRecording::Grown(size_t added) {
+  recorded_ += added;
+  if (recorded_ > budget_) throw AreaTooLarge{};
+}
+
 void AreaRecording::AddEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
                              std::string_view description) {
-  // Every entry of one recording is of its area.
-  if (feed_entries_.empty()) area_name_ = std::string(area_name);
-  feed_entries_.push_back(FeedEntry{area, record, feed_text_.size(), description.size()});
+  // The area's name is kept once, with its first entry.
+  bool same_area = !feed_entries_.empty() && feed_entries_.back().area == area;
+  size_t name = same_area ? feed_entries_.back().name : feed_text_.size();
+  if (!same_area) feed_text_.append(area_name);
+  size_t offset = feed_text_.size();
   feed_text_.append(description);
-  recorded_ += description.size() + sizeof(FeedEntry);
-  if (recorded_ > budget_) throw AreaTooLarge{};
+  feed_entries_.push_back(FeedEntry{area, name, area_name.size(), record, offset,
+                                    description.size()});
+  Grown(description.size() + sizeof(FeedEntry));
 }
 
 }  // namespace felm

@@ -41,6 +41,14 @@ class RecordedList : public ListOutput {
   void ReplayInto(ListOutput& list) const;
   void Clear();
 
+  // Where the recording stands, to cut it back there (Truncate).
+  struct Point {
+    size_t bytes = 0;
+    size_t marks = 0;
+  };
+  Point Now() const { return Point{bytes_.size(), marks_.size()}; }
+  void Truncate(Point point);
+
  private:
   struct Mark {
     size_t offset;
@@ -56,30 +64,42 @@ class RecordedList : public ListOutput {
   std::vector<Mark> marks_;
 };
 
-// Everything one area block gives the run, recorded by a worker: both
-// lists' text, the entries the feed takes, the progress line, the problems
-// and a stop, and the area's totals. The consumer replays the events in the
-// area's turn and the writer replays the text.
+// Everything a run of consecutive area blocks gives the run, recorded by a
+// worker: both lists' text, the entries the feed takes, the progress lines,
+// the problems and a stop, and the areas' totals. The consumer replays the
+// events in the areas' turn and the writer replays the text. Small areas
+// go in runs of many, so that handing them over costs little per area.
 class AreaRecording : public AreaEvents, public NewEntrySink {
  public:
-  // An area whose text outgrows `budget` bytes is not recorded (too_large).
+  // The recorded text stays within `budget` bytes: an area that would
+  // outgrow it is left out, with the rest of the run (unrecorded_areas).
   explicit AreaRecording(size_t budget);
 
-  // Formats area `area` with `context`'s files. REQUIRES: out.settings set,
-  // `reader` reports to this recording, and `context` is the worker's own.
-  void Record(ListRunContext& context, const ListedArea& area, bool newfiles, bool feed,
+  // Starts a run of `count` areas at list place `first`.
+  void Start(size_t first, size_t count);
+  // Formats area `area`, the next of the run, with `context`'s files.
+  // Returns false when no further area of the run is to be recorded: this
+  // one stopped the run, or it outgrew the budget and was left out.
+  // REQUIRES: out.settings set, `reader` reports to this recording, and
+  // `context` is the worker's own.
+  bool Record(ListRunContext& context, const ListedArea& area, bool newfiles, bool feed,
               AreaOutput& out, DescriptionReader& reader);
-  // Acts on the recorded events through `events`; a recorded stop does not
-  // return.
+  // Acts on the recorded events through `events`, and checks for a stop
+  // signal before each area; a recorded stop does not return.
   void ReplayEvents(AreaEvents& events) const;
-  // Writes the recorded text into the run's lists and feed, and adds the
-  // area's totals to the run's.
+  // Writes the recorded text into the run's lists and feed.
   void ReplayText(RunLists& lists) const;
+  // Adds the recorded areas' totals to the run's.
   void AddTotals(RunLists& lists) const;
   void Clear();
 
-  size_t index = 0;  // the area's place in list order
-  bool too_large() const { return too_large_; }
+  size_t first() const { return first_; }
+  size_t count() const { return count_; }
+  size_t recorded_areas() const { return recorded_areas_; }
+  // The areas at the end of the run that were not recorded: the consumer
+  // writes them in their turn.
+  size_t unrecorded_areas() const { return count_ - recorded_areas_; }
+  size_t recorded_bytes() const { return recorded_; }
   bool stopped() const { return stopped_; }
 
   // AreaEvents: recorded.
@@ -95,7 +115,7 @@ class AreaRecording : public AreaEvents, public NewEntrySink {
                 std::string_view description) override;
 
  private:
-  enum class Kind { kProgress, kUnreadable, kLocked, kUnpacked, kDiskFull };
+  enum class Kind { kAreaStarts, kProgress, kUnreadable, kLocked, kUnpacked, kDiskFull };
   struct Event {
     Kind kind;
     uint32_t area = 0;
@@ -105,23 +125,27 @@ class AreaRecording : public AreaEvents, public NewEntrySink {
   };
   struct FeedEntry {
     uint32_t area;
+    size_t name;  // of the area name in feed_text_
+    size_t name_length;
     FdbHeader record;
     size_t offset;  // of the description in feed_text_
     size_t length;
   };
+  void Grown(size_t added);
   [[noreturn]] void Stop(Event event);
 
-  size_t recorded_ = 0;
   size_t budget_;
+  size_t recorded_ = 0;
   RecordedList allfiles_;
   RecordedList newfiles_;
-  std::string area_name_;
   std::vector<FeedEntry> feed_entries_;
   std::string feed_text_;
   std::vector<Event> events_;
   ListTotals allfiles_totals_;
   ListTotals newfiles_totals_;
-  bool too_large_ = false;
+  size_t first_ = 0;
+  size_t count_ = 0;
+  size_t recorded_areas_ = 0;
   bool stopped_ = false;
 };
 

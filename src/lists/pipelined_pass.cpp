@@ -18,13 +18,20 @@ namespace felm {
 namespace {
 
 constexpr int kMaxWorkers = 4;
-// An area's text above this is written in its turn without a recording.
-// Areas of a thousand entries take about 1 MB.
-constexpr size_t kAreaBudget = 2 * 1024 * 1024;
-// Areas claimed by a worker and not yet written, per worker: enough that
-// the writer never waits for a worker, few enough that memory stays small.
-constexpr int kAreasInFlightPerWorker = 2;
-constexpr int kExtraAreasInFlight = 2;
+// A recording's text stays below this; an area that alone takes more is
+// written in its turn without one. Areas of a thousand entries take about
+// 1 MB.
+constexpr size_t kRecordingBudget = 2 * 1024 * 1024;
+// Small areas are claimed in runs of about this much text, so that handing
+// them over costs little per area; the first run is of one area, later ones
+// as many as the areas seen so far suggest.
+constexpr size_t kRunBytes = 256 * 1024;
+constexpr size_t kMaxRunAreas = 512;
+// Recordings claimed by a worker and not yet written, per worker: enough
+// that the writer never waits for a worker, few enough that memory stays
+// small.
+constexpr int kRecordingsInFlightPerWorker = 2;
+constexpr int kExtraRecordingsInFlight = 2;
 
 class AreaPipeline {
  public:
@@ -56,7 +63,9 @@ class AreaPipeline {
   void Write();
   std::unique_ptr<AreaRecording> TakeReady(size_t index);
   void WaitWriterIdle();
-  void Written(std::unique_ptr<AreaRecording> recording);
+  // A recording is done with: back to the free ones, and its place in
+  // flight is free.
+  void Written(std::unique_ptr<AreaRecording> recording, bool by_writer);
   void WriteInTurn(const ListedArea& area);
 
   ListRunContext& context_;
@@ -77,8 +86,9 @@ class AreaPipeline {
   std::condition_variable written_;  // consumer: the writer is idle
   size_t next_ = 0;       // the next area to claim
   size_t end_ = 0;        // no area at or after this is claimed
-  size_t in_flight_ = 0;  // claimed and not yet written
-  std::vector<std::unique_ptr<AreaRecording>> done_;  // by index, until taken
+  size_t in_flight_ = 0;  // recordings claimed and not yet written
+  size_t run_areas_ = 1;  // areas of the next claimed run
+  std::vector<std::unique_ptr<AreaRecording>> done_;  // by first area, until taken
   std::deque<std::unique_ptr<AreaRecording>> to_write_;
   std::vector<std::unique_ptr<AreaRecording>> free_;
   bool writing_ = false;
@@ -95,7 +105,8 @@ AreaPipeline::AreaPipeline(ListRunContext& context, const RunSection& section, R
       lists_(lists),
       areas_(areas),
       skip_locks_(skip_locks),
-      max_in_flight_(static_cast<size_t>(workers * kAreasInFlightPerWorker + kExtraAreasInFlight)),
+      max_in_flight_(
+          static_cast<size_t>(workers * kRecordingsInFlightPerWorker + kExtraRecordingsInFlight)),
       files_(context.files),
       consumer_context_(context),
       consumer_events_(&consumer_context_, this),
@@ -128,26 +139,35 @@ void AreaPipeline::Work() {
   bool feed = lists_.feed != nullptr;
   for (;;) {
     std::unique_ptr<AreaRecording> recording;
-    size_t index;
+    size_t first;
+    size_t count;
     {
       std::unique_lock<std::mutex> hold(mutex_);
       room_.wait(hold, [this] { return quit_ || next_ >= end_ || in_flight_ < max_in_flight_; });
       if (quit_ || next_ >= end_) return;
-      index = next_++;
+      first = next_;
+      count = std::min(run_areas_, end_ - next_);
+      next_ += count;
       ++in_flight_;
       if (!free_.empty()) {
         recording = std::move(free_.back());
         free_.pop_back();
       }
     }
-    if (!recording) recording = std::make_unique<AreaRecording>(kAreaBudget);
-    recording->index = index;
+    if (!recording) recording = std::make_unique<AreaRecording>(kRecordingBudget);
+    recording->Start(first, count);
     reader.SetEvents(recording.get());
-    recording->Record(context, areas_[index], newfiles, feed, out, reader);
+    for (size_t i = first; i < first + count; ++i) {
+      if (!recording->Record(context, areas_[i], newfiles, feed, out, reader)) break;
+    }
     std::lock_guard<std::mutex> hold(mutex_);
+    if (recording->recorded_areas() > 0) {
+      size_t per_area = std::max<size_t>(1, recording->recorded_bytes() / recording->recorded_areas());
+      run_areas_ = std::clamp<size_t>(kRunBytes / per_area, 1, kMaxRunAreas);
+    }
     // Nothing after a stop is ever listed.
-    if (recording->stopped()) end_ = std::min(end_, index + 1);
-    done_[index] = std::move(recording);
+    if (recording->stopped()) end_ = std::min(end_, first + recording->recorded_areas());
+    done_[first] = std::move(recording);
     ready_.notify_all();
   }
 }
@@ -164,14 +184,14 @@ void AreaPipeline::Write() {
       writing_ = true;
     }
     recording->ReplayText(lists_);
-    Written(std::move(recording));
+    Written(std::move(recording), /*by_writer=*/true);
   }
 }
 
-void AreaPipeline::Written(std::unique_ptr<AreaRecording> recording) {
+void AreaPipeline::Written(std::unique_ptr<AreaRecording> recording, bool by_writer) {
   recording->Clear();
   std::lock_guard<std::mutex> hold(mutex_);
-  writing_ = false;
+  if (by_writer) writing_ = false;
   --in_flight_;
   free_.push_back(std::move(recording));
   room_.notify_all();
@@ -206,6 +226,7 @@ void AreaPipeline::Shutdown() {
 // An area too large to record: written now, on this thread, straight into
 // the lists, once the writer has written every area before it.
 void AreaPipeline::WriteInTurn(const ListedArea& area) {
+  consumer_events_.CheckInterrupt();
   WaitWriterIdle();
   AreaOutput out;
   out.settings = &section_;
@@ -215,19 +236,21 @@ void AreaPipeline::WriteInTurn(const ListedArea& area) {
 }
 
 void AreaPipeline::Run() {
-  for (size_t index = 0; index < areas_.size(); ++index) {
-    consumer_events_.CheckInterrupt();
+  size_t index = 0;
+  while (index < areas_.size()) {
     std::unique_ptr<AreaRecording> recording = TakeReady(index);
-    if (recording->too_large()) {
-      WriteInTurn(areas_[index]);
-      Written(std::move(recording));
-      continue;
-    }
     recording->ReplayEvents(consumer_events_);
     recording->AddTotals(lists_);
-    std::lock_guard<std::mutex> hold(mutex_);
-    to_write_.push_back(std::move(recording));
-    queued_.notify_one();
+    size_t first_unrecorded = recording->first() + recording->recorded_areas();
+    index = recording->first() + recording->count();
+    if (recording->recorded_areas() == 0) {
+      Written(std::move(recording), /*by_writer=*/false);
+    } else {
+      std::lock_guard<std::mutex> hold(mutex_);
+      to_write_.push_back(std::move(recording));
+      queued_.notify_one();
+    }
+    for (size_t i = first_unrecorded; i < index; ++i) WriteInTurn(areas_[i]);
   }
   WaitWriterIdle();
   Shutdown();
