@@ -154,7 +154,10 @@ void AreaPipeline::Work() {
         free_.pop_back();
       }
     }
-    if (!recording) recording = std::make_unique<AreaRecording>(kRecordingBudget);
+    if (!recording) {
+      size_t budget = context_.list_recording_budget;
+      recording = std::make_unique<AreaRecording>(budget != 0 ? budget : kRecordingBudget);
+    }
     recording->Start(first, count);
     reader.SetEvents(recording.get());
     for (size_t i = first; i < first + count; ++i) {
