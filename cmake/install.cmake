@@ -1,6 +1,6 @@
 # What "cmake --install" puts on a machine and what "cpack -G DEB" packs:
-# the programs, the manual pages (version filled in), the examples and the
-# licence, in the places a Debian system looks for them.
+# the programs, the manual pages (version filled in), the examples, the
+# sysop's guide and the licence, in the places a Debian system looks for them.
 include(GNUInstallDirs)
 
 # build/man is laid out as a manual directory, so MANPATH can point at it.
@@ -26,13 +26,17 @@ foreach(page ${FELM_MAN_PAGES})
 endforeach()
 add_custom_target(felm_man_pages ALL DEPENDS ${FELM_MAN_ARCHIVES})
 install(FILES
+          ${CMAKE_SOURCE_DIR}/examples/FELM.CFG
           ${CMAKE_SOURCE_DIR}/examples/felm.cron
           ${CMAKE_SOURCE_DIR}/examples/felm.env
           ${CMAKE_SOURCE_DIR}/examples/felm.service
           ${CMAKE_SOURCE_DIR}/examples/felm.timer
           ${CMAKE_SOURCE_DIR}/examples/felm.logrotate
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-install(FILES ${CMAKE_SOURCE_DIR}/README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+# The sysop's guide with its pictures, beside the README that points to it.
+install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/doc/sysop-guide.md
+        DESTINATION ${CMAKE_INSTALL_DOCDIR})
+install(DIRECTORY ${CMAKE_SOURCE_DIR}/doc/screenshots DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Debian keeps a package's licence in its doc directory under this name.
 install(FILES ${CMAKE_SOURCE_DIR}/LICENSE DESTINATION ${CMAKE_INSTALL_DOCDIR}
         RENAME copyright)

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Makes the README's screenshots of a self-viewing list: the DOS viewer in
-# DOSBox (docs/screenshots/dos-viewer.png) and felmlist in xterm
-# (docs/screenshots/felmlist.png), both on a private X display (Xvfb), from
+# Makes the sysop's guide's screenshots of a self-viewing list: the DOS
+# viewer in DOSBox (doc/screenshots/dos-viewer.png) and felmlist in xterm
+# (doc/screenshots/felmlist.png), both on a private X display (Xvfb), from
 # an example board that the project's generator makes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -50,7 +50,7 @@ window() {
   exit 1
 }
 
-mkdir -p docs/screenshots
+mkdir -p doc/screenshots
 HOME=$work SDL_AUDIODRIVER=dummy dosbox -conf tests/dos/dosbox.conf -c "mount c $work/dos" \
   -c "c:" -c "ALLFILES.EXE" >/dev/null 2>&1 &
 pids+=($!)
@@ -58,7 +58,7 @@ id=$(window DOSBox)
 sleep 1.5
 xdotool key --window "$id" Return 2>/dev/null
 sleep 1
-import -window "$id" docs/screenshots/dos-viewer.png
+import -window "$id" doc/screenshots/dos-viewer.png
 kill "${pids[-1]}"
 
 # xterm takes keys sent to its window only when told to.
@@ -72,5 +72,5 @@ xdotool key --window "$id" Return 2>/dev/null
 sleep 0.5
 xdotool key --window "$id" i 2>/dev/null
 sleep 0.5
-import -window "$id" docs/screenshots/felmlist.png
-echo "Wrote docs/screenshots/dos-viewer.png and docs/screenshots/felmlist.png"
+import -window "$id" doc/screenshots/felmlist.png
+echo "Wrote doc/screenshots/dos-viewer.png and doc/screenshots/felmlist.png"

@@ -3,14 +3,14 @@
 #
 #   scripts/web-screenshot.sh [png] [board dir]
 #
-# Defaults: doc/web-page.png and a board in a temporary directory. The board
-# is the example board of scripts/run-example.sh with its file dates counted
-# back from a fixed day, and a FELM.CFG that also asks for the HTML pages
-# and the feed. FELM and FELM_BOARDGEN name the programs (default: build/).
+# Defaults: doc/screenshots/web-page.png and a board in a temporary
+# directory. The board is the example board of scripts/run-example.sh with
+# its file dates counted back from a fixed day, and a FELM.CFG that also
+# asks for the HTML pages and the feed. FELM and FELM_BOARDGEN name the programs (default: build/).
 # The board directory is left in place when named, for a test to look into.
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
-png=$(realpath -m "${1:-$src/doc/web-page.png}")
+png=$(realpath -m "${1:-$src/doc/screenshots/web-page.png}")
 felm=$(realpath "${FELM:-$src/build/felm}")
 boardgen=$(realpath "${FELM_BOARDGEN:-$src/build/felm-boardgen}")
 if [ -n "${2:-}" ]; then

@@ -161,10 +161,12 @@ grep -q "Requested archiver nosuchpacker not found! Can't compress allfileslist!
 cat >"$work/comspec" <<'COMSPEC'
 #!/bin/sh
 printf '%s\n' "$#" "$@" >"$FAKE_LOG"
+echo packed >"$FAKE_ARCHIVE"
 COMSPEC
 chmod +x "$work/comspec"
 write_cfg "$board" rar Add
-run_felm "$board" FAKE_LOG="$work/comspec.log" COMSPEC="$work/comspec" PATH="$work/bin:$PATH"
+run_felm "$board" FAKE_LOG="$work/comspec.log" FAKE_ARCHIVE="$lists/ALLFILES.RAR" \
+  COMSPEC="$work/comspec" PATH="$work/bin:$PATH"
 check_clean_run "comspec"
 want=$(printf '2\n/C\n%s\n' "$work/bin\\rar  a $lists/ALLFILES.RAR $lists/ALLFILES.TXT >nul:")
 [ "$(cat "$work/comspec.log")" = "$want" ] ||

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The installed examples work as they stand once their places are the
-# test's: the cron lines (host paths and DOS paths) run felm as cron would,
+# test's: the quick-start FELM.CFG makes the packed lists in the download
+# area and the web copies, the cron lines (host paths and DOS paths) run felm as cron would,
 # the systemd service and timer pass systemd-analyze verify and the service's
 # command makes the lists, and the logrotate snippet rotates the board's log
 # so that felm goes on logging into a fresh one while the old lines stay.
@@ -25,7 +26,8 @@ ln -s "$felm" "$bindir/felm"
 # the environment file and the board's owner.
 localize() {
   sed -e "s|/srv/bbs/ra|$scratch/bbs/ra|g" -e "s|/srv/dosc|$scratch/dosc|g" \
-      -e "s|/usr/bin/felm|$bindir/felm|g" -e "s|/etc/default/felm|$scratch/felm.env|g" \
+      -e "s|/var/www/bbs|$scratch/www|g" -e "s|/usr/bin/felm|$bindir/felm|g" \
+      -e "s|/etc/default/felm|$scratch/felm.env|g" \
       -e "s|^User=bbs\$|User=$user|" -e "s|^Group=bbs\$|Group=$group|" \
       -e "s|bbs bbs\$|$user $group|" "$1"
 }
@@ -137,7 +139,40 @@ generator_options() {
   return 0
 }
 
+# The README's FELM.CFG on a board: a check and a run as cron starts them
+# (a bare environment, the cron file's PATH) end clean and silent; the
+# download area of file area 1 then holds ALLFILES.ZIP and NEWFILES.ZIP with
+# the complete lists (the newfiles list a DOS program), no unpacked list is
+# left, and the web copies are there.
+quick_start_config() {
+  # FILES.RA holds the download area's path in a DOS field of 40 characters,
+  # too short for the scratch directory: the board names it on drive C:.
+  fresh_board "$scratch/bbs/ra" --dos-drive "C=$scratch/bbs"
+  local board=$scratch/bbs/ra area=$scratch/bbs/ra/FILES/AREA1 path mode
+  path=$(sed -n 's/^PATH=//p' "$examples/felm.cron")
+  mkdir -p "$area" "$scratch/www"
+  localize "$examples/FELM.CFG" >"$board/FELM.CFG"
+  cmp -s <(sed -n '/^OUTPUT_ALLFILES/,/^\*\*\*$/p' "$src/README.md" | grep -v '^;') \
+         <(grep -v '^;' "$examples/FELM.CFG") || fail "the README's FELM.CFG is not examples/FELM.CFG"
+  for mode in --check ""; do
+    (cd "$board" && env -i PATH="$path" FELM_DRIVE_C="$scratch/bbs" RA='C:\RA' "$felm" $mode >"$scratch/out" 2>"$scratch/err") \
+      || { cat "$scratch/err"; fail "felm $mode on the quick-start FELM.CFG"; }
+    [ -s "$scratch/err" ] && fail "felm $mode wrote to stderr: $(cat "$scratch/err")"
+  done
+  [ "$(ls "$area")" = "$(printf 'ALLFILES.ZIP\nNEWFILES.ZIP')" ] || fail "download area: $(ls "$area")"
+  unzip -p "$area/ALLFILES.ZIP" ALLFILES.TXT | tail -c 200 | grep -aq "Generated with Tessarine v$version" \
+    || fail "ALLFILES.ZIP holds no complete ALLFILES.TXT"
+  [ "$(unzip -p "$area/NEWFILES.ZIP" NEWFILES.EXE | head -c 2)" = MZ ] \
+    || fail "NEWFILES.ZIP holds no self-viewing NEWFILES.EXE"
+  [ -z "$(ls "$board/LISTS")" ] || fail "lists left unpacked: $(ls "$board/LISTS")"
+  for page in allfiles.html newfiles.html newfiles.atom; do
+    [ -s "$scratch/www/$page" ] || fail "no web copy $page"
+  done
+  xmllint --noout "$scratch/www/newfiles.atom" || fail "the feed is not well-formed"
+}
+
 generator_options
+quick_start_config
 cron_lines
 systemd_units
 logrotate_snippet

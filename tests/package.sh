@@ -2,8 +2,8 @@
 # The Debian package: cpack makes felm_<version>_<arch>.deb with the
 # version felm prints and the dependencies of the libraries it links; its
 # files unpacked into a scratch root (dpkg -x) are the programs, the manual
-# pages and the examples, and the installed felm makes the lists of a
-# generated board. cmake --install puts the same files under /usr/local.
+# pages, the examples and the sysop's guide, and the installed felm makes
+# the lists of a generated board. cmake --install puts the same files under /usr/local.
 #   tests/package.sh <build dir> <felm-boardgen> <source dir>
 set -euo pipefail
 build=$(realpath "$1")
@@ -27,7 +27,9 @@ dpkg -x "$deb" "$root"
 for file in usr/bin/felm usr/share/man/man1/felm.1.gz usr/share/man/man5/felm.cfg.5.gz \
             usr/share/doc/felm/copyright usr/share/doc/felm/examples/felm.cron \
             usr/share/doc/felm/examples/felm.env usr/share/doc/felm/examples/felm.service \
-            usr/share/doc/felm/examples/felm.timer usr/share/doc/felm/examples/felm.logrotate; do
+            usr/share/doc/felm/examples/felm.timer usr/share/doc/felm/examples/felm.logrotate \
+            usr/share/doc/felm/examples/FELM.CFG usr/share/doc/felm/sysop-guide.md \
+            usr/share/doc/felm/screenshots/web-page.png; do
   [ -f "$root/$file" ] || fail "package lacks /$file"
 done
 if [ -x "$build/felmlist" ]; then

@@ -30,6 +30,9 @@ struct ArchiveContext {
 // Kept for the whole run; nothing of it is reset between sections.
 struct ArchiveState {
   bool archiver_found = false;
+  // Whether the last CompressList left an archive of its own making; an
+  // archive that is not there, or is an old one, is not moved.
+  bool archive_made = false;
   std::string extension;  // left as it was when the archiver's name holds no key
   int moving_row = 14;    // the screen row of the next "Moving" line
   // What was not packed or not moved, one text each, for the run's report;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <chrono>
 #include <filesystem>
 
 #include "archive/compress_list.h"
@@ -275,17 +278,90 @@ TEST_F(ArchiveStepsTest, FileThatCannotBeMovedIsAWarning) {
   EXPECT_NE(Log().find("FELM  Cannot move LISTS\\ALLFILES.TXT"), std::string::npos);
 }
 
-TEST_F(ArchiveStepsTest, ArchiveTheArchiverDidNotMakeIsNoWarning) {
-  t_.children().set_on_run(nullptr);
-  Run();
-  EXPECT_TRUE(state_.warnings.empty());
-  EXPECT_EQ(t_.ReadFile("AREA/ALLFILES.TXT"), "all\r\n");
+// What the archiver left decides, after it has ended: its exit status when
+// it ran directly, and whether it wrote the archive. Last week's archive
+// in LISTS and in AREA must survive a failed night.
+TEST_F(ArchiveStepsTest, ArchiverOutcomeIsJudgedAfterTheChild) {
+  struct Case {
+    const char* name;
+    bool comspec;
+    bool move_method;
+    bool old_archive;  // last week's archive stands in LISTS
+    bool writes_archive;
+    int status;
+    const char* warning;  // with %A for the archive's host path; "" for none
+    bool archive_moved;
+    bool list_moved;
+  };
+  const Case cases[] = {
+      {"exit 4, no archive", false, false, false, false, 4,
+       "BIN\\arj ended with exit status 4 and made no archive %A", false, true},
+      {"exit 0, no archive, move method", false, true, false, false, 0,
+       "BIN\\arj ended with exit status 0 and made no archive %A; "
+       "LISTS\\ALLFILES.TXT stays unpacked where it is",
+       false, false},
+      {"exit 0, last week's archive untouched", false, false, true, false, 0,
+       "BIN\\arj ended with exit status 0 and did not write the archive %A", false, true},
+      {"exit 3, archive written", false, false, false, true, 3,
+       "BIN\\arj ended with exit status 3; %A may be incomplete", true, true},
+      {"good run over last week's archive", false, true, true, true, 0, "", true, false},
+      {"interpreter fails, archive written", true, false, false, true, 1, "", true, true},
+      {"interpreter succeeds, no archive", true, true, false, false, 0,
+       "BIN\\arj (run by COMMAND.SH) made no archive %A; "
+       "LISTS\\ALLFILES.TXT stays unpacked where it is",
+       false, false},
+  };
+  const std::string host_archive = t_.Path("LISTS/ALLFILES.ARJ");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    fs::remove_all(t_.Path("AREA"));
+    t_.WriteFile("AREA/ALLFILES.ARJ", "last week");
+    WriteLists();
+    fs::remove(host_archive);
+    if (c.old_archive) {
+      t_.WriteFile("LISTS/ALLFILES.ARJ", "last week");
+      fs::last_write_time(host_archive, fs::last_write_time(host_archive) - std::chrono::hours(24 * 7));
+    }
+    if (c.comspec) t_.WriteFile("COMMAND.SH", "#!/bin/sh\n");
+    t_.SetEnv("COMSPEC", c.comspec ? "COMMAND.SH" : "");
+    t_.children().set_end({ChildEnd::Kind::kExited, c.status});
+    t_.children().set_on_run([&](const ChildCommand&) {
+      if (c.writes_archive) t_.WriteFile("LISTS/ALLFILES.ARJ", "packed");
+      if (c.writes_archive && c.move_method) fs::remove(t_.Path("LISTS/ALLFILES.TXT"));
+    });
+    section_.archiver = "arj";
+    section_.archive_method_move = c.move_method;
+    state_ = ArchiveState{};
+    const size_t console_before = t_.screen().console().size();
+    Run();
+    const std::string console = t_.screen().console().substr(console_before);
+    std::string warning = c.warning;
+    if (size_t at = warning.find("%A"); at != std::string::npos)
+      warning.replace(at, 2, host_archive);
+    EXPECT_EQ(state_.warnings,
+              warning.empty() ? std::vector<std::string>{} : std::vector<std::string>{warning});
+    if (!warning.empty()) {
+      EXPECT_NE(Log().find("! 15 Mar 12:30:45 FELM " + warning), std::string::npos);
+    }
+    EXPECT_EQ(t_.ReadFile("AREA/ALLFILES.ARJ"), c.archive_moved ? "packed" : "last week");
+    EXPECT_EQ(console.find("ALLFILES.ARJ to AREA") != std::string::npos,
+              c.archive_moved)
+        << "no Moving line for an archive that is not there";
+    EXPECT_EQ(t_.Exists("AREA/ALLFILES.TXT"), c.list_moved);
+    if (!c.list_moved && !c.archive_moved) {
+      EXPECT_TRUE(t_.Exists("LISTS/ALLFILES.TXT"));
+    }
+  }
 }
 
-TEST_F(ArchiveStepsTest, ArchiverExitCodeIsNotLookedAt) {
-  t_.children().set_end({ChildEnd::Kind::kExited, 3});
+// A FIFO at the archive's name would block the archiver for ever.
+TEST_F(ArchiveStepsTest, ArchiveNameThatIsNoPlainFileIsRefused) {
+  ASSERT_EQ(mkfifo(t_.Path("LISTS/ALLFILES.ARJ").c_str(), 0600), 0);
   Run();
-  EXPECT_TRUE(state_.warnings.empty());
+  EXPECT_TRUE(t_.children().started().empty());
+  EXPECT_EQ(state_.warnings, std::vector<std::string>{
+                                 "Cannot create LISTS\\ALLFILES.ARJ: it is a device, FIFO or socket"});
+  EXPECT_EQ(t_.ReadFile("AREA/ALLFILES.TXT"), "all\r\n") << "the list itself still moves";
 }
 
 TEST_F(ArchiveStepsTest, LowDiskStopsBeforeTheArchiver) {

@@ -13,6 +13,16 @@ namespace {
 constexpr int kWarningRow = 13;
 constexpr int kCreatingRow = 12;
 
+// One archiver run as its outcome is judged.
+struct ArchiveRun {
+  std::string archiver;
+  std::string archive;  // host path
+  bool archive_existed = false;
+  bool through_interpreter = false;
+  std::string interpreter;
+  ChildEnd end;
+};
+
 // Finds the archiver for the allfiles step; false (with the warning shown)
 // when it is not there.
 bool FindAndProbeArchiver(ArchiveContext& context, ArchiveState& state, RunSection& section) {
@@ -31,7 +41,7 @@ bool FindAndProbeArchiver(ArchiveContext& context, ArchiveState& state, RunSecti
 }
 
 // A child that could not run, or was killed, leaves the list unpacked; the
-// sysop must hear of it (its own exit code is not looked at).
+// sysop must hear of it.
 std::string RunFailure(const SwapRunner& runner, int result, const std::string& archiver) {
   if (result == kRunNoSwapTarget) {
     return "Cannot run " + archiver + ": cannot create " + kSwapFileName +
@@ -50,21 +60,98 @@ std::string RunFailure(const SwapRunner& runner, int result, const std::string& 
   return "";
 }
 
+FileIdentity IdentityOf(FileSystem& files, const std::string& name) {
+  FileIdentity identity;
+  files.Identify(name, &identity);
+  return identity;
+}
+
+// Whether the archiver left an archive of its own making: a plain file now,
+// and not the one that stood at the name before it ran (last week's archive
+// is no archive of this run).
+bool ArchiveWritten(const FileIdentity& before, const FileIdentity& after) {
+  if (after.kind != FileIdentity::Kind::kRegular) return false;
+  if (before.kind != FileIdentity::Kind::kRegular) return true;
+  if (before.inode == 0 && before.modified_ns == 0) return true;  // the host cannot tell
+  return before.device != after.device || before.inode != after.inode ||
+         before.size != after.size || before.modified_ns != after.modified_ns;
+}
+
+// What the archiver left, when it ran to its end. Through a command
+// interpreter the exit status is the interpreter's, so only the archive
+// tells; run directly, a non-zero status is a failure of its own.
+std::string ArchiverOutcome(const ArchiveRun& run, bool written) {
+  const ChildEnd& end = run.end;
+  const bool status_counts = !run.through_interpreter && end.kind == ChildEnd::Kind::kExited;
+  if (written && (!status_counts || end.value == 0)) return "";
+  std::string text = run.archiver;
+  if (status_counts) text += " ended with exit status " + std::to_string(end.value);
+  else text += " (run by " + run.interpreter + ")";
+  if (written) return text + "; " + run.archive + " may be incomplete";
+  text += status_counts ? " and " : " ";
+  if (run.archive_existed) return text + "did not write the archive " + run.archive;
+  return text + "made no archive " + run.archive;
+}
+
+void ShowWarning(ArchiveContext& context, ArchiveState& state, const std::string& text) {
+  context.screen->FastWrite(1, kWarningRow, 7, std::string(80, ' '));
+  context.screen->FastWrite(1, kWarningRow, 7, text);
+  context.log->WriteLogLine('!', "FELM " + text);
+  state.warnings.push_back(text);
+}
+
+// An archive name that stands for a device, FIFO or directory is never
+// handed to the archiver: it would block on a FIFO for ever or write into
+// a device. Returns why the name is refused, or "".
+std::string RefusedArchiveName(const FileIdentity& identity) {
+  switch (identity.kind) {
+    case FileIdentity::Kind::kOther:
+      return "it is a device, FIFO or socket";
+    case FileIdentity::Kind::kDirectory:
+      return "it is a directory";
+    default:
+      return "";
+  }
+}
+
 void RunArchiver(ArchiveContext& context, ArchiveState& state, const RunSection& section,
                  const std::string& list_name, const std::string& archive_name) {
+  state.archive_made = false;
+  const FileIdentity before = IdentityOf(*context.files, archive_name);
+  if (std::string why = RefusedArchiveName(before); !why.empty()) {
+    return ShowWarning(context, state, "Cannot create " + archive_name + ": " + why);
+  }
   ChildRequest request = ArchiverRequest(*context.files, section.archiver,
                                          section.archive_method_move, archive_name, list_name);
+  // A signal noted since the lists were finished ends the run before the
+  // archiver starts.
+  context.stops->CheckInterrupt();
   // The child may write to the terminal: ours goes out first, and the
   // terminal is handed over as it was found.
   context.screen->Restore();
   int result = context.runner->RunChild(request, nullptr, kSwapFileName);
   context.screen->HideCursor();
+  // A signal that came while the child ran was passed on to it; the run
+  // ends now that the child has.
+  context.stops->CheckInterrupt();
+  const FileIdentity after = IdentityOf(*context.files, archive_name);
+  state.archive_made = ArchiveWritten(before, after);
   std::string failure = RunFailure(*context.runner, result, section.archiver);
+  if (failure.empty()) {
+    ArchiveRun run;
+    run.archiver = section.archiver;
+    run.archive = context.files->HostPath(archive_name);
+    run.archive_existed = before.kind == FileIdentity::Kind::kRegular;
+    run.interpreter = context.environment->Get("COMSPEC").value_or("");
+    run.through_interpreter = request.use_interpreter && !run.interpreter.empty();
+    run.end = context.runner->last_end();
+    failure = ArchiverOutcome(run, state.archive_made);
+  }
   if (failure.empty()) return;
-  context.screen->FastWrite(1, kWarningRow, 7, std::string(80, ' '));
-  context.screen->FastWrite(1, kWarningRow, 7, failure);
-  context.log->WriteLogLine('!', "FELM " + failure);
-  state.warnings.push_back(failure);
+  // With the move method the archiver was to take the list; it did not.
+  if (!state.archive_made && section.archive_method_move)
+    failure += "; " + list_name + " stays unpacked where it is";
+  ShowWarning(context, state, failure);
 }
 
 }  // namespace
@@ -73,6 +160,7 @@ void CompressList(ArchiveContext& context, ArchiveState& state, RunSection& sect
                   ListKind kind) {
   if (IsDiskAlmostFull(DiskFreeBytes(*context.files))) context.stops->DiskFull();
   const bool allfiles = kind == ListKind::kAllfiles;
+  state.archive_made = false;
   if (allfiles && !FindAndProbeArchiver(context, state, section)) return;
   const std::string& list_name = allfiles ? section.output_allfiles : section.output_newfiles;
   state.extension = ArchiveExtension(section.archiver, state.extension);

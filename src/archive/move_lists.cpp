@@ -24,7 +24,7 @@ void MoveListAndArchive(ArchiveContext& context, ArchiveState& state, const RunS
   if (!section.archive_method_move || !state.archiver_found) {
     MoveOneFile(context, state, section, destination, list_name);
   }
-  if (state.archiver_found) {
+  if (state.archiver_found && state.archive_made) {
     std::string extension = ArchiveExtension(section.archiver, state.extension);
     MoveOneFile(context, state, section, destination, ArchiveName(list_name, extension));
   }

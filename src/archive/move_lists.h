@@ -17,7 +17,7 @@ void MoveOneFile(ArchiveContext& context, ArchiveState& state, const RunSection&
 
 // The move steps after each list's archiving, when fdb_area_valid: the list
 // unless the archiver took it into its archive, then the archive when the
-// archiver was found. Both clear their screen rows afterwards.
+// archiver made one. Both clear their screen rows afterwards.
 void MoveAllfilesList(ArchiveContext& context, ArchiveState& state, const RunSection& section,
                       std::string& destination);
 void MoveNewfilesList(ArchiveContext& context, ArchiveState& state, const RunSection& section,

@@ -31,8 +31,9 @@ void SwapRunner::Message(std::string_view bytes) {
   if (messages_on_ && services_.messages) services_.messages->Write(bytes);
 }
 
-// Ctrl-C and Ctrl-\ belong to the child from before the swap out until the
-// region is back.
+// Ctrl-\ belongs to the child from before the swap out until the region is
+// back; a stop signal in that time is passed on to the child and acted on
+// by the caller once the child has ended.
 int SwapRunner::SwapAndExec(const ChildCommand& command) {
   int result = kRunSwapOutFailed;
   services_.children->IgnoreInterrupts();

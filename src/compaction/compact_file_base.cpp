@@ -5,6 +5,7 @@
 
 #include "compaction/area_compactor.h"
 #include "platform/dos_file.h"
+#include "radata/fdb_spellings.h"
 #include "radata/fdb_switch.h"
 #include "radata/file_base_location.h"
 #include "radata/files_ra.h"
@@ -28,12 +29,31 @@ void ShowProgress(Screen& screen, uint32_t area, const std::string& name) {
   screen.WriteLine(AreaProgressText(area, name));
 }
 
-void CompactArea(CompactionContext& context, const FdbWorkFiles& names, CompactionBatch& batch,
+// The board's other programs see one DOS name for both files, and either
+// could be the one they use: neither is touched.
+bool LeaveDoubledArea(CompactionContext& context, const FdbSpellings& spellings, uint32_t area) {
+  const FdbSpellings::Doubled* doubled = spellings.DoubledFile(area);
+  if (doubled == nullptr) return false;
+  context.Warn(doubled->first + " and " + doubled->second + " are one DOS name, area " +
+               NumberText(area) + " not compressed");
+  return true;
+}
+
+void CompactArea(CompactionContext& context, const FdbWorkFiles& names,
+                 const FdbSpellings& spellings, CompactionBatch& batch,
                  std::vector<char>& text_buffer, uint32_t area, const uint8_t* record) {
   FileAreaRecord decoded = DecodeFileArea(record);
   if (!IsCompactedArea(decoded)) return;
   ShowProgress(*context.screen, area, decoded.name);
+  if (LeaveDoubledArea(context, spellings, area)) return;
   AreaCompactor(&context, &names, &batch, &text_buffer, area).Run();
+}
+
+void ReadSpellings(CompactionContext& context, const FdbWorkFiles& names,
+                   FdbSpellings* spellings) {
+  std::string directory;
+  context.io->Fail(spellings->Read(*context.files, names, &directory));
+  context.Check(directory);
 }
 
 }  // namespace
@@ -55,8 +75,12 @@ void CompactFileBase(CompactionContext& context, const std::string& files_ra_pat
   const std::string base = AddBackslash(Cut(file_base_directory, kPathCapacity));
   CheckFileBase(*context.files, files_ra, base, *context.stops);
   RecoverInterruptedSwitch(*context.files, *context.io, *context.stops, base);
-  const FdbWorkFiles names(base);
+  FdbWorkFiles names(base);
   RemoveLeftoverWorkFiles(*context.files, *context.io, *context.stops, names);
+  // Every area file is opened and replaced under its own spelling.
+  FdbSpellings spellings;
+  ReadSpellings(context, names, &spellings);
+  names.UseSpellings(&spellings);
   CompactionBatch batch(&context, &names);
   std::vector<char> text_buffer;
 
@@ -74,7 +98,7 @@ void CompactFileBase(CompactionContext& context, const std::string& files_ra_pat
     areas.ReadRecord(block.data(), block.size());
     context.Check(files_ra);
     for (int64_t i = 0; i < records; ++i) {
-      CompactArea(context, names, batch, text_buffer, ++area,
+      CompactArea(context, names, spellings, batch, text_buffer, ++area,
                   block.data() + i * area_layout::kRecordSize);
     }
     done += records;

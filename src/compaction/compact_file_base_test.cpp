@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 #include <utime.h>
 
+#include <filesystem>
+#include <map>
+
 #include "compaction/compaction_test_fixture.h"
 #include "errors/exit_codes.h"
 #include "platform/dos_errors.h"
@@ -239,6 +242,97 @@ TEST_F(CompactionTest, TooManyOpenFilesSwitchesTheGatheredAreasFirst) {
   EXPECT_EQ(Compact(), -1) << t_.screen().console();
   for (uint32_t area : {1u, 2u})
     EXPECT_EQ(ReadPacked(area), (std::vector<Listed>{{"A", "a"}, {"B", "b"}})) << area;
+  ExpectNoWorkFiles();
+}
+
+// Board files copied over from DOS often come in lower or mixed case. Each
+// case: the spellings the area's files (and directories, and work files a
+// killed run left) are given before the compaction.
+struct SpellingCase {
+  const char* what;
+  std::vector<std::pair<std::string, std::string>> renames;  // from, to
+};
+void PrintTo(const SpellingCase& c, std::ostream* os) { *os << c.what; }
+
+class CompactSpellingTest : public CompactionTest,
+                            public ::testing::WithParamInterface<SpellingCase> {};
+
+TEST_P(CompactSpellingTest, CompactsEachAreaFileUnderItsOwnName) {
+  WriteAreas({"Mixed", "Upper"});
+  for (uint32_t area : {1u, 2u}) {
+    WriteArea(area, {TestEntry("A", 4), TestEntry("GONE", 8, hdr::kDeleted), TestEntry("B", 0)},
+              std::string("bbb\0aaa\0ddd\0", 12));
+  }
+  t_.WriteFile("FDB/HDR/FDB1.$HD", "left by a killed run");
+  t_.WriteFile("FDB/HDR/COMPRESS.$MK", "left by a killed run");
+  for (const auto& [from, to] : GetParam().renames) {
+    // The last component takes the new spelling, in a directory that may
+    // have been given one already.
+    const size_t slash = to.rfind('/');
+    const std::string target = slash == std::string::npos
+                                   ? to
+                                   : testing::DiskSpelling(t_, to.substr(0, slash)) + to.substr(slash);
+    std::filesystem::rename(t_.Path(testing::DiskSpelling(t_, from)), t_.Path(target));
+  }
+  std::map<std::string, std::string> spelled;  // the file each kind must end in
+  for (const char* kind : {"HDR", "IDX", "TXT"}) spelled[kind] = testing::DiskSpelling(t_, AreaFile(kind, 1));
+
+  ASSERT_EQ(Compact(), -1) << t_.screen().console();
+  EXPECT_FALSE(stops_.warned());
+  const std::vector<Listed> packed = {{"A", "aaa"}, {"B", "bbb"}};
+  EXPECT_EQ(ReadPacked(1), packed);
+  EXPECT_EQ(ReadPacked(2), packed);
+  for (const auto& [kind, file] : spelled) {
+    const std::string directory = file.substr(0, file.rfind('/'));
+    EXPECT_EQ(testing::CaseVariants(t_, directory, "FDB1." + kind),
+              std::vector<std::string>{file.substr(file.rfind('/') + 1)})
+        << kind;
+  }
+  ExpectNoWorkFiles();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, CompactSpellingTest,
+    ::testing::Values(
+        SpellingCase{"upper case", {}},
+        SpellingCase{"header in lower case", {{"FDB/HDR/FDB1.HDR", "FDB/HDR/fdb1.hdr"}}},
+        SpellingCase{"descriptions in mixed case", {{"FDB/TXT/FDB1.TXT", "FDB/TXT/Fdb1.txt"}}},
+        SpellingCase{"index in lower case", {{"FDB/IDX/FDB1.IDX", "FDB/IDX/fdb1.idx"}}},
+        SpellingCase{"everything in lower case, work files a killed run left too",
+                     {{"FDB/HDR/FDB1.HDR", "FDB/HDR/fdb1.hdr"},
+                      {"FDB/IDX/FDB1.IDX", "FDB/IDX/fdb1.idx"},
+                      {"FDB/TXT/FDB1.TXT", "FDB/TXT/fdb1.txt"},
+                      {"FDB/HDR/FDB1.$HD", "FDB/HDR/fdb1.$hd"},
+                      {"FDB/HDR/COMPRESS.$MK", "FDB/HDR/compress.$mk"},
+                      {"FDB/HDR", "FDB/hdr"},
+                      {"FDB/IDX", "FDB/Idx"},
+                      {"FDB/TXT", "FDB/txt"},
+                      {"FDB", "fdb"}}}),
+    [](const ::testing::TestParamInfo<SpellingCase>& info) {
+      return "Case" + std::to_string(info.index);
+    });
+
+TEST_F(CompactionTest, AreaFileUnderTwoSpellingsIsLeftAloneWithAWarning) {
+  WriteAreas({"Doubled", "Fine"});
+  const std::vector<FdbHeader> unpacked = {TestEntry("A", 2), TestEntry("B", 0)};
+  const std::string text("b\0a\0", 4);
+  WriteArea(1, unpacked, text);
+  WriteArea(2, unpacked, text);
+  t_.WriteFile("FDB/TXT/fdb1.txt", "another copy");
+  std::map<std::string, std::string> before;
+  for (const char* file : {"FDB/HDR/FDB1.HDR", "FDB/IDX/FDB1.IDX", "FDB/TXT/FDB1.TXT",
+                           "FDB/TXT/fdb1.txt"})
+    before[file] = t_.ReadFile(file);
+
+  ASSERT_EQ(Compact(), -1) << t_.screen().console();
+  const std::string warning = t_.Path("FDB/") + "TXT\\FDB1.TXT and " + t_.Path("FDB/") +
+                              "TXT\\fdb1.txt are one DOS name, area 1 not compressed";
+  EXPECT_EQ(t_.screen().console(),
+            "Area #   1 - Doubled\n" + warning + "\nArea #   2 - Fine\n");
+  EXPECT_TRUE(stops_.warned());
+  for (const auto& [file, bytes] : before) EXPECT_EQ(t_.ReadFile(file), bytes) << file;
+  EXPECT_EQ(testing::CaseVariants(t_, "FDB/HDR", "FDB1.HDR").size(), 1u);
+  EXPECT_EQ(ReadPacked(2), (std::vector<Listed>{{"A", "a"}, {"B", "b"}}));
   ExpectNoWorkFiles();
 }
 

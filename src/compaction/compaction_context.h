@@ -5,6 +5,7 @@
 #include "platform/file_system.h"
 #include "platform/io_status.h"
 #include "platform/screen.h"
+#include "support/activity_log.h"
 
 namespace felm {
 
@@ -15,8 +16,16 @@ struct CompactionContext {
   IoStatus* io = nullptr;
   Stops* stops = nullptr;
   Screen* screen = nullptr;
+  ActivityLog* log = nullptr;  // null: no log lines
 
   void Check(const std::string& file_name) { stops->IoCheck(*io, file_name); }
+  // A problem the run goes on after: on the screen, the problem report and
+  // a "!" line of the log, and the run ends with the warnings code.
+  void Warn(const std::string& text) {
+    screen->WriteLine(text);
+    stops->Warning(text);
+    if (log != nullptr) log->WriteLogLine('!', "FELM " + text);
+  }
 };
 
 }  // namespace felm

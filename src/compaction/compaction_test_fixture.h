@@ -10,6 +10,7 @@
 #include "boardgen/board_writer.h"
 #include "compaction/compact_file_base.h"
 #include "radata/fdb.h"
+#include "testing/case_files.h"
 #include "testing/fdb_work_files.h"
 #include "testing/test_host.h"
 
@@ -51,7 +52,7 @@ class CompactionTest : public ::testing::Test {
 
   // Runs the compaction; -1 when it returns, else the exit code of its stop.
   int Compact() {
-    CompactionContext context{&t_.files(), &io_, &stops_, &t_.screen()};
+    CompactionContext context{&t_.files(), &io_, &stops_, &t_.screen(), &log_};
     try {
       CompactFileBase(context, t_.Path("FILES.RA"), t_.Path("FDB/"));
     } catch (const testing::ProgramExit& exit) {
@@ -62,10 +63,11 @@ class CompactionTest : public ::testing::Test {
 
   // The area's entries, checking on the way that its files obey the packing
   // rules and that the index belongs to the header file.
+  // The area's files are found in any case.
   std::vector<Listed> ReadPacked(uint32_t area) {
-    const std::string hdr = t_.ReadFile(AreaFile("HDR", area));
-    const std::string txt = t_.ReadFile(AreaFile("TXT", area));
-    const std::string idx = t_.ReadFile(AreaFile("IDX", area));
+    const std::string hdr = t_.ReadFile(testing::DiskSpelling(t_, AreaFile("HDR", area)));
+    const std::string txt = t_.ReadFile(testing::DiskSpelling(t_, AreaFile("TXT", area)));
+    const std::string idx = t_.ReadFile(testing::DiskSpelling(t_, AreaFile("IDX", area)));
     const size_t count = hdr.size() / layout::fdb_header::kRecordSize;
     EXPECT_EQ(hdr.size() % layout::fdb_header::kRecordSize, 0u);
     EXPECT_EQ(idx.size(), count * layout::fdb_index::kRecordSize);

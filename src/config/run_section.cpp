@@ -14,6 +14,14 @@ void ResetSectionDefaults(RunSection& section) {
   section.minimum_security = 0;
   section.maximum_security = 65535;
   section.section_has_keywords = false;
+  section.named_outputs.clear();
+}
+
+bool RunSection::Names(std::string_view keyword) const {
+  for (const std::string& named : named_outputs) {
+    if (named == keyword) return true;
+  }
+  return false;
 }
 
 }  // namespace felm

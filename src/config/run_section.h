@@ -4,6 +4,8 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "config/area_selection.h"
 #include "support/dates.h"
@@ -54,6 +56,12 @@ struct RunSection {
 
   // True when the section's own lines matched at least one keyword.
   bool section_has_keywords = false;
+  // The keywords of the section's own lines that ask for something made
+  // from the allfiles list (OUTPUT_NEWFILES, HTML_*, FEED_NEWFILES,
+  // ARCHIVER, FDB_AREA), each once, in the order first seen. A section
+  // that names one of them and has no allfiles list writes nothing.
+  std::vector<std::string> named_outputs;
+  bool Names(std::string_view keyword) const;
 };
 
 // Puts the per-section settings back to their defaults.

@@ -33,6 +33,10 @@ class LineHandler {
     Consume(skip);
     return true;
   }
+  // Notes a keyword that asks for something made from the allfiles list.
+  void NoteOutput(std::string_view keyword) {
+    if (!section_.Names(keyword)) section_.named_outputs.emplace_back(keyword);
+  }
   void Consume(size_t count) {
     buffer_.erase(0, std::min(count, buffer_.size()));
     matched_ = true;
@@ -86,7 +90,10 @@ void LineHandler::HandleSettings() {
     std::string value = FlagValue();
     section_.compress_filebase = value.empty() || value[0] != 'N';
   }
-  if (AtStart("ARCHIVER")) section_.archiver = Cut(Text(), kTextCapacity);
+  if (AtStart("ARCHIVER")) {
+    section_.archiver = Cut(Text(), kTextCapacity);
+    NoteOutput("ARCHIVER");
+  }
   if (AtStart("ARCHIVE_METHOD")) section_.archive_method_move = FlagStartsWith('M');
   if (AtStart("INCLUDE_DOWNLOADCOUNTERS"))
     section_.include_download_counters = FlagStartsWith('Y');
@@ -94,6 +101,7 @@ void LineHandler::HandleSettings() {
   if (AtStart("OUTPUT_NEWFILES")) {
     section_.output_newfiles = FileName();
     section_.want_new_files = true;
+    NoteOutput("OUTPUT_NEWFILES");
   }
   if (AtStart("NEW_DAYS")) {
     int16_t days = static_cast<int16_t>(Number() & 0xFFFF);
@@ -111,6 +119,7 @@ void LineHandler::HandleSelection() {
   if (AtStart("FDB_AREA")) {
     section_.fdb_area = Number();
     section_.fdb_area_valid = section_.fdb_area >= 1 && section_.fdb_area <= 65535;
+    NoteOutput("FDB_AREA");
   }
   if (AtStart("INCLUDE_FAREAS")) IncludeAreas(section_, ListValue());
   if (AtStart("EXCLUDE_FAREAS")) ExcludeAreas(section_, ListValue());
@@ -134,9 +143,18 @@ void LineHandler::HandleLook() {
 
 // The web copies are carried over like the list names.
 void LineHandler::HandleWebCopies() {
-  if (AtStart("HTML_ALLFILES")) section_.html_allfiles = FileName();
-  if (AtStart("HTML_NEWFILES")) section_.html_newfiles = FileName();
-  if (AtStart("FEED_NEWFILES")) section_.feed_newfiles = FileName();
+  if (AtStart("HTML_ALLFILES")) {
+    section_.html_allfiles = FileName();
+    NoteOutput("HTML_ALLFILES");
+  }
+  if (AtStart("HTML_NEWFILES")) {
+    section_.html_newfiles = FileName();
+    NoteOutput("HTML_NEWFILES");
+  }
+  if (AtStart("FEED_NEWFILES")) {
+    section_.feed_newfiles = FileName();
+    NoteOutput("FEED_NEWFILES");
+  }
 }
 
 bool IsComment(const std::string& line) { return !line.empty() && line[0] == ';'; }

@@ -39,6 +39,20 @@ class ConfigLineTest : public ::testing::Test {
   TableGroups groups_;
 };
 
+// Only the section's own lines count, each keyword once; the values carry
+// over to the next section, the names do not.
+TEST_F(ConfigLineTest, NamedOutputsOfTheSectionsOwnLines) {
+  for (const char* line : {"OUTPUT_NEWFILES NEW.TXT", "FDB_AREA 0", "ARCHIVER zip",
+                           "OUTPUT_NEWFILES NEW2.TXT", "FEED_NEWFILES new.xml",
+                           "OUTPUT_ALLFILES ALL.TXT", "NEW_DAYS 7"})
+    Apply(line);
+  EXPECT_EQ(section_.named_outputs, (std::vector<std::string>{"OUTPUT_NEWFILES", "FDB_AREA",
+                                                              "ARCHIVER", "FEED_NEWFILES"}));
+  ResetSectionDefaults(section_);
+  EXPECT_TRUE(section_.named_outputs.empty());
+  EXPECT_EQ(section_.archiver, "zip");
+}
+
 TEST_F(ConfigLineTest, FlagsTakeTheirLetter) {
   struct Case {
     const char* line;

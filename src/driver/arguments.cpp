@@ -82,7 +82,7 @@ std::string HelpText() {
          "Every stop and warning is also written to the standard error.\n"
          "Exit codes: 0 done, 1 finished with warnings, 2 usage error,\n"
          "3 to 12: the run was stopped (12: another run holds the board),\n"
-         "128 + n: ended by signal n (see the README).\n";
+         "128 + n: ended by signal n (see felm(1)).\n";
 }
 
 }  // namespace felm

@@ -14,7 +14,7 @@ void RunCompactionStep(RunState& run) {
   screen.FastWrite(1, 10, 7, std::string(78, '\xC4'));
   FileBaseLocation location = LocateFileBase(*run.host.files, *run.host.environment, run.io,
                                              run.stops);
-  CompactionContext context{run.host.files, &run.io, &run.stops, &screen};
+  CompactionContext context{run.host.files, &run.io, &run.stops, &screen, &run.log};
   CompactFileBase(context, location.files_ra_path, location.file_base_directory);
   screen.FastWrite(1, 11, 7, blanks);
   screen.FastWrite(1, 10, 7, blanks);

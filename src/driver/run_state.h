@@ -48,6 +48,7 @@ struct RunState {
   ArchiveContext archive;
   ArchiveState archive_state;
   bool warnings = false;  // the run ends with exit code 1
+  int section_number = 0;  // of the section being run, from 1, as FELM.CFG holds them
   // Set for a configuration check (--check): the steps then only work out
   // and report what they would do.
   CheckState* check = nullptr;

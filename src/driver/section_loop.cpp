@@ -48,9 +48,46 @@ void SkipEmptySection(RunState& run) {
   run.log.WriteLogLine('!', "FELM " + text);
 }
 
+void Warn(RunState& run, const std::string& text) {
+  run.host.screen->WriteLine(text);
+  run.stops.Warning(text);
+  run.log.WriteLogLine('!', "FELM " + text);
+}
+
+// An FDB_AREA that FILES.RA does not hold has no directory. Nothing of the
+// section moves then, not even into the directory an earlier section's
+// area left behind: that is another download area than the one asked for.
+void CheckFdbArea(RunState& run) {
+  const RunSection& settings = run.settings;
+  if (!settings.fdb_area_valid && !settings.Names("FDB_AREA")) return;
+  if (run.lists.fdb_area_found) return;
+  run.lists.list_destination.clear();
+  Warn(run, "FDB_AREA " + NumberText(settings.fdb_area) + " names no area in FILES.RA; nothing is moved");
+}
+
+// "A", "A and B", "A, B and C".
+std::string Enumeration(const std::vector<std::string>& items) {
+  std::string text;
+  for (size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) text += i + 1 == items.size() ? " and " : ", ";
+    text += items[i];
+  }
+  return text;
+}
+
+// A section without an allfiles list is not run; one that asks for a
+// newfiles list, web copies, an archive or a move gets none of them.
+void ReportNothingWritten(RunState& run) {
+  if (run.settings.named_outputs.empty()) return;
+  Warn(run, "Section " + NumberText(run.section_number) + " names " +
+                Enumeration(run.settings.named_outputs) +
+                " but no OUTPUT_ALLFILES; nothing written");
+}
+
 void RunListSteps(RunState& run) {
   std::vector<ListedArea> areas = SelectListedAreas(run.lists, run.settings);
   if (areas.empty()) return SkipEmptySection(run);
+  CheckFdbArea(run);
   if (run.check) return CheckListSteps(run, areas);
   ListRunOutcome outcome = MakeLists(run.lists, run.settings, &areas);
   if (!outcome.allfiles_published || !outcome.newfiles_published ||
@@ -79,6 +116,7 @@ void RunOneSection(RunState& run) {
   screen.FastWrite(1, 11, 7, kSeparatorLine);
   if (run.settings.output_allfiles.empty()) {
     screen.FastWrite(1, 9, 7, "Nothing to do!");
+    ReportNothingWritten(run);
     if (run.check) run.check->report->Item("Lists", "none, OUTPUT_ALLFILES is empty");
     return;
   }
@@ -113,6 +151,7 @@ void RunSections(RunState& run) {
   ParseTrace trace;
   while (!ConfigFileEnded(run)) {
     run.stops.CheckInterrupt();
+    ++run.section_number;
     if (run.check) run.check->report->BeginSection();
     ResetSectionDefaults(run.settings);
     screen.GotoXY(1, 12);
@@ -126,6 +165,9 @@ void RunSections(RunState& run) {
     if (!run.settings.section_has_keywords) continue;
     RunOneSection(run);
   }
+  // A signal that came during the last section ends the run here, not with
+  // "FELM Finished!" and exit code 0.
+  run.stops.CheckInterrupt();
 }
 
 }  // namespace felm

@@ -56,10 +56,13 @@ std::vector<ListedArea> SelectListedAreas(ListRunContext& context, RunSection& s
   file.Assign(FilesRaPath(context.board_directory));
   file.Reset();
   FileAreaRecord area;
+  context.fdb_area_found = false;
   for (uint32_t number = 1; number <= AreaSelection::kMaxArea && ReadFileArea(file, &area);
        ++number) {
-    if (section.fdb_area_valid && static_cast<int64_t>(number) == section.fdb_area)
-      context.list_destination = area.path;
+    if (static_cast<int64_t>(number) == section.fdb_area) {
+      context.fdb_area_found = true;
+      if (section.fdb_area_valid) context.list_destination = area.path;
+    }
     if (!PassesAreaTests(section, number, area)) continue;
     int32_t group = 0;
     if (section.sort_by_groups) {

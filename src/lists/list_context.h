@@ -33,6 +33,8 @@ struct ListRunContext {
   // The directory that receives the finished lists; lives for the whole run
   // and is never cleared.
   std::string list_destination;
+  // Whether the last walk over FILES.RA met the section's FDB_AREA.
+  bool fdb_area_found = false;
   // The DOS list viewer put in front of every list named ".EXE".
   std::string_view viewer_stub;
   // Makes this run's temporary names unique (the process id).

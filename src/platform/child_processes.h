@@ -37,8 +37,10 @@ class ChildProcesses {
   virtual int Spawn(const ChildCommand& command, int* id) = 0;
   // Waits for the child to end.
   virtual ChildEnd Wait(int id) = 0;
-  // While a child runs, Ctrl-C and Ctrl-\ (SIGINT, SIGQUIT) are meant for
-  // it: we ignore them, the child gets them at their defaults.
+  // While a child runs, Ctrl-\ (SIGQUIT) is meant for it: we ignore it,
+  // the child gets it at its default. Ctrl-C, SIGTERM and SIGHUP are noted
+  // as ever (stop_signals.h), passed on to the child, and acted on when it
+  // has ended.
   virtual void IgnoreInterrupts() = 0;
   virtual void RestoreInterrupts() = 0;
 };

@@ -34,11 +34,15 @@ enum class OpenMode {
   // name can redirect what is written (temporary lists).
   kCreateNew,
   kCreatePrivate,  // as kCreateNew, readable and writable by the owner only
-  kOpenOrCreate,  // existing file, or a new empty one; read and write, never emptied
+  // Existing file, or a new empty one; read and write, never emptied. An
+  // existing case variant of the name is the existing file: a second file
+  // for one DOS name is never made.
+  kOpenOrCreate,
   // Create or empty, read and write, with the last component of the name
-  // taken as written: no case variant of it is looked for. For work files
-  // whose names only this program makes, where the look would read the
-  // whole directory for every new name.
+  // taken as written: no case variant of it is looked for. Only for work
+  // files whose names only this program makes and whose every case variant
+  // it removed before (the compaction lists its directories at its start),
+  // where the look would read the whole directory for every new name.
   kCreateAsNamed,
 };
 
@@ -58,6 +62,11 @@ struct FileIdentity {
   // Device and inode of an existing file; both 0 when the host cannot tell.
   uint64_t device = 0;
   uint64_t inode = 0;
+  // Size and modification time (nanoseconds since 1970) of an existing
+  // file; both 0 when the host cannot tell. With device and inode they tell
+  // whether a file was written since it was last looked at.
+  int64_t size = 0;
+  int64_t modified_ns = 0;
   // The host path with case variants, drives and symbolic links resolved
   // (for a missing file: its resolved directory and the name as written).
   std::string canonical_path;

@@ -8,6 +8,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/posix_file_system.h"
+#include "platform/stop_signals.h"
 
 extern char** environ;
 
@@ -81,10 +82,20 @@ int PosixChildProcesses::Spawn(const ChildCommand& command, int* id) {
   }
   if (err != 0) return DosErrorFromErrno(err);
   *id = static_cast<int>(pid);
+  ForwardStopSignalsTo(*id);
   return dos::kOk;
 }
 
 ChildEnd PosixChildProcesses::Wait(int id) {
+  // The child is waited for without taking its status first: until it is
+  // reaped its number cannot stand for another process, so a signal passed
+  // on in the meantime reaches no stranger.
+  siginfo_t info {};
+  int waited;
+  do {
+    waited = waitid(P_PID, static_cast<id_t>(id), &info, WEXITED | WNOWAIT);
+  } while (waited < 0 && errno == EINTR);
+  ForwardStopSignalsTo(0);
   int status = 0;
   pid_t got;
   do {
@@ -108,14 +119,12 @@ void PosixChildProcesses::IgnoreInterrupts() {
   struct sigaction ignore {};
   ignore.sa_handler = SIG_IGN;
   sigemptyset(&ignore.sa_mask);
-  sigaction(SIGINT, &ignore, &saved_interrupt_);
   sigaction(SIGQUIT, &ignore, &saved_quit_);
   interrupts_ignored_ = true;
 }
 
 void PosixChildProcesses::RestoreInterrupts() {
   if (!interrupts_ignored_) return;
-  sigaction(SIGINT, &saved_interrupt_, nullptr);
   sigaction(SIGQUIT, &saved_quit_, nullptr);
   interrupts_ignored_ = false;
 }

@@ -9,7 +9,8 @@ namespace felm {
 
 // Children started with posix_spawn and waited for with waitpid. The child
 // gets every signal at its default disposition and an empty signal mask,
-// whatever we ignore or block ourselves (SIGPIPE, for one).
+// whatever we ignore or block ourselves (SIGPIPE, for one). While one runs,
+// the stop signals we note are passed on to it (ForwardStopSignalsTo).
 class PosixChildProcesses : public ChildProcesses {
  public:
   int Spawn(const ChildCommand& command, int* id) override;
@@ -18,7 +19,6 @@ class PosixChildProcesses : public ChildProcesses {
   void RestoreInterrupts() override;
 
  private:
-  struct sigaction saved_interrupt_ {};
   struct sigaction saved_quit_ {};
   bool interrupts_ignored_ = false;
 };

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 
 #include "platform/dos_errors.h"
+#include "platform/stop_signals.h"
 #include "testing/test_host.h"
 
 namespace felm {
@@ -81,6 +82,41 @@ TEST_F(PosixChildProcessesTest, ChildGetsTheInterruptsBackAtTheirDefaults) {
   struct sigaction now {};
   sigaction(SIGINT, nullptr, &now);
   EXPECT_NE(now.sa_handler, SIG_IGN) << "ours are back after the child";
+}
+
+// A stop signal that reaches us while the child runs (Ctrl-C at the
+// terminal, a kill of our process alone) is noted and passed on, so the
+// child ends and the run can end too; one noted just before the start is
+// passed on as soon as the child is there.
+TEST_F(PosixChildProcessesTest, StopSignalsArePassedOnToTheChild) {
+  struct Case {
+    int signal_number;
+    bool before_start;
+  };
+  const Case cases[] = {{SIGTERM, false}, {SIGINT, false}, {SIGHUP, false}, {SIGTERM, true}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.signal_number);
+    InstallStopSignals();
+    ClearPendingStopSignal();
+    children_.IgnoreInterrupts();
+    if (c.before_start) raise(c.signal_number);
+    ChildCommand command;
+    command.program = "/bin/sh";
+    command.arguments = {"-c", "exec sleep 30"};
+    int id = -1;
+    ASSERT_EQ(children_.Spawn(command, &id), 0);
+    if (!c.before_start) raise(c.signal_number);
+    ChildEnd end = children_.Wait(id);
+    children_.RestoreInterrupts();
+    EXPECT_EQ(end.kind, ChildEnd::Kind::kKilled);
+    EXPECT_EQ(end.value, c.signal_number);
+    EXPECT_EQ(PendingStopSignal(), c.signal_number) << "noted for the run to act on";
+  }
+  ClearPendingStopSignal();
+  for (int signal_number : {SIGTERM, SIGINT, SIGHUP}) signal(signal_number, SIG_DFL);
+  // No child is named any more: a signal now is only noted.
+  ChildEnd after = Shell("exit 0");
+  EXPECT_EQ(after.kind, ChildEnd::Kind::kExited);
 }
 
 }  // namespace

@@ -205,11 +205,20 @@ int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
   int code = creates ? resolver_.Resolve(name, path) : resolver_.ResolveForOpen(name, path);
   if (code != dos::kOk) return code;
   if (creates || as_named) resolver_.Forget(*path);
-  int fd = OpenRetryingOnSignal(*path, mode);
+  // Open-or-create first opens what exists, so that a case variant of the
+  // name is found before a second file is made beside it.
+  const bool open_or_create = mode == OpenMode::kOpenOrCreate;
+  const OpenMode first = open_or_create ? OpenMode::kReadWrite : mode;
+  int fd = OpenRetryingOnSignal(*path, first);
   int err = fd < 0 ? errno : 0;
   std::string variant;
   if (err == ENOENT && !creates && !as_named && resolver_.CaseVariantOf(*path, &variant)) {
     *path = std::move(variant);
+    fd = OpenRetryingOnSignal(*path, first);
+    err = fd < 0 ? errno : 0;
+  }
+  if (err == ENOENT && open_or_create) {
+    resolver_.Forget(*path);
     fd = OpenRetryingOnSignal(*path, mode);
     err = fd < 0 ? errno : 0;
   }
@@ -431,6 +440,9 @@ int PosixFileSystem::Identify(const std::string& name, FileIdentity* identity) {
   identity->kind = KindOf(st.st_mode);
   identity->device = static_cast<uint64_t>(st.st_dev);
   identity->inode = static_cast<uint64_t>(st.st_ino);
+  identity->size = static_cast<int64_t>(st.st_size);
+  identity->modified_ns =
+      static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return dos::kOk;
 }
 

@@ -155,6 +155,39 @@ TEST_F(PosixFileSystemTest, DeleteRenameReplace) {
   EXPECT_FALSE(host_.Exists("B.TXT"));
 }
 
+// DOS sees one name for every case variant: a mode that may create a file
+// takes an existing variant for the file, and never makes a second one
+// beside it. Renames and replaces go over the variant too.
+TEST_F(PosixFileSystemTest, CreatingOpensTakeAnExistingCaseVariant) {
+  struct Case {
+    OpenMode mode;
+    int code;
+    const char* left;  // the variant's bytes afterwards
+  };
+  const Case cases[] = {
+      {OpenMode::kOpenOrCreate, 0, "old"},
+      {OpenMode::kCreate, 0, ""},
+      {OpenMode::kCreateNew, dos::kFileExists, "old"},
+      {OpenMode::kCreatePrivate, dos::kFileExists, "old"},
+  };
+  host_.MakeDir("dir");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.mode));
+    host_.WriteFile("dir/fdb1.Hdr", "old");
+    EXPECT_EQ(OpenCode("DIR\\FDB1.HDR", c.mode), c.code);
+    EXPECT_EQ(host_.ReadFile("dir/fdb1.Hdr"), c.left);
+    EXPECT_FALSE(host_.Exists("dir/FDB1.HDR"));
+  }
+  // Only when no variant exists is the name taken as written.
+  EXPECT_EQ(OpenCode("DIR\\NEW.TXT", OpenMode::kOpenOrCreate), 0);
+  EXPECT_TRUE(host_.Exists("dir/NEW.TXT"));
+
+  host_.WriteFile("dir/fdb1.$hd", "new");
+  EXPECT_EQ(files().Replace("DIR\\FDB1.$HD", "DIR\\FDB1.HDR"), 0);
+  EXPECT_EQ(host_.ReadFile("dir/fdb1.Hdr"), "new");
+  EXPECT_FALSE(host_.Exists("dir/FDB1.HDR"));
+}
+
 TEST_F(PosixFileSystemTest, PermissionDeniedIsAccessDenied) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
   host_.WriteFile("LOCKED.TXT", "x");

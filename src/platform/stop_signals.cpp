@@ -2,6 +2,7 @@
 
 #include <signal.h>
 
+#include <cerrno>
 #include <csignal>
 #include <initializer_list>
 
@@ -9,8 +10,15 @@ namespace felm {
 namespace {
 
 volatile sig_atomic_t pending_signal = 0;
+volatile sig_atomic_t child_process = 0;
 
-void NoteSignal(int signal_number) { pending_signal = signal_number; }
+void NoteSignal(int signal_number) {
+  const int saved_errno = errno;
+  pending_signal = signal_number;
+  const pid_t child = child_process;
+  if (child > 0) kill(child, signal_number);
+  errno = saved_errno;
+}
 
 }  // namespace
 
@@ -22,6 +30,12 @@ void InstallStopSignals() {
   action.sa_flags = SA_RESETHAND | SA_RESTART;
   sigemptyset(&action.sa_mask);
   for (int signal_number : {SIGINT, SIGTERM, SIGHUP}) sigaction(signal_number, &action, nullptr);
+}
+
+void ForwardStopSignalsTo(int process_id) {
+  child_process = process_id;
+  const int noted = pending_signal;
+  if (process_id > 0 && noted != 0) kill(process_id, noted);
 }
 
 int PendingStopSignal() { return pending_signal; }

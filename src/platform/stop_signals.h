@@ -11,6 +11,12 @@ namespace felm {
 // the system's default action.
 void InstallStopSignals();
 
+// While a child program runs, a stop signal is also passed on to it, so
+// that the child ends and the run can act on the signal once it has. 0
+// names no child. A signal noted before the child was named is passed on
+// at once.
+void ForwardStopSignalsTo(int process_id);
+
 // The signal noted since the start, 0 when none.
 int PendingStopSignal();
 // "SIGINT", "SIGTERM", "SIGHUP", or "signal" for others.

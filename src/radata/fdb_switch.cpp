@@ -6,6 +6,7 @@
 
 #include "platform/dos_errors.h"
 #include "radata/fdb.h"
+#include "radata/fdb_spellings.h"
 #include "support/file_helpers.h"
 #include "support/text.h"
 
@@ -150,6 +151,8 @@ void RemoveMarker(FileSystem& files, IoStatus& io, Stops& stops, const FdbWorkFi
 
 }  // namespace
 
+const char* FdbKindName(FdbKind kind) { return KindName(kind); }
+
 FdbWorkFiles::FdbWorkFiles(std::string file_base_directory)
     : base_(std::move(file_base_directory)) {}
 
@@ -160,6 +163,9 @@ std::string FdbWorkFiles::Temporary(FdbKind kind, uint32_t area) const {
 }
 
 std::string FdbWorkFiles::AreaFile(FdbKind kind, uint32_t area) const {
+  if (spellings_ != nullptr) {
+    if (const std::string* spelled = spellings_->Spelled(kind, area)) return *spelled;
+  }
   switch (kind) {
     case FdbKind::kHeader:
       return FdbHeaderPath(base_, area);

@@ -34,6 +34,10 @@ namespace felm {
 
 enum class FdbKind { kHeader, kIndex, kText };
 constexpr std::array<FdbKind, 3> kSwitchOrder = {FdbKind::kText, FdbKind::kHeader, FdbKind::kIndex};
+// "HDR", "IDX", "TXT": the kind's directory and extension.
+const char* FdbKindName(FdbKind kind);
+
+class FdbSpellings;
 
 // The compaction's names under one file-base directory.
 class FdbWorkFiles {
@@ -45,8 +49,11 @@ class FdbWorkFiles {
   std::string Directory(FdbKind kind) const;
   // The area's temporary file: HDR\FDB<n>.$HD, IDX\FDB<n>.$ID, TXT\FDB<n>.$TX.
   std::string Temporary(FdbKind kind, uint32_t area) const;
-  // The area's own file: HDR\FDB<n>.HDR and so on.
+  // The area's own file: HDR\FDB<n>.HDR and so on, or the spelling the
+  // disk has for it when spellings are given.
   std::string AreaFile(FdbKind kind, uint32_t area) const;
+  // REQUIRES: `spellings` outlives this object; null for none.
+  void UseSpellings(const FdbSpellings* spellings) { spellings_ = spellings; }
   // HDR\COMPRESS.MRK, and the name a new marker is written under first.
   std::string Marker() const;
   std::string MarkerTemporary() const;
@@ -56,6 +63,7 @@ class FdbWorkFiles {
 
  private:
   std::string base_;
+  const FdbSpellings* spellings_ = nullptr;
 };
 
 // One area's switch: which temporary files replace the area's files, and

@@ -13,7 +13,8 @@
 # with a warm cache. Prints min and median of each and of the ratio
 # felm / floor per round, and FELM's peak memory. Boards are generated once
 # into BENCH_DIR (default bench-board in the checkout) and kept for the next
-# run; the location matters (see the README: a busy parent directory).
+# run; the location matters (a busy parent directory: see "Where the board
+# lies" in doc/sysop-guide.md).
 # Then what SORT_BY_GROUPS over the groups 1-65535 adds on 2,000 areas, and
 # the compaction: an unpacked board of BENCH_COMPACTION_AREAS x
 # BENCH_COMPACTION_ENTRIES (default 1000 x 1000; 5% deleted, 20% of the
