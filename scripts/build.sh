@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
-# Builds FELM into build/ (Release with the tests; with "programs" only felm
-# and felm-boardgen) or, with "sanitize", into build-sanitize/ with
+# Builds FELM into build/ (Release with the tests; with "programs" without
+# them: felm, felmlist, felm-boardgen and the manual pages, all that
+# "cmake --install build" installs) or, with "sanitize", into build-sanitize/ with
 # AddressSanitizer and UndefinedBehaviorSanitizer, or, with "tsan", only the
 # list writers' tests into build-tsan/ with ThreadSanitizer. Any compiler
 # warning fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-jobs=$(nproc 2>/dev/null || echo 2)
+# JOBS limits the parallel jobs (default: the number of cores).
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 case "${1:-}" in
   sanitize)
     cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DFELM_SANITIZE=ON -DFELM_TESTS=ON \
@@ -20,7 +22,7 @@ case "${1:-}" in
     ;;
   programs)
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DFELM_TESTS=OFF -DFELM_WERROR=ON >/dev/null
-    cmake --build build -j"$jobs" --target felm felm-boardgen
+    cmake --build build -j"$jobs"
     ;;
   *)
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DFELM_TESTS=ON -DFELM_WERROR=ON >/dev/null

@@ -1,30 +1,51 @@
 #!/usr/bin/env bash
-# Installs the Debian packages FELM needs to build and test, when missing.
+# Installs the Debian packages FELM needs, when missing.
+#   scripts/install-deps.sh programs   what building felm and felm-boardgen
+#                                      and running the example board need
+#   scripts/install-deps.sh            that and everything the tests need
+# DRY_RUN=1 only shows what apt-get would do (apt-get -s), as any user.
 set -euo pipefail
-packages=(cmake g++ make libgtest-dev perl-base)
-# The Debian package (dpkg-shlibdeps), the manual pages, the example units
-# and the logrotate snippet.
-packages+=(dpkg-dev man-db systemd logrotate)
-# The web copies: xmllint checks pages and feeds, a real browser shows the
-# page (with a monospaced font that holds the box characters).
-packages+=(libxml2-utils chromium fonts-dejavu-core)
-# The real archivers of the archive tests.
-packages+=(zip unzip arj jlha-utils)
-# strace shows that a configuration check makes no call that writes.
-packages+=(strace)
-# The DOS list viewer: its 16-bit compiler, nasm for a DOS test helper, DOS
-# (DOSBox) and a terminal (tmux) for its tests, and the screenshot tools.
-packages+=(bcc nasm dosbox tmux xvfb xdotool imagemagick xterm)
-# The fuzz targets: clang and libFuzzer.
-packages+=(clang libclang-rt-14-dev libfuzzer-14-dev)
+# The programs: the compiler and CMake, bcc and its C library (headers and
+# the DOS libc are in elks-libc, only recommended by bcc) for the DOS list
+# viewer that felm carries, and the two archivers the example board packs
+# its lists with.
+packages=(cmake g++ make bcc elks-libc zip arj)
+# Those need none of their recommended packages (the C library's tools
+# alone bring image and video libraries); the tests' packages come with
+# theirs, as a desktop would have them.
+apt_options=(--no-install-recommends)
+if [ "${1:-all}" != programs ]; then
+  apt_options=()
+  # GoogleTest; perl for a test that holds a lock as another program would.
+  packages+=(libgtest-dev perl-base)
+  # The Debian package (dpkg-shlibdeps), the manual pages, the example units
+  # and the logrotate snippet.
+  packages+=(dpkg-dev man-db systemd logrotate)
+  # The web copies: xmllint checks pages and feeds, a real browser shows the
+  # page (with a monospaced font that holds the box characters).
+  packages+=(libxml2-utils chromium fonts-dejavu-core)
+  # The archive tests' other archivers and unzip to look inside.
+  packages+=(unzip jlha-utils)
+  # strace shows that a configuration check makes no call that writes.
+  packages+=(strace)
+  # The DOS list viewer's tests: nasm for a DOS test helper, DOS (DOSBox) and
+  # a terminal (tmux), and the screenshot tools.
+  packages+=(nasm dosbox tmux xvfb xdotool imagemagick xterm)
+  # The fuzz targets: clang and libFuzzer.
+  packages+=(clang libclang-rt-14-dev libfuzzer-14-dev)
+fi
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
-  sudo_cmd=()
-  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  "${sudo_cmd[@]}" apt-get update -q
-  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${missing[@]}"
+((${#missing[@]})) || exit 0
+if [ "${DRY_RUN:-0}" = 1 ]; then
+  echo "Would install: ${missing[*]}"
+  apt-get -s -q "${apt_options[@]}" install "${missing[@]}"
+  exit 0
 fi
+echo "Installing: ${missing[*]}"
+sudo_cmd=()
+[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+"${sudo_cmd[@]}" apt-get update -q
+DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${apt_options[@]}" "${missing[@]}"

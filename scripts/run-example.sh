@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds FELM, generates a small example board in
 # example-board/ and runs FELM on it. The lists land in example-board/LISTS/;
-# packed lists land in the download area example-board/FILES/AREA1/.
+# packed lists land in the download area example-board/FILES/AREA1/. It
+# installs only what the programs and the example need (the tests' packages
+# come with scripts/test.sh); JOBS limits the build's parallel jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh programs
 scripts/build.sh programs
 board="$PWD/example-board"
 rm -rf "$board"

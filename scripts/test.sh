@@ -6,7 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-jobs=$(nproc 2>/dev/null || echo 2)
+# JOBS limits the parallel jobs of the builds and of ctest (default: the
+# number of cores).
+jobs=${JOBS:-$(nproc 2>/dev/null || echo 2)}
 scripts/build.sh
 (cd build && ctest --output-on-failure -j"$jobs")
 scripts/build.sh sanitize

@@ -86,10 +86,23 @@ cron
 [ "$rc" -eq 0 ] && [ -z "$err" ] || fail "good run: exit $rc, stderr: $err"
 unzip -l "$area/ALLFILES.ZIP" | grep -q ALLFILES.TXT || fail "good run: no fresh archive"
 
+# The real zip in a PATH directory longer than a DOS path is found there.
+reset_board
+long_dir=$work/$(printf 'd%.0s' $(seq 90))
+mkdir -p "$long_dir"
+ln -s "$(command -v zip)" "$long_dir/zip"
+set +e
+(cd "$board" && env -i PATH="$long_dir" RA="$board" "$felm" --quiet </dev/null >/dev/null \
+   2>"$work/err")
+rc=$?
+set -e
+[ "$rc" -eq 0 ] && [ ! -s "$work/err" ] || fail "zip in a long PATH directory: exit $rc, $(cat "$work/err")"
+cmp -s "$area/ALLFILES.ZIP" "$work/old.zip" && fail "zip in a long PATH directory: no fresh archive"
+
 # An archiver that fails: no archive, or only last week's, is never moved;
 # with the move method the list stays where it was written.
 # script | method | last week's archive in LISTS | stderr | list left in LISTS
-fake=$work/fake\\zip
+fake=$work/fake/zip
 while IFS='|' read -r script method old text kept; do
   reset_board
   [ "$old" = yes ] || rm "$lists/ALLFILES.ZIP"

@@ -168,7 +168,7 @@ write_cfg "$board" rar Add
 run_felm "$board" FAKE_LOG="$work/comspec.log" FAKE_ARCHIVE="$lists/ALLFILES.RAR" \
   COMSPEC="$work/comspec" PATH="$work/bin:$PATH"
 check_clean_run "comspec"
-want=$(printf '2\n/C\n%s\n' "$work/bin\\rar  a $lists/ALLFILES.RAR $lists/ALLFILES.TXT >nul:")
+want=$(printf '2\n/C\n%s\n' "$work/bin/rar  a $lists/ALLFILES.RAR $lists/ALLFILES.TXT >nul:")
 [ "$(cat "$work/comspec.log")" = "$want" ] ||
   fail "comspec: got $(cat "$work/comspec.log") want $want"
 

@@ -60,7 +60,7 @@ for text in "Compaction:     .* entries removed, .* descriptions moved" \
             "command line: .*zip .*PACKED.ZIP" \
             "Moves:          $board/LISTS/PACKED.ZIP to $board/FILES/AREA1" \
             "! Unknown line .*OUTPUT_NEWFILE" \
-            "! Directory $board/MISSING/ does not exist" \
+            "! Path to allfiles-list or newfiles-list not found! (directory $board/MISSING/ does not exist" \
             "Exit code 1: a run would finish with warnings; nothing was written."; do
   grep -q -- "$text" "$work/check.txt" || { cat "$work/check.txt"; fail "no line '$text'"; }
 done

@@ -25,7 +25,7 @@ cron() {
   local dir=$1
   shift
   set +e
-  (cd "$dir" && env -i PATH=/usr/bin:/bin RA="${RA_VALUE-$board}" "$felm" "$@" </dev/null \
+  (cd "$dir" && env -i PATH=/usr/bin:/bin RA="${RA_VALUE-$board}" ${EXTRA_ENV-} "$felm" "$@" </dev/null \
      >/dev/null 2>"$work/err")
   rc=$?
   set -e
@@ -37,13 +37,19 @@ reset_board() {
   printf '%s' "$last_night" >"$lists/ALLFILES.TXT"
 }
 
-# expect <name> <exit code> <text on stderr>: checks the last cron run.
+# expect <name> <exit code> <text on stderr> [<lines>]: checks the last cron
+# run. Each problem is one line (default: one problem), so that cron's mail
+# holds it once.
 expect() {
-  local name=$1 code=$2 text=$3
+  local name=$1 code=$2 text=$3 lines=${4-1}
   [ "$rc" -eq "$code" ] || fail "$name: exit code $rc, not $code; stderr: $err"
   [ -n "$err" ] || fail "$name: nothing on stderr"
   grep -qF -- "$text" <<<"$err" || fail "$name: stderr does not name the problem: $err"
-  [ "$(cat "$lists/ALLFILES.TXT")" = "$last_night" ] || fail "$name: last night's list replaced"
+  [ "$(wc -l <<<"$err")" -eq "$lines" ] || fail "$name: not $lines line(s) on stderr: $err"
+  if grep -v '^felm: ' <<<"$err"; then fail "$name: a line without 'felm: ': $err"; fi
+  # A list that could not be packed is still written (LIST_WRITTEN=1).
+  [ -n "${LIST_WRITTEN-}" ] || [ "$(cat "$lists/ALLFILES.TXT")" = "$last_night" ] ||
+    fail "$name: last night's list replaced"
   if ls -A "$lists" | grep -q '\.tmp$'; then fail "$name: temporary list left behind"; fi
 }
 
@@ -71,19 +77,42 @@ expect "--config wrong" 5 "$work/felm.cfg: File not found"
 reset_board
 sed -i 's/^INCLUDE_FAREAS 1-4/INCLUDE_FAREA 1-4/' "$cfg"
 cron "$board"
-expect "typo in a keyword" 1 "Unknown line 9 in $cfg: INCLUDE_FAREA 1-4"
+expect "typo in a keyword" 1 "Unknown line 9 in $cfg: INCLUDE_FAREA 1-4" 2
 grep -qF "No area selected, $lists/ALLFILES.TXT not replaced" <<<"$err" ||
   fail "typo: empty selection not reported: $err"
 
 reset_board
 sed -i 's/^INCLUDE_FAREAS 1-4/include_fareas 1-4/' "$cfg"
 cron "$board"
-expect "lower-case keyword" 1 "include_fareas 1-4"
+expect "lower-case keyword" 1 "include_fareas 1-4" 2
 
 reset_board
 sed -i "s|^OUTPUT_ALLFILES .*ALLFILES.TXT|OUTPUT_ALLFILES $board/LIST/ALLFILES.TXT|" "$cfg"
 cron "$board"
 expect "missing output directory" 1 "Path to allfiles-list or newfiles-list not found!"
+
+# A DOS drive that no FELM_DRIVE_X maps is named, with the variable to set.
+reset_board
+sed -i 's|^OUTPUT_ALLFILES .*ALLFILES.TXT|OUTPUT_ALLFILES D:\\LISTS\\ALLFILES.TXT|' "$cfg"
+cron "$board"
+expect "unmapped drive" 1 "drive D: is not mapped (set FELM_DRIVE_D)"
+
+# The archiver: where it was looked for, and a COMSPEC that names nothing.
+reset_board
+sed -i 's|^INCLUDE_FAREAS 1-4|&\nARCHIVER nosuchzip|' "$cfg"
+cron "$board"
+# (ARCHIVER carries over: the second section packs its list too.)
+LIST_WRITTEN=1 expect "archiver not found" 1 \
+  "Requested archiver nosuchzip not found! Can't compress allfileslist! (looked for $board/nosuchzip and in the PATH directories /usr/bin, /bin)" 2
+if command -v zip >/dev/null; then
+  reset_board
+  sed -i 's|^INCLUDE_FAREAS 1-4|&\nARCHIVER zip|' "$cfg"
+  EXTRA_ENV="COMSPEC=$work/no-command.com" cron "$board"
+  [ "$rc" -eq 1 ] || fail "COMSPEC: exit code $rc; stderr: $err"
+  line="felm: Cannot run the COMSPEC program $work/no-command.com for /usr/bin/zip: File not found"
+  [ -n "$err" ] && ! grep -vxF -- "$line" <<<"$err" >/dev/null ||
+    fail "COMSPEC: stderr: $err"
+fi
 
 reset_board
 cp "$board/FDB/TXT/FDB2.TXT" "$work/FDB2.TXT"

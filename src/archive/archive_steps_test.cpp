@@ -177,8 +177,13 @@ TEST_F(ArchiveStepsTest, NotFoundWarningText) {
   section_.fdb_area_valid = false;
   destination_ = "";
   CompressList(context_, state_, section_, ListKind::kAllfiles);
-  EXPECT_EQ(t_.screen().RowText(13),
-            "Requested archiver PKZIP.EXE not found! Can't compress allfileslist!");
+  const std::string text = "Requested archiver PKZIP.EXE not found! Can't compress allfileslist!";
+  EXPECT_EQ(t_.screen().RowText(13), text);
+  // The report says where it looked, with host paths, in one line.
+  EXPECT_EQ(state_.warnings,
+            std::vector<std::string>{text + " (looked for " + t_.Path("PKZIP.EXE") +
+                                     " and in the PATH directories /no/such/dir, " +
+                                     t_.Path("BIN") + ")"});
 }
 
 TEST_F(ArchiveStepsTest, MissingDestinationIsLoggedAndAWarning) {
@@ -187,7 +192,7 @@ TEST_F(ArchiveStepsTest, MissingDestinationIsLoggedAndAWarning) {
   Run();
   EXPECT_EQ(state_.warnings, std::vector<std::string>{
                                  "Directory GONE for FDB-area 12 does not exist: cannot move "
-                                 "LISTS\\ALLFILES.ARJ"});
+                                 "LISTS\\ALLFILES.ARJ (" + t_.Path("GONE") + ")"});
   EXPECT_TRUE(t_.Exists("LISTS/ALLFILES.ARJ"));
   EXPECT_EQ(t_.screen().console(), "");
   const std::string log = Log();
@@ -236,20 +241,32 @@ TEST_F(ArchiveStepsTest, ArchiverThatCannotRunIsAWarning) {
     int start_code;
     ChildEnd end;
     int swap_file_open_code;
+    const char* comspec;
     const char* message;
+    // The host side the problem report adds: relative to the test's
+    // directory, "" for the directory itself.
+    const char* host;
   };
   const Case cases[] = {
-      {"cannot start", dos::kAccessDenied, {}, 0, "Cannot run BIN\\arj: File access denied"},
-      {"killed", 0, {ChildEnd::Kind::kKilled, 9}, 0, "BIN\\arj was ended by signal 9"},
-      {"no swap file", 0, {}, dos::kAccessDenied,
-       "Cannot run BIN\\arj: cannot create FELM.SWP in the current directory"},
-      {"swap file unwritable", 0, {}, 0,
-       "Cannot run BIN\\arj: the swap file FELM.SWP cannot be written"},
+      {"cannot start", dos::kAccessDenied, {}, 0, "", "Cannot run BIN\\arj: File access denied",
+       "BIN/arj"},
+      {"killed", 0, {ChildEnd::Kind::kKilled, 9}, 0, "", "BIN\\arj was ended by signal 9",
+       "BIN/arj"},
+      {"no swap file", 0, {}, dos::kAccessDenied, "",
+       "Cannot run BIN\\arj: cannot create FELM.SWP in the current directory", ""},
+      {"swap file unwritable", 0, {}, 0, "",
+       "Cannot run BIN\\arj: the swap file FELM.SWP cannot be written", ""},
+      // The archiver is started through COMSPEC: its program is the one
+      // that could not run.
+      {"COMSPEC missing", dos::kFileNotFound, {}, 0, "DOS\\COMMAND.COM",
+       "Cannot run the COMSPEC program DOS\\COMMAND.COM for BIN\\arj: File not found",
+       "DOS/COMMAND.COM"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     state_ = ArchiveState{};
     WriteLists();
+    t_.SetEnv("COMSPEC", c.comspec);
     t_.children().set_start_code(c.start_code);
     t_.children().set_end(c.end);
     t_.children().set_on_run(nullptr);
@@ -262,8 +279,9 @@ TEST_F(ArchiveStepsTest, ArchiverThatCannotRunIsAWarning) {
     section_.archiver = "arj";
     destination_ = "";
     CompressList(context_, state_, section_, ListKind::kAllfiles);
-    EXPECT_EQ(state_.warnings, std::vector<std::string>{c.message});
-    EXPECT_EQ(t_.screen().RowText(13), c.message);
+    std::string host = *c.host == '\0' ? t_.environment().CurrentDirectory() : t_.Path(c.host);
+    EXPECT_EQ(state_.warnings, std::vector<std::string>{std::string(c.message) + " (" + host + ")"});
+    EXPECT_EQ(t_.screen().RowText(13), std::string(c.message).substr(0, 80));
     EXPECT_NE(Log().find(c.message), std::string::npos);
   }
 }
@@ -274,7 +292,9 @@ TEST_F(ArchiveStepsTest, FileThatCannotBeMovedIsAWarning) {
   Run();
   EXPECT_TRUE(t_.Exists("LISTS/ALLFILES.TXT"));
   EXPECT_EQ(state_.warnings,
-            std::vector<std::string>{"Cannot move LISTS\\ALLFILES.TXT to AREA: File access denied"});
+            std::vector<std::string>{"Cannot move LISTS\\ALLFILES.TXT to AREA: File access denied (" +
+                                     t_.Path("LISTS/ALLFILES.TXT") + " to " + t_.Path("AREA") +
+                                     ")"});
   EXPECT_NE(Log().find("FELM  Cannot move LISTS\\ALLFILES.TXT"), std::string::npos);
 }
 

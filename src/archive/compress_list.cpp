@@ -4,6 +4,7 @@
 #include "archive/archiver_command.h"
 #include "archive/archiver_search.h"
 #include "errors/error_texts.h"
+#include "errors/host_place.h"
 #include "support/file_helpers.h"
 #include "support/probe.h"
 
@@ -26,8 +27,9 @@ struct ArchiveRun {
 // Finds the archiver for the allfiles step; false (with the warning shown)
 // when it is not there.
 bool FindAndProbeArchiver(ArchiveContext& context, ArchiveState& state, RunSection& section) {
-  std::string found = FindArchiver(*context.files, section.archiver,
-                                   context.environment->Get("PATH").value_or(""));
+  const std::string path_value = context.environment->Get("PATH").value_or("");
+  const std::string requested = section.archiver;
+  std::string found = FindArchiver(*context.files, section.archiver, path_value);
   if (!found.empty()) section.archiver = found;
   state.archiver_found = ProbeFile(*context.files, *context.io, section.archiver);
   if (state.archiver_found) return true;
@@ -36,28 +38,51 @@ bool FindAndProbeArchiver(ArchiveContext& context, ArchiveState& state, RunSecti
   context.screen->Beep(100, 1000, 1000);
   context.screen->FastWrite(1, kWarningRow, 7, warning);
   context.clock->Delay(1000);
-  state.warnings.push_back(warning);
+  state.warnings.push_back(
+      ProblemLine(warning, WhereArchiverWasSought(*context.files, requested, path_value)));
   return false;
 }
 
+// What the problem report tells of a failed archiver: the text the screen
+// and the log show, and the host path of the program that failed.
+struct RunProblem {
+  std::string text;
+  std::string host;
+};
+
 // A child that could not run, or was killed, leaves the list unpacked; the
 // sysop must hear of it.
-std::string RunFailure(const SwapRunner& runner, int result, const std::string& archiver) {
+RunProblem RunFailure(ArchiveContext& context, int result, const std::string& archiver) {
+  const SwapRunner& runner = *context.runner;
+  FileSystem& files = *context.files;
+  const std::string where = " in the current directory";
   if (result == kRunNoSwapTarget) {
-    return "Cannot run " + archiver + ": cannot create " + kSwapFileName +
-           " in the current directory";
+    return {"Cannot run " + archiver + ": cannot create " + kSwapFileName + where,
+            context.environment->CurrentDirectory()};
   }
   // A start that failed leaves its code in last_end; a swap out that
   // failed never got that far.
   if (result == kRunSwapOutFailed && runner.last_end().kind == ChildEnd::Kind::kNotStarted &&
       runner.last_end().value == 0) {
-    return "Cannot run " + archiver + ": the swap file " + kSwapFileName + " cannot be written";
+    return {"Cannot run " + archiver + ": the swap file " + kSwapFileName + " cannot be written",
+            context.environment->CurrentDirectory()};
   }
-  if (result != 0) return "Cannot run " + archiver + ": " + std::string(ErrorText(result));
+  if (result != 0) {
+    // With COMSPEC set the archiver is started through its program, so a
+    // COMSPEC that names no program must be named, not the archiver.
+    std::optional<std::string> comspec = context.environment->Get("COMSPEC");
+    std::string reason(ErrorText(result));
+    if (comspec && !comspec->empty()) {
+      return {"Cannot run the COMSPEC program " + *comspec + " for " + archiver + ": " + reason,
+              HostPlace(files, *comspec)};
+    }
+    return {"Cannot run " + archiver + ": " + reason, HostPlace(files, archiver)};
+  }
   if (runner.last_end().kind == ChildEnd::Kind::kKilled) {
-    return archiver + " was ended by signal " + std::to_string(runner.last_end().value);
+    return {archiver + " was ended by signal " + std::to_string(runner.last_end().value),
+            HostPlace(files, archiver)};
   }
-  return "";
+  return {};
 }
 
 FileIdentity IdentityOf(FileSystem& files, const std::string& name) {
@@ -93,11 +118,13 @@ std::string ArchiverOutcome(const ArchiveRun& run, bool written) {
   return text + "made no archive " + run.archive;
 }
 
-void ShowWarning(ArchiveContext& context, ArchiveState& state, const std::string& text) {
+// `host` is the host detail the problem report adds (see ProblemLine).
+void ShowWarning(ArchiveContext& context, ArchiveState& state, const std::string& text,
+                 const std::string& host = "") {
   context.screen->FastWrite(1, kWarningRow, 7, std::string(80, ' '));
   context.screen->FastWrite(1, kWarningRow, 7, text);
   context.log->WriteLogLine('!', "FELM " + text);
-  state.warnings.push_back(text);
+  state.warnings.push_back(ProblemLine(text, host));
 }
 
 // An archive name that stands for a device, FIFO or directory is never
@@ -136,8 +163,8 @@ void RunArchiver(ArchiveContext& context, ArchiveState& state, const RunSection&
   context.stops->CheckInterrupt();
   const FileIdentity after = IdentityOf(*context.files, archive_name);
   state.archive_made = ArchiveWritten(before, after);
-  std::string failure = RunFailure(*context.runner, result, section.archiver);
-  if (failure.empty()) {
+  RunProblem failure = RunFailure(context, result, section.archiver);
+  if (failure.text.empty()) {
     ArchiveRun run;
     run.archiver = section.archiver;
     run.archive = context.files->HostPath(archive_name);
@@ -145,13 +172,13 @@ void RunArchiver(ArchiveContext& context, ArchiveState& state, const RunSection&
     run.interpreter = context.environment->Get("COMSPEC").value_or("");
     run.through_interpreter = request.use_interpreter && !run.interpreter.empty();
     run.end = context.runner->last_end();
-    failure = ArchiverOutcome(run, state.archive_made);
+    failure.text = ArchiverOutcome(run, state.archive_made);
   }
-  if (failure.empty()) return;
+  if (failure.text.empty()) return;
   // With the move method the archiver was to take the list; it did not.
   if (!state.archive_made && section.archive_method_move)
-    failure += "; " + list_name + " stays unpacked where it is";
-  ShowWarning(context, state, failure);
+    failure.text += "; " + list_name + " stays unpacked where it is";
+  ShowWarning(context, state, failure.text, failure.host);
 }
 
 }  // namespace

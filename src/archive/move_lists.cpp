@@ -2,6 +2,7 @@
 
 #include "archive/archive_names.h"
 #include "errors/error_texts.h"
+#include "errors/host_place.h"
 #include "platform/dos_errors.h"
 #include "support/file_helpers.h"
 #include "support/guarded_files.h"
@@ -41,9 +42,10 @@ void MoveOneFile(ArchiveContext& context, ArchiveState& state, const RunSection&
   destination = RemoveBackslash(destination);
   if (!IsDirectory(*context.files, destination)) {
     LogMissingDestination(context, section, destination, name);
-    state.warnings.push_back("Directory " + destination + " for FDB-area " +
-                             std::to_string(section.fdb_area) + " does not exist: cannot move " +
-                             name);
+    state.warnings.push_back(ProblemLine("Directory " + destination + " for FDB-area " +
+                                             std::to_string(section.fdb_area) +
+                                             " does not exist: cannot move " + name,
+                                         HostPlace(*context.files, destination)));
     context.io->Take();
     return;
   }
@@ -56,8 +58,9 @@ void MoveOneFile(ArchiveContext& context, ArchiveState& state, const RunSection&
     // no news; a file that is there and stays behind is.
     if (code != dos::kOk && code != dos::kFileNotFound) {
       context.log->WriteLogLine('!', "FELM  Cannot move " + name);
-      state.warnings.push_back("Cannot move " + name + " to " + destination + ": " +
-                               std::string(ErrorText(code)));
+      state.warnings.push_back(ProblemLine(
+          "Cannot move " + name + " to " + destination + ": " + std::string(ErrorText(code)),
+          HostPlace(*context.files, name) + " to " + HostPlace(*context.files, destination)));
     }
   }
   context.io->Take();

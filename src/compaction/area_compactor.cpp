@@ -65,6 +65,9 @@ void AreaCompactor::OpenAreaFile(DosFile& file, FdbKind kind) {
     file.Reset(OpenMode::kOpenOrCreate, ShareMode::kDenyAll);
   }
   context_->Check(file.name());
+  // What the file is as it is read; the switch compares it again.
+  FileStamp& stamp = old_stamps_[static_cast<size_t>(kind)];
+  if (file.Stamp(&stamp) != 0) stamp = FileStamp{};
 }
 
 void AreaCompactor::OpenTemporary(DosFile& file, FdbKind kind) {
@@ -216,6 +219,7 @@ FdbSwitchPlan AreaCompactor::RewriteIndex() {
 void AreaCompactor::Finish(DosFile& file, FdbKind kind, FdbSwitchPlan* plan) {
   plan->of(kind) = true;
   plan->size_of(kind) = file.Size();
+  if (file.Stamp(&plan->temporary_of(kind)) != 0) plan->temporary_of(kind) = FileStamp{};
   file.Close();
   context_->Check(file.name());
 }
@@ -228,6 +232,7 @@ int64_t AreaCompactor::NewBytesAtMost() const {
 void AreaCompactor::Park(const FdbSwitchPlan& plan) {
   ParkedArea parked;
   parked.plan = plan;
+  parked.plan.old_files = old_stamps_;
   parked.files = {std::move(header_owned_), std::move(index_owned_), std::move(text_owned_)};
   for (std::unique_ptr<DosFile>& file : parked.files) {
     file->ReleaseBuffers();
@@ -237,7 +242,23 @@ void AreaCompactor::Park(const FdbSwitchPlan& plan) {
   batch_->Add(std::move(parked));
 }
 
+bool AreaCompactor::NoAreaFileIsLink() {
+  for (FdbKind kind : kSwitchOrder) {
+    const std::string name = names_->AreaFile(kind, area_);
+    FileStamp stamp;
+    if (context_->files->Stamp(name, &stamp) == 0 && stamp.link) {
+      context_->stops->Warning("Area " + NumberText(area_) + " not compressed: " +
+                               context_->files->HostPath(name) + " is a symbolic link");
+      return false;
+    }
+  }
+  return true;
+}
+
 void AreaCompactor::Run() {
+  // Whoever may write in the file base could make a link there point
+  // anywhere; the compaction would read, create or replace what it names.
+  if (!NoAreaFileIsLink()) return;
   OpenAreaFile(header_, FdbKind::kHeader);
   OpenAreaFile(index_, FdbKind::kIndex);
   OpenAreaFile(text_, FdbKind::kText);

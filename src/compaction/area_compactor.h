@@ -1,6 +1,7 @@
 #ifndef FELM_COMPACTION_AREA_COMPACTOR_H_
 #define FELM_COMPACTION_AREA_COMPACTOR_H_
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -40,6 +41,8 @@ class AreaCompactor {
     bool index_same = false;  // the index file already holds the rebuilt bytes
   };
 
+  // False, with a warning, when one of the area's files is a symbolic link.
+  bool NoAreaFileIsLink();
   void OpenAreaFile(DosFile& file, FdbKind kind);
   void OpenTemporary(DosFile& file, FdbKind kind);
   void CountRecords();
@@ -75,6 +78,7 @@ class AreaCompactor {
   int64_t index_size_ = 0;
   std::vector<FdbHeader> block_;
   std::vector<uint8_t> old_index_block_;
+  std::array<FileStamp, 3> old_stamps_{};  // by FdbKind
 };
 
 // True for an entry the compaction removes: deleted and not locked.

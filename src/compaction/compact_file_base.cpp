@@ -7,6 +7,7 @@
 #include "platform/dos_file.h"
 #include "radata/fdb_spellings.h"
 #include "radata/fdb_switch.h"
+#include "radata/file_base_lock.h"
 #include "radata/file_base_location.h"
 #include "radata/files_ra.h"
 #include "radata/layout.h"
@@ -74,8 +75,13 @@ void CompactFileBase(CompactionContext& context, const std::string& files_ra_pat
   const std::string files_ra = Cut(files_ra_path, kPathCapacity);
   const std::string base = AddBackslash(Cut(file_base_directory, kPathCapacity));
   CheckFileBase(*context.files, files_ra, base, *context.stops);
-  RecoverInterruptedSwitch(*context.files, *context.io, *context.stops, base);
   FdbWorkFiles names(base);
+  // Two boards can name one file base, and a run may go on without its
+  // board's run lock: the lock in the file base keeps a second compaction
+  // from deleting or switching this one's work files.
+  FileBaseLock lock;
+  if (!lock.Take(*context.files, *context.stops, names, "The file base is not compressed")) return;
+  RecoverInterruptedSwitch(*context.files, *context.io, *context.stops, base, &lock);
   RemoveLeftoverWorkFiles(*context.files, *context.io, *context.stops, names);
   // Every area file is opened and replaced under its own spelling.
   FdbSpellings spellings;

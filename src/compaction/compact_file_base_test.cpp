@@ -344,5 +344,88 @@ TEST_F(CompactionTest, MissingFileBaseDirectoryStops) {
   EXPECT_EQ(t_.screen().console(), "Cannot find idx dir, " + t_.Path("FDB/") + "IDX\n");
 }
 
+
+class SharedFileBaseTest : public CompactionTest {
+ protected:
+  void WriteUnpackedAreas(const std::vector<uint32_t>& areas) {
+    std::vector<std::string> names;
+    for (size_t i = 0; i < areas.size(); ++i) names.push_back("Area");
+    WriteAreas(names);
+    for (uint32_t area : areas)
+      WriteArea(area, {TestEntry("GONE", 0, hdr::kDeleted), TestEntry("KEPT", 5)},
+                std::string("gone\0kept\0", 10));
+  }
+  std::vector<std::string> Bytes(const std::vector<uint32_t>& areas) {
+    std::vector<std::string> bytes;
+    for (uint32_t area : areas) {
+      for (const char* kind : {"HDR", "IDX", "TXT"}) bytes.push_back(t_.ReadFile(AreaFile(kind, area)));
+    }
+    return bytes;
+  }
+};
+
+TEST_F(SharedFileBaseTest, AFileBaseLockedByAnotherRunIsNotWritten) {
+  WriteUnpackedAreas({1, 2});
+  // Another run's work file, being written: it must not vanish under it.
+  t_.WriteFile("FDB/TXT/FDB2.$TX", "theirs");
+  const std::vector<std::string> before = Bytes({1, 2});
+  std::unique_ptr<FileHandle> other_run;
+  ASSERT_EQ(t_.posix_files().TakeRunLock(t_.Path("FDB/HDR/COMPRESS.LCK"), &other_run), 0);
+  EXPECT_EQ(Compact(), -1);
+  EXPECT_TRUE(stops_.warned());
+  EXPECT_EQ(problems_.lines(),
+            std::vector<std::string>{"The file base is not compressed: another program holds " +
+                                     t_.Path("FDB/HDR/COMPRESS.LCK")});
+  EXPECT_EQ(Bytes({1, 2}), before);
+  EXPECT_EQ(t_.ReadFile("FDB/TXT/FDB2.$TX"), "theirs");
+  // Once it is free, the compaction runs and leaves the lock file in place.
+  other_run.reset();
+  EXPECT_EQ(Compact(), -1);
+  EXPECT_EQ(ReadPacked(2), (std::vector<Listed>{{"KEPT", "kept"}}));
+  ExpectNoWorkFiles();
+  EXPECT_TRUE(t_.Exists("FDB/HDR/COMPRESS.LCK"));
+}
+
+// Writes as the board does, without a lock, into one area's files when the
+// compaction's switch makes its first batch durable: after the area was
+// read and before its new files replace it.
+class UploadAtSwitch : public FaultInjectionFileSystem {
+ public:
+  UploadAtSwitch(FileSystem* target, testing::TestHost* host, std::string file)
+      : FaultInjectionFileSystem(target), host_(host), file_(std::move(file)) {}
+  int SyncFileSystem(const std::string& name) override {
+    if (!file_.empty()) {
+      host_->WriteFile(file_, host_->ReadFile(file_) + "+upload");
+      file_.clear();
+    }
+    return FaultInjectionFileSystem::SyncFileSystem(name);
+  }
+
+ private:
+  testing::TestHost* host_;
+  std::string file_;
+};
+
+TEST_F(SharedFileBaseTest, AnAreaTheBoardChangedMeanwhileIsNotSwitched) {
+  for (const char* kind : {"HDR", "TXT", "IDX"}) {
+    SCOPED_TRACE(kind);
+    problems_ = RecordingProblemReport();
+    WriteUnpackedAreas({1, 2, 3});
+    const std::string changed = AreaFile(kind, 2);
+    UploadAtSwitch files(&t_.posix_files(), &t_, changed);
+    EXPECT_EQ(Compact(&files), -1) << t_.screen().console();
+    EXPECT_EQ(problems_.lines(),
+              std::vector<std::string>{"Area 2 not compressed: " + t_.Path(changed) +
+                                       " changed while it was compressed; the next run compresses "
+                                       "it"});
+    // Area 2 as the board left it, the others compacted.
+    EXPECT_EQ(t_.ReadFile(changed).substr(t_.ReadFile(changed).size() - 7), "+upload");
+    EXPECT_EQ(t_.ReadFile(AreaFile("HDR", 2)).size() / hdr::kRecordSize, 2u);
+    for (uint32_t area : {1u, 3u})
+      EXPECT_EQ(ReadPacked(area), (std::vector<Listed>{{"KEPT", "kept"}})) << area;
+    ExpectNoWorkFiles();
+  }
+}
+
 }  // namespace
 }  // namespace felm

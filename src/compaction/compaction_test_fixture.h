@@ -51,8 +51,9 @@ class CompactionTest : public ::testing::Test {
   }
 
   // Runs the compaction; -1 when it returns, else the exit code of its stop.
-  int Compact() {
-    CompactionContext context{&t_.files(), &io_, &stops_, &t_.screen(), &log_};
+  int Compact() { return Compact(&t_.files()); }
+  int Compact(FileSystem* files) {
+    CompactionContext context{files, &io_, &stops_, &t_.screen(), &log_};
     try {
       CompactFileBase(context, t_.Path("FILES.RA"), t_.Path("FDB/"));
     } catch (const testing::ProgramExit& exit) {
@@ -100,7 +101,8 @@ class CompactionTest : public ::testing::Test {
   testing::TestHost t_;
   IoStatus io_;
   ActivityLog log_{&t_.files(), &io_, &t_.clock()};
-  Stops stops_{&t_.screen(), &t_.terminator(), &log_};
+  RecordingProblemReport problems_;
+  Stops stops_{&t_.screen(), &t_.terminator(), &log_, &problems_};
 };
 
 }  // namespace felm

@@ -126,7 +126,7 @@ TEST_F(BatchProblemsTest, UnreadableAreaFilesAreReportedAndTheListStillWritten) 
     std::string name = UpperCase(t_.Path("ra/fdb")) + "\\" + dir + "\\" + c.file;
     std::string host = t_.Path("ra/fdb/") + dir + "/" + c.file;
     EXPECT_EQ(t_.problems().lines(),
-              (std::vector<std::string>{"Cannot read " + name, host + ": " + c.reason}))
+              std::vector<std::string>{"Cannot read " + name + " (" + host + ": " + c.reason + ")"})
         << c.file;
     EXPECT_TRUE(Logged("! 15 Mar 12:30:45 FELM Cannot read " + name + "\r\n")) << c.file;
     EXPECT_TRUE(ListReplaced()) << c.file;
@@ -152,9 +152,11 @@ TEST_F(BatchProblemsTest, AMissingOrShortDescriptionFileIsReported) {
       t_.WriteFile("ra/fdb/TXT/FDB1.TXT", bytes.substr(0, 3));
     }
     EXPECT_EQ(Run(), 1) << round;
-    ASSERT_EQ(t_.problems().lines().size(), 2u) << round;
-    EXPECT_EQ(t_.problems().lines()[0],
-              "Cannot read " + UpperCase(t_.Path("ra/fdb")) + "\\TXT\\FDB1.TXT");
+    ASSERT_EQ(t_.problems().lines().size(), 1u) << round;
+    EXPECT_TRUE(t_.problems().lines()[0].starts_with(
+        "Cannot read " + UpperCase(t_.Path("ra/fdb")) + "\\TXT\\FDB1.TXT (" +
+        t_.Path("ra/fdb/TXT/FDB1.TXT: ")))
+        << t_.problems().lines()[0];
     EXPECT_TRUE(Logged("FELM Cannot read ")) << round;
   }
 }
@@ -230,9 +232,9 @@ TEST_F(BatchProblemsTest, StopsTellTheHostPathAndTheReason) {
   EXPECT_EQ(t_.problems().lines(),
             (std::vector<std::string>{
                 UpperCase(t_.Path("nowhere")) + "\\" +
-                    "CONFIG.RA not found! Did you set the environmentvariable RA to the correct "
-                    "directory?",
-                t_.Path("") + "/NOWHERE/CONFIG.RA: Path not found"}));
+                "CONFIG.RA not found! Did you set the environmentvariable RA to the correct "
+                "directory? (" +
+                t_.Path("") + "/NOWHERE/CONFIG.RA: Path not found)"}));
 }
 
 TEST_F(BatchProblemsTest, AMissingFilesRaIsReported) {
@@ -248,9 +250,9 @@ TEST_F(BatchProblemsTest, AMissingOutputDirectoryIsReported) {
                                t_.Path("gone/ALLFILES.TXT") + "\r\nINCLUDE_FAREAS 1\r\n");
   EXPECT_EQ(Run(), 1);
   EXPECT_EQ(t_.problems().lines(),
-            (std::vector<std::string>{"Path to allfiles-list or newfiles-list not found!",
-                                      "Directory " + t_.Path("gone") + "/ does not exist, so " +
-                                          t_.Path("gone/ALLFILES.TXT") + " is not written"}));
+            std::vector<std::string>{"Path to allfiles-list or newfiles-list not found! (directory " +
+                                     t_.Path("gone") + "/ does not exist, so " +
+                                     t_.Path("gone/ALLFILES.TXT") + " is not written)"});
 }
 
 TEST_F(BatchProblemsTest, AListThatCannotBeWrittenIsReported) {
@@ -260,9 +262,54 @@ TEST_F(BatchProblemsTest, AListThatCannotBeWrittenIsReported) {
   t_.files().FailOperation(1, dos::kAccessDenied, filter);
   EXPECT_EQ(Run(), 1);
   EXPECT_FALSE(ListReplaced());
-  EXPECT_TRUE(HasProblem("Cannot write " + AllfilesName() +
-                         ": File access denied; the previous list stays in place\n" +
-                         AllfilesName() + ": File access denied\n"));
+  // The list's name is its host path here: the text says it all.
+  EXPECT_EQ(t_.problems().lines(),
+            std::vector<std::string>{"Cannot write " + AllfilesName() +
+                                     ": File access denied; the previous list stays in place"});
+}
+
+// A DOS name on a drive without FELM_DRIVE_X has no host path: the report
+// names the drive and the variable to set, wherever the name comes from.
+TEST_F(BatchProblemsTest, UnmappedDrivesAreNamed) {
+  struct Case {
+    const char* name;
+    std::string ra;         // the RA variable; empty: the board's own
+    std::string file_base;  // CONFIG.RA's file base; empty: the board's own
+    std::string section;
+    int exit_code;
+    std::string line;
+  } cases[] = {
+      {"list directory", "", "",
+       "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES D:\\LISTS\\ALLFILES.TXT\r\nINCLUDE_FAREAS 1\r\n",
+       1,
+       "Path to allfiles-list or newfiles-list not found! (directory D:\\LISTS\\: drive D: is not "
+       "mapped (set FELM_DRIVE_D), so D:\\LISTS\\ALLFILES.TXT is not written)"},
+      {"board", "C:\\RA", "", GoodSection(), 3,
+       "C:\\RA\\CONFIG.RA not found! Did you set the environmentvariable RA to the correct "
+       "directory? (C:\\RA\\CONFIG.RA: drive C: is not mapped (set FELM_DRIVE_C))"},
+      {"file base", "", "E:\\FDB", "COMPRESS_FILEBASE Yes\r\nOUTPUT_ALLFILES " + AllfilesName() +
+       "\r\nINCLUDE_FAREAS 1\r\n", 8,
+       "Cannot find hdr dir, E:\\FDB\\HDR (drive E: is not mapped (set FELM_DRIVE_E))"},
+      {"archiver", "", "", GoodSection() + "ARCHIVER D:\\BIN\\ZIP.EXE\r\n", 1,
+       "Requested archiver D:\\BIN\\ZIP.EXE not found! Can't compress allfileslist! (looked for "
+       "D:\\BIN\\ZIP.EXE: drive D: is not mapped (set FELM_DRIVE_D); PATH names no directory)"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    t_.problems() = {};
+    t_.SetEnv("RA", c.ra.empty() ? t_.Path("ra") : c.ra);
+    t_.SetEnv("PATH", "");
+    RaConfigSpec texts;
+    texts.system_directory = t_.Path("ra");
+    texts.file_base_path = c.file_base.empty() ? t_.Path("ra/fdb") : c.file_base;
+    texts.system_log_path = t_.Path("ra/SYSTEM.LOG");
+    ASSERT_TRUE(WriteConfigRa(t_.Path("ra/CONFIG.RA"), MakeRaConfig(texts)));
+    t_.WriteFile("FELM.CFG", c.section);
+    EXPECT_EQ(Run(), c.exit_code);
+    EXPECT_EQ(t_.problems().lines(), std::vector<std::string>{c.line});
+    // Only the archiver's case gets as far as writing the list.
+    EXPECT_EQ(ListReplaced(), std::string(c.name) == "archiver");
+  }
 }
 
 // The archive and move steps' warnings reach the standard error too.

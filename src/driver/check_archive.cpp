@@ -1,6 +1,7 @@
 #include "archive/archive_names.h"
 #include "archive/archiver_command.h"
 #include "archive/archiver_search.h"
+#include "errors/host_place.h"
 #include "driver/check_steps.h"
 #include "support/file_helpers.h"
 #include "support/paths.h"
@@ -35,13 +36,15 @@ std::string CommandText(const ChildCommand& command) {
 bool FindArchiverAsARun(RunState& run) {
   RunSection& section = run.settings;
   FileSystem& files = *run.host.files;
-  std::string found =
-      FindArchiver(files, section.archiver, run.host.environment->Get("PATH").value_or(""));
+  const std::string path_value = run.host.environment->Get("PATH").value_or("");
+  const std::string requested = section.archiver;
+  std::string found = FindArchiver(files, section.archiver, path_value);
   if (!found.empty()) section.archiver = found;
   run.archive_state.archiver_found = ProbeFile(files, run.io, section.archiver);
   if (run.archive_state.archiver_found) return true;
-  run.stops.Warning("Requested archiver " + section.archiver +
-                    " not found! Can't compress allfileslist!");
+  run.stops.Warning(
+      "Requested archiver " + section.archiver + " not found! Can't compress allfileslist!",
+      WhereArchiverWasSought(files, requested, path_value));
   return false;
 }
 

@@ -101,20 +101,21 @@ TEST_F(CheckRunTest, TellsWhatARunWouldDoAndWritesNothing) {
             "  Areas:          2 areas (1 with a file database)\n"
             "  Entries:        2 files, 2,010 bytes\n"
             "  New entries:    1 file, 2,000 bytes\n"
-            "  ! Requested archiver nosucharj not found! Can't compress allfileslist!\n"
+            "  ! Requested archiver nosucharj not found! Can't compress allfileslist! (looked for " +
+                t_.Path("nosucharj") + "; PATH names no directory)\n"
             "  ! Directory " + t_.Path("ra/files") + " for FDB-area 2 does not exist: "
             "cannot move " + lists + "ALL.TXT\n"
             "  ! Directory " + t_.Path("ra/files") + " for FDB-area 2 does not exist: "
             "cannot move " + lists + "NEW.TXT\n"
             "\n"
             "Section 2\n"
-            "  ! Path to allfiles-list or newfiles-list not found!\n"
-            "  ! Directory " + t_.Path("missing/") + " does not exist, so " +
-                t_.Path("missing/ALL.TXT") + " is not written\n"
+            "  ! Path to allfiles-list or newfiles-list not found! (directory " +
+                t_.Path("missing/") + " does not exist, so " + t_.Path("missing/ALL.TXT") +
+                " is not written)\n"
             "\n"
             "Exit code 1: a run would finish with warnings; nothing was written.\n");
   // The problems also go where a run tells them.
-  EXPECT_EQ(t_.problems().lines().size(), 6u) << t_.problems().Text();
+  EXPECT_EQ(t_.problems().lines().size(), 5u) << t_.problems().Text();
   EXPECT_FALSE(t_.Exists("ra/FELM.RUN"));
   EXPECT_EQ(Log(), "");
   EXPECT_EQ(t_.screen().console(), "");
@@ -136,7 +137,7 @@ TEST_F(CheckRunTest, ShowsTheArchiverCommandAndTheMoves) {
   const std::string tail =
       "  Archiver:       " + t_.Path("bin/zip") + "\n"
       "  Packs:          " + t_.Path("lists/ALL.ZIP") + "\n"
-      "                  command line: " + t_.Path("bin") + "\\zip " + t_.Path("lists/ALL.ZIP") +
+      "                  command line: " + t_.Path("bin/zip") + " " + t_.Path("lists/ALL.ZIP") +
       " " + t_.Path("lists/ALL.TXT") + " >nul:\n"
       "                  runs: " + t_.Path("bin/zip") + " " + t_.Path("lists/ALL.ZIP") +
       " ALL.TXT\n"
@@ -185,7 +186,9 @@ TEST_F(CheckRunTest, TellsOfAreaFilesItCannotRead) {
   t_.WriteFile("FELM.CFG", "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
                                "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
   EXPECT_EQ(Check(), 1);
-  EXPECT_NE(output_.find("  ! " + t_.Path("ra/fdb/TXT/FDB1.TXT")), std::string::npos) << output_;
+  EXPECT_NE(output_.find(" (" + t_.Path("ra/fdb/TXT/FDB1.TXT") + ": File not found)\n"),
+            std::string::npos)
+      << output_;
 }
 
 TEST_F(CheckRunTest, AWebCopyUnderTheNameOfAListEndsWithWarningsAsInARun) {

@@ -9,7 +9,7 @@ std::string SearchPath(FileSystem& files, IoStatus& io, const std::string& name,
                        const std::string& path_value) {
   if (ProbeFile(files, io, name)) return name;
   for (const std::string& directory : PathDirectories(path_value)) {
-    std::string candidate = AddBackslash(directory) + name;
+    std::string candidate = JoinPath(directory, name);
     if (ProbeFile(files, io, candidate)) return candidate;
   }
   return "";

@@ -21,7 +21,7 @@ SwapRunner::Services RunnerServices(const Host& host, IoStatus* io, Stops* stops
 RunState::RunState(const Host& h)
     : host(h),
       log(h.files, &io, h.clock),
-      stops(h.screen, h.terminator, &log, h.problems),
+      stops(h.screen, h.terminator, &log, h.problems, h.files),
       config_file(h.files, &io),
       runner(RunnerServices(h, &io, &stops), config.bytes) {
   lists.files = h.files;

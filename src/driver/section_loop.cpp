@@ -6,6 +6,7 @@
 #include "driver/compaction_step.h"
 #include "driver/files_ra_groups.h"
 #include "driver/output_directories.h"
+#include "errors/host_place.h"
 #include "lists/list_run.h"
 #include "support/file_helpers.h"
 #include "support/text.h"
@@ -15,13 +16,23 @@ namespace {
 
 const std::string kSeparatorLine(78, '\xC4');
 
+std::string MissingDirectoryDetail(RunState& run, const std::string& list) {
+  FileSystem& files = *run.host.files;
+  std::string drive = files.UnmappedDrive(run.allfiles_directory);
+  if (!drive.empty()) {
+    return "directory " + run.allfiles_directory + ": " + UnmappedDriveText(drive) + ", so " +
+           list + " is not written";
+  }
+  return "directory " + files.HostPath(run.allfiles_directory) + " does not exist, so " + list +
+         " is not written";
+}
+
 // The allfiles directory decides; the newfiles one is only reported.
 void SkipSection(RunState& run) {
   const RunSection& settings = run.settings;
   run.host.screen->WriteLine("Path to allfiles-list or newfiles-list not found!");
-  run.stops.Warning("Path to allfiles-list or newfiles-list not found!");
-  run.stops.Report("Directory " + run.host.files->HostPath(run.allfiles_directory) +
-                   " does not exist, so " + settings.output_allfiles + " is not written");
+  run.stops.Warning("Path to allfiles-list or newfiles-list not found!",
+                    MissingDirectoryDetail(run, settings.output_allfiles));
   run.log.WriteLogLine('!', "FELM Directory " + run.allfiles_directory + " does not exist!");
   run.log.WriteLogLine('!', "FELM   so I can't create " + settings.output_allfiles);
   if (!settings.output_newfiles.empty() &&

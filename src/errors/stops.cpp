@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "errors/error_texts.h"
+#include "errors/host_place.h"
 #include "platform/stop_signals.h"
 #include "support/text.h"
 
@@ -13,20 +14,22 @@ namespace {
 void StopTone(Screen& screen) { screen.Beep(100, 3000, 1000); }
 }  // namespace
 
-Stops::Stops(Screen* screen, Terminator* terminator, ActivityLog* log, ProblemReport* problems)
-    : screen_(screen), terminator_(terminator), log_(log), problems_(problems) {}
+Stops::Stops(Screen* screen, Terminator* terminator, ActivityLog* log, ProblemReport* problems,
+             FileSystem* files)
+    : screen_(screen), terminator_(terminator), log_(log), problems_(problems), files_(files) {}
 
-void Stops::Report(std::string_view line) {
+void Stops::Report(std::string_view text, std::string_view detail) {
+  std::string line = ProblemLine(text, detail);
   if (problems_ != nullptr && !line.empty()) problems_->Report(line);
 }
 
-void Stops::Warning(std::string_view line) {
-  Report(line);
+void Stops::Warning(std::string_view text, std::string_view detail) {
+  Report(text, detail);
   warned_ = true;
 }
 
 std::string Stops::HostProblem(FileSystem& files, const std::string& name, int code) {
-  return files.HostPath(name) + ": " + std::string(ErrorText(static_cast<unsigned>(code)));
+  return felm::HostProblem(files, name, code);
 }
 
 void Stops::Interrupted(int signal_number, std::string_view signal_name) {
@@ -73,8 +76,8 @@ void Stops::ConfigRaMissing(const std::string& config_ra_path, const std::string
   screen_->WriteLine("correct directory?");
   screen_->WriteLine("Please correct the problem. Exiting!");
   Report(config_ra_path +
-         " not found! Did you set the environmentvariable RA to the correct directory?");
-  Report(detail);
+             " not found! Did you set the environmentvariable RA to the correct directory?",
+         detail);
   End(kExitConfigRaMissing);
 }
 
@@ -86,8 +89,8 @@ void Stops::ConfigRaWrongVersion(const std::string& detail) {
   screen_->WriteLine("all/new-files-generator. ;-) ");
   screen_->WriteLine("");
   screen_->WriteLine("Exiting!");
-  Report("CONFIG.RA contains the wrong versionID (probably one of version 1.x) so FELM can't run");
-  Report(detail);
+  Report("CONFIG.RA contains the wrong versionID (probably one of version 1.x) so FELM can't run",
+         detail);
   End(kExitConfigRaVersion);
 }
 
@@ -101,8 +104,7 @@ void Stops::ConfigFileMissing(const std::string& name_before_search, const std::
   screen_->WriteLine("");
   screen_->WriteLine(text);
   screen_->WriteLine("Please correct the problem. Exiting!");
-  Report(text);
-  Report(detail);
+  Report(text, detail);
   if (log_->on()) {
     log_->WriteLogLine('!', "FELM Configfile " + name_before_search + " not found!");
     log_->WriteLogLine('!', "FELM Finished with errors!");
@@ -117,20 +119,20 @@ void Stops::FilesRaMissing(const std::string& board_directory, const std::string
   screen_->WriteLine(board_directory + "FILES.RA not found in " + board_directory +
                      "!           ");
   screen_->WriteLine("So I can't run FELM." + std::string(41, ' '));
-  Report(board_directory + "FILES.RA not found in " + board_directory + "! So I can't run FELM.");
-  Report(detail);
+  Report(board_directory + "FILES.RA not found in " + board_directory + "! So I can't run FELM.",
+         detail);
   End(kExitFilesRaMissing);
 }
 
-void Stops::FileBaseLocate(std::string_view message) {
+void Stops::FileBaseLocate(std::string_view message, const std::string& name) {
   screen_->WriteLine(message);
-  Report(message);
+  Report(message, name.empty() ? std::string() : HostDetail(name));
   End(kExitFileBaseLocate);
 }
 
-void Stops::FileBaseCheck(std::string_view message) {
+void Stops::FileBaseCheck(std::string_view message, const std::string& name) {
   screen_->WriteLine(message);
-  Report(message);
+  Report(message, name.empty() ? std::string() : HostDetail(name));
   End(kExitFileBaseCheck);
 }
 
@@ -157,8 +159,18 @@ void Stops::IoFailure(IoStatus& io, const std::string& file_name) {
       "Error (" + NumberText(code) + "), " + std::string(ErrorText(static_cast<unsigned>(code)));
   screen_->WriteLine(text);
   if (!file_name.empty()) screen_->WriteLine(file_name);
-  Report(file_name.empty() ? text : text + ": " + file_name);
+  if (file_name.empty()) {
+    Report(text);
+  } else {
+    Report(text + ": " + file_name, HostDetail(file_name));
+  }
   End(kExitIoFailure);
+}
+
+std::string Stops::HostDetail(const std::string& name) {
+  if (files_ == nullptr) return "";
+  std::string drive = files_->UnmappedDrive(name);
+  return drive.empty() ? files_->HostPath(name) : UnmappedDriveText(drive);
 }
 
 void Stops::IoCheck(IoStatus& io, const std::string& file_name) {

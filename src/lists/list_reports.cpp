@@ -1,6 +1,7 @@
 #include "lists/list_reports.h"
 
 #include "errors/error_texts.h"
+#include "errors/host_place.h"
 
 namespace felm {
 
@@ -8,9 +9,10 @@ void ReportListNotWritten(ListRunContext& context, const std::string& name, int 
                           std::string_view kind) {
   std::string reason(ErrorText(static_cast<unsigned>(code)));
   context.screen->WriteLine("Cannot write " + name + ": " + reason);
-  context.stops->Warning("Cannot write " + name + ": " + reason +
-                         "; the previous " + std::string(kind) + " stays in place");
-  context.stops->Report(context.files->HostPath(name) + ": " + reason);
+  context.stops->Warning(
+      "Cannot write " + name + ": " + reason + "; the previous " + std::string(kind) +
+          " stays in place",
+      HostProblem(*context.files, name, code));
   context.log->WriteLogLine('!', "FELM Cannot write " + name);
 }
 

@@ -1,6 +1,17 @@
 #include "lists/list_stops.h"
 
+#include "errors/host_place.h"
+
 namespace felm {
+namespace {
+
+std::string UnreadableDetail(ListRunContext& context, const std::string& name,
+                             std::string_view reason) {
+  if (!context.files->UnmappedDrive(name).empty()) return HostPlace(*context.files, name);
+  return context.files->HostPath(name) + ": " + std::string(reason);
+}
+
+}  // namespace
 
 void StopNoSpaceForLists(ListRunContext& context, ListFile& allfiles) {
   Screen& screen = *context.screen;
@@ -16,10 +27,10 @@ void StopNoSpaceForLists(ListRunContext& context, ListFile& allfiles) {
 void StopFileBaseUnpacked(ListRunContext& context, const std::string& text_path) {
   context.screen->Beep(100, 3000, 1000);
   context.screen->WriteLine("An error has occured while running FELM! Exiting now!");
-  context.stops->Report("An error has occured while running FELM! Exiting now!");
-  context.stops->Report(context.files->HostPath(text_path) +
-                        ": the file base is not packed (a description pointer runs backwards); "
-                        "run RAFILE COMPRESS or set COMPRESS_FILEBASE to Yes in FELM.CFG");
+  context.stops->Report("An error has occured while running FELM! Exiting now!",
+                        HostPlace(*context.files, text_path) +
+                            ": the file base is not packed (a description pointer runs backwards); "
+                            "run RAFILE COMPRESS or set COMPRESS_FILEBASE to Yes in FELM.CFG");
   ActivityLog& log = *context.log;
   if (log.on()) {
     log.WriteLogLine('!', "FELM An error occured while reading file:");
@@ -33,8 +44,7 @@ void StopFileBaseUnpacked(ListRunContext& context, const std::string& text_path)
 }
 
 void ReportUnreadable(ListRunContext& context, const std::string& name, std::string_view reason) {
-  context.stops->Warning("Cannot read " + name);
-  context.stops->Report(context.files->HostPath(name) + ": " + std::string(reason));
+  context.stops->Warning("Cannot read " + name, UnreadableDetail(context, name, reason));
   context.log->WriteLogLine('!', "FELM Cannot read " + name);
 }
 

@@ -82,6 +82,16 @@ std::string Recode(iconv_t cd, const std::string& glyph) {
   return std::string(out, sizeof out - end_left);
 }
 
+// The plain ASCII stand-in of a CP437 box-drawing byte (0xB3 to 0xDA), so
+// that the rules of the progress screen stay lines in a set without them
+// (C or POSIX under cron or env -i); 0 for any other byte.
+char AsciiBoxGlyph(int byte) {
+  if (byte < 0xB3 || byte > 0xDA) return 0;
+  if (byte == 0xB3 || byte == 0xBA) return '|';
+  if (byte == 0xC4 || byte == 0xCD) return '-';
+  return '+';
+}
+
 }  // namespace
 
 bool SetOutputCharset(std::string_view charset) {
@@ -96,7 +106,11 @@ bool SetOutputCharset(std::string_view charset) {
     Utf8Table() = table;
     return false;
   }
-  for (std::string& glyph : table) glyph = Recode(cd, glyph);
+  for (int byte = 0; byte < 256; ++byte) {
+    std::string& glyph = table[byte];
+    glyph = Recode(cd, glyph);
+    if (glyph == "?" && AsciiBoxGlyph(byte) != 0) glyph = std::string(1, AsciiBoxGlyph(byte));
+  }
   iconv_close(cd);
   Utf8Table() = table;
   return true;

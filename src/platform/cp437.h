@@ -15,8 +15,8 @@ void AppendCp437AsUtf8(std::string_view text, std::string* out);
 std::string Cp437ToUtf8(std::string_view text);
 
 // The character set the output is written in, from the locale (nl_langinfo
-// CODESET): CP437 text then goes out in that set, with "?" for a character
-// the set lacks, instead of as UTF-8 bytes the terminal would garble. UTF-8
+// CODESET): CP437 text then goes out in that set, with "-", "|" or "+" for
+// a box-drawing character and "?" for any other character the set lacks, instead of as UTF-8 bytes the terminal would garble. UTF-8
 // (the default) keeps the glyphs above. False, with UTF-8 kept, for a set
 // the host cannot convert to.
 bool SetOutputCharset(std::string_view charset);

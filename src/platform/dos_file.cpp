@@ -55,6 +55,12 @@ void DosFile::OpenWith(OpenMode mode, ShareMode share) {
 }
 
 void DosFile::Reset(OpenMode mode, ShareMode share) { OpenWith(mode, share); }
+
+int DosFile::Stamp(FileStamp* stamp) {
+  *stamp = FileStamp{};
+  if (!handle_) return dos::kFileNotOpen;
+  return handle_->Stamp(stamp);
+}
 void DosFile::Rewrite(ShareMode share) { OpenWith(OpenMode::kCreate, share); }
 void DosFile::CreateNew() { OpenWith(OpenMode::kCreateNew); }
 void DosFile::Append() { OpenWith(OpenMode::kAppend); }

@@ -59,6 +59,9 @@ class DosFile {
   // True at the end of the file, and for a file that is not open (which
   // also records kFileNotOpen).
   bool Eof();
+  // The open file's stamp as the host has it now (FileHandle::Stamp); a
+  // closed file answers kFileNotOpen. Records nothing.
+  int Stamp(FileStamp* stamp);
   // Sends buffered output to the file.
   void Flush();
   // Sends buffered output and makes the file's data durable.

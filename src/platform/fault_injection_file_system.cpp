@@ -53,6 +53,10 @@ class FaultInjectionFileHandle : public FileHandle {
     return owner_->skips_syncs() ? 0 : target_->Sync();
   }
 
+  // Not counted: a stamp only looks, and nothing is decided on a failed one
+  // that a failed read would not decide too.
+  int Stamp(FileStamp* stamp) override { return target_->Stamp(stamp); }
+
   int Close() override {
     int code = owner_->Count(FsOperation::kClose, name_);
     int closed = target_->Close();

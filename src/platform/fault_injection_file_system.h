@@ -87,8 +87,14 @@ class FaultInjectionFileSystem : public FileSystem {
   int Replace(const std::string& from, const std::string& to) override;
   int64_t DiskFreeBytes(int drive) override;
   std::string HostPath(const std::string& name) override { return target_->HostPath(name); }
+  std::string UnmappedDrive(const std::string& name) override {
+    return target_->UnmappedDrive(name);
+  }
   int Identify(const std::string& name, FileIdentity* identity) override {
     return target_->Identify(name, identity);
+  }
+  int Stamp(const std::string& name, FileStamp* stamp) override {
+    return target_->Stamp(name, stamp);
   }
   int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override {
     return target_->TakeRunLock(name, lock);

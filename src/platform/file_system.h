@@ -9,6 +9,26 @@
 
 namespace felm {
 
+// What tells one state of a file from another: which file it is (device and
+// inode), how long it is and when it was last written. Two stamps of the
+// same file differ once anybody wrote to it, whatever locks they took.
+struct FileStamp {
+  bool exists = false;
+  bool link = false;  // the name is a symbolic link (the stamp is the link's)
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  int64_t size = 0;
+  int64_t mtime_ns = 0;  // nanoseconds since 1970
+
+  bool SameFile(const FileStamp& other) const {
+    return exists == other.exists && device == other.device && inode == other.inode;
+  }
+  bool Unchanged(const FileStamp& other) const {
+    return SameFile(other) && link == other.link && size == other.size &&
+           mtime_ns == other.mtime_ns;
+  }
+};
+
 // An open file. Every operation returns 0 or a DOS error code (dos_errors.h).
 class FileHandle {
  public:
@@ -22,6 +42,8 @@ class FileHandle {
   // Flushes the file's data to the disk (a copy that must survive a crash).
   virtual int Sync() = 0;
   virtual int Close() = 0;
+  // The open file's stamp; kInvalidFunction (1) where the host cannot tell.
+  virtual int Stamp(FileStamp* /*stamp*/) { return 1; }
 };
 
 enum class OpenMode {
@@ -105,6 +127,13 @@ class FileSystem {
   }
   // Free bytes of the file system that holds `name`; -1 when unknown.
   virtual int64_t FreeBytesAt(const std::string& /*name*/) { return DiskFreeBytes(0); }
+  // The stamp of the name itself, a symbolic link not followed; a missing
+  // file answers 0 with stamp->exists false. kInvalidFunction (1) where the
+  // host cannot tell.
+  virtual int Stamp(const std::string& /*name*/, FileStamp* stamp) {
+    *stamp = FileStamp{};
+    return 1;
+  }
   // REQUIRES: attributes != nullptr. Fills the DOS attribute byte.
   virtual int GetAttributes(const std::string& name, unsigned char* attributes) = 0;
   virtual int Delete(const std::string& name) = 0;
@@ -118,6 +147,9 @@ class FileSystem {
   virtual int64_t DiskFreeBytes(int drive) = 0;
   // The host path a DOS name stands for (for messages and child programs).
   virtual std::string HostPath(const std::string& name) = 0;
+  // "D:" when `name` lies on a drive that no host directory stands for
+  // (HostPath can then only guess); empty otherwise.
+  virtual std::string UnmappedDrive(const std::string& /*name*/) { return ""; }
   // What the name stands for. Returns 0 (also for a missing file) or the DOS
   // code of a name that cannot be resolved. The default knows only what
   // GetAttributes and HostPath tell.

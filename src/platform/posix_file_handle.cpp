@@ -54,6 +54,24 @@ int PosixFileHandle::Seek(int64_t offset) {
   return dos::kOk;
 }
 
+void StampFromStat(const struct stat& st, FileStamp* stamp) {
+  stamp->exists = true;
+  stamp->link = S_ISLNK(st.st_mode);
+  stamp->device = static_cast<uint64_t>(st.st_dev);
+  stamp->inode = static_cast<uint64_t>(st.st_ino);
+  stamp->size = static_cast<int64_t>(st.st_size);
+  stamp->mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+}
+
+int PosixFileHandle::Stamp(FileStamp* stamp) {
+  *stamp = FileStamp{};
+  if (fd_ < 0) return dos::kInvalidHandle;
+  struct stat st;
+  if (fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
+  StampFromStat(st, stamp);
+  return dos::kOk;
+}
+
 int PosixFileHandle::Size(int64_t* size) {
   *size = 0;
   if (fd_ < 0) return dos::kInvalidHandle;

@@ -1,12 +1,17 @@
 #ifndef FELM_PLATFORM_POSIX_FILE_HANDLE_H_
 #define FELM_PLATFORM_POSIX_FILE_HANDLE_H_
 
+#include <sys/stat.h>
+
 #include <cstddef>
 #include <cstdint>
 
 #include "platform/file_system.h"
 
 namespace felm {
+
+// Fills `stamp` from a stat of the file.
+void StampFromStat(const struct stat& st, FileStamp* stamp);
 
 // An open host file descriptor. After Close() every operation answers
 // kInvalidHandle.
@@ -31,6 +36,7 @@ class PosixFileHandle : public FileHandle {
   int Size(int64_t* size) override;
   int Sync() override;
   int Close() override;
+  int Stamp(FileStamp* stamp) override;
   // Takes an open file description lock on the whole file without waiting:
   // exclusive (needs write access) or shared. A lock held elsewhere is
   // kSharingViolation; an exclusive lock on a read-only open kAccessDenied.

@@ -446,6 +446,20 @@ int PosixFileSystem::Identify(const std::string& name, FileIdentity* identity) {
   return dos::kOk;
 }
 
+int PosixFileSystem::Stamp(const std::string& name, FileStamp* stamp) {
+  *stamp = FileStamp{};
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  struct stat st;
+  if (lstat(path.c_str(), &st) != 0) {
+    int err = PathErrno(errno, path);
+    return err == ENOENT ? dos::kOk : DosErrorFromErrno(err);
+  }
+  StampFromStat(st, stamp);
+  return dos::kOk;
+}
+
 std::string PosixFileSystem::HostPath(const std::string& name) {
   std::string path;
   if (resolver_.Resolve(name, &path) == dos::kOk) return path;
@@ -454,6 +468,15 @@ std::string PosixFileSystem::HostPath(const std::string& name) {
     if (c == '\\') c = '/';
   }
   return path;
+}
+
+std::string PosixFileSystem::UnmappedDrive(const std::string& name) {
+  bool has_drive = name.size() >= 2 && name[1] == ':' &&
+                   ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));
+  if (!has_drive) return "";
+  int drive = (name[0] & ~0x20) - 'A' + 1;
+  if (!resolver_.DriveRoot(drive).empty()) return "";
+  return std::string(1, static_cast<char>('A' + drive - 1)) + ":";
 }
 
 }  // namespace felm

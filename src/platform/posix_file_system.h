@@ -74,7 +74,10 @@ class PosixFileSystem : public FileSystem {
   // The resolved host path; for a name that cannot be resolved (an unmapped
   // drive) the name with "/" separators, so that messages still show it.
   std::string HostPath(const std::string& name) override;
+  std::string UnmappedDrive(const std::string& name) override;
   int Identify(const std::string& name, FileIdentity* identity) override;
+  // lstat(2) of the resolved path.
+  int Stamp(const std::string& name, FileStamp* stamp) override;
   // An open file description lock (F_OFD_SETLK, F_WRLCK) on the whole file:
   // it conflicts with every other open of the file, in this process too,
   // and goes away with the descriptor, also when the run is killed.

@@ -39,6 +39,12 @@ class ReadOnlyFileSystem : public FileSystem {
   int Replace(const std::string& from, const std::string& to) override;
   int64_t DiskFreeBytes(int drive) override { return target_->DiskFreeBytes(drive); }
   std::string HostPath(const std::string& name) override { return target_->HostPath(name); }
+  int Stamp(const std::string& name, FileStamp* stamp) override {
+    return target_->Stamp(name, stamp);
+  }
+  std::string UnmappedDrive(const std::string& name) override {
+    return target_->UnmappedDrive(name);
+  }
   int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override;
   // Only asks; takes nothing.
   bool RunLockHeld(const std::string& name) override { return target_->RunLockHeld(name); }

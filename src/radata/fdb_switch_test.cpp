@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+
 #include "errors/exit_codes.h"
 #include "testing/fdb_work_files.h"
 #include "testing/test_host.h"
@@ -102,7 +104,8 @@ class RecoveryTest : public ::testing::Test {
   testing::TestHost t_;
   IoStatus io_;
   ActivityLog log_{&t_.files(), &io_, &t_.clock()};
-  Stops stops_{&t_.screen(), &t_.terminator(), &log_};
+  RecordingProblemReport problems_;
+  Stops stops_{&t_.screen(), &t_.terminator(), &log_, &problems_};
 };
 
 TEST_F(RecoveryTest, CompletesABatchFromWhereItStopped) {
@@ -161,16 +164,133 @@ TEST_F(RecoveryTest, WorkThatNeverReachedTheSwitchIsDropped) {
   EXPECT_EQ(t_.ReadFile("FDB/TXT/FDB12.TX$"), "mine");
 }
 
-TEST_F(RecoveryTest, TemporaryFileNotAsRecordedStopsAndChangesNothing) {
+TEST_F(RecoveryTest, TemporaryFileNotAsRecordedLeavesItsAreaAsItIs) {
   for (const char* area : {"12", "13"}) {
     for (const char* kind : {"HDR", "IDX", "TXT"}) WriteTemporary(kind, area);
   }
   t_.WriteFile(TemporaryName("HDR", "12"), "something else");
   t_.WriteFile("FDB/HDR/COMPRESS.MRK", MarkerText(FullBatch()));
-  EXPECT_EQ(Recover(), kExitFileBaseCheck);
-  EXPECT_NE(t_.screen().console().find("Cannot finish the compaction of area 12"),
-            std::string::npos);
-  for (const char* kind : {"HDR", "IDX", "TXT"}) EXPECT_EQ(Area(kind), std::string("old ") + kind);
+  EXPECT_EQ(Recover(), -1);
+  EXPECT_TRUE(stops_.warned());
+  EXPECT_NE(problems_.Text().find("compaction of area 12 is not finished"), std::string::npos)
+      << problems_.Text();
+  for (const char* kind : {"HDR", "IDX", "TXT"}) {
+    EXPECT_EQ(Area(kind), std::string("old ") + kind);
+    EXPECT_EQ(Area(kind, "13"), std::string("new ") + kind + "!!");
+  }
+  ExpectClean();
+}
+
+// Markers as a compaction writes them, with the stamps of the area files
+// and of the temporary files, and the board at work after the run was cut
+// short: an upload appends to the header and description files it finds.
+class StampedRecoveryTest : public RecoveryTest {
+ protected:
+  std::vector<FdbSwitchPlan> StampedBatch() {
+    std::vector<FdbSwitchPlan> batch = FullBatch();
+    for (FdbSwitchPlan& plan : batch) {
+      const std::string area = std::to_string(plan.area);
+      for (FdbKind kind : kSwitchOrder) {
+        const char* name = kKinds[static_cast<size_t>(kind)];
+        EXPECT_EQ(t_.files().Stamp(t_.Path(AreaName(name, area.c_str())), &plan.old_of(kind)), 0);
+        EXPECT_EQ(t_.files().Stamp(t_.Path(TemporaryName(name, area.c_str())),
+                                   &plan.temporary_of(kind)),
+                  0);
+      }
+    }
+    return batch;
+  }
+  // The switch's own rename of one temporary file.
+  void Rename(const char* kind, const char* area) {
+    ASSERT_EQ(std::rename(t_.Path(TemporaryName(kind, area)).c_str(),
+                          t_.Path(AreaName(kind, area)).c_str()),
+              0);
+  }
+  void Append(const char* kind, const char* area) {
+    t_.WriteFile(AreaName(kind, area), t_.ReadFile(AreaName(kind, area)) + "+upload");
+  }
+  static constexpr const char* kKinds[] = {"HDR", "IDX", "TXT"};  // by FdbKind
+};
+
+TEST_F(StampedRecoveryTest, CompletesOnlyAreasAsTheSwitchLeftThem) {
+  const std::string old_hdr = "old HDR", new_hdr = "new HDR!!";
+  struct Case {
+    const char* what;
+    std::vector<const char*> renamed;  // area 12's kinds renamed before the cut
+    std::vector<const char*> appended;  // area 12's files the board wrote since
+    bool temporaries_deleted;           // by some other program
+    int exit;
+    bool warned;
+    std::string header, text;  // area 12's files afterwards
+  };
+  const Case cases[] = {
+      {"nothing renamed, nothing changed", {}, {}, false, -1, false, new_hdr, "new TXT!!"},
+      {"description renamed", {"TXT"}, {}, false, -1, false, new_hdr, "new TXT!!"},
+      {"all renamed, then an upload", {"TXT", "HDR", "IDX"}, {"HDR", "TXT"}, false, -1, false,
+       new_hdr + "+upload", "new TXT!!+upload"},
+      {"an upload before any rename", {}, {"HDR", "TXT"}, false, -1, true, old_hdr + "+upload",
+       "old TXT+upload"},
+      {"an index entry before any rename", {}, {"IDX"}, false, -1, true, old_hdr, "old TXT"},
+      {"temporary files deleted by another program", {}, {}, true, -1, true, old_hdr, "old TXT"},
+      {"an upload under the new description file", {"TXT"}, {"HDR", "TXT"}, false,
+       kExitFileBaseCheck, false, old_hdr + "+upload", "new TXT!!+upload"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const char* area : {"12", "13"}) {
+      for (const char* kind : kKinds) {
+        t_.WriteFile(AreaName(kind, area), std::string("old ") + kind);
+        WriteTemporary(kind, area);
+      }
+    }
+    t_.WriteFile("FDB/HDR/COMPRESS.MRK", MarkerText(StampedBatch()));
+    for (const char* kind : c.renamed) Rename(kind, "12");
+    for (const char* kind : c.appended) Append(kind, "12");
+    if (c.temporaries_deleted) {
+      for (const char* kind : kKinds) std::remove(t_.Path(TemporaryName(kind, "12")).c_str());
+    }
+    Stops stops{&t_.screen(), &t_.terminator(), &log_, &problems_};
+    int exit = -1;
+    try {
+      RecoverInterruptedSwitch(t_.files(), io_, stops, t_.Path("FDB/"));
+    } catch (const testing::ProgramExit& e) {
+      exit = e.code;
+    }
+    EXPECT_EQ(exit, c.exit) << t_.screen().console();
+    EXPECT_EQ(stops.warned(), c.warned) << problems_.Text();
+    EXPECT_EQ(Area("HDR"), c.header);
+    EXPECT_EQ(Area("TXT"), c.text);
+    // The other area of the batch is completed whatever became of area 12.
+    for (const char* kind : kKinds) EXPECT_EQ(Area(kind, "13"), std::string("new ") + kind + "!!");
+    EXPECT_EQ(t_.Exists("FDB/HDR/COMPRESS.MRK"), c.exit == kExitFileBaseCheck);
+    if (c.exit == kExitFileBaseCheck) {
+      EXPECT_NE(t_.screen().console().find("Cannot finish the compaction of area 12"),
+                std::string::npos);
+      // What the sysop needs to put the header right is still there.
+      EXPECT_EQ(t_.ReadFile(TemporaryName("HDR", "12")), new_hdr);
+      std::remove(t_.Path("FDB/HDR/COMPRESS.MRK").c_str());
+    }
+    for (const char* kind : kKinds) {
+      for (const char* area : {"12", "13"}) std::remove(t_.Path(TemporaryName(kind, area)).c_str());
+    }
+  }
+}
+
+TEST_F(RecoveryTest, ALockedFileBaseIsLeftToItsHolder) {
+  for (const char* kind : {"HDR", "IDX", "TXT"}) WriteTemporary(kind, "12");
+  t_.WriteFile("FDB/HDR/COMPRESS.MRK", MarkerText(FullBatch()));
+  std::unique_ptr<FileHandle> held;
+  ASSERT_EQ(t_.posix_files().TakeRunLock(t_.Path("FDB/HDR/COMPRESS.LCK"), &held), 0);
+  Stops stops{&t_.screen(), &t_.terminator(), &log_, &problems_};
+  EXPECT_FALSE(RecoverInterruptedSwitch(t_.files(), io_, stops, t_.Path("FDB/")));
+  EXPECT_TRUE(stops.warned());
+  EXPECT_NE(problems_.Text().find("another program holds " + t_.Path("FDB/HDR/COMPRESS.LCK")),
+            std::string::npos)
+      << problems_.Text();
+  for (const char* kind : {"HDR", "IDX", "TXT"}) {
+    EXPECT_EQ(Area(kind), std::string("old ") + kind);
+    EXPECT_EQ(t_.ReadFile(TemporaryName(kind, "12")), std::string("new ") + kind + "!!");
+  }
   EXPECT_TRUE(t_.Exists("FDB/HDR/COMPRESS.MRK"));
 }
 

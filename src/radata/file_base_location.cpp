@@ -12,7 +12,7 @@ FileBaseLocation LocateFileBase(FileSystem& files, Environment& environment, IoS
                                 Stops& stops) {
   std::string path = AddBackslash(environment.Get("RA").value_or("")) + "CONFIG.RA";
   path = Cut(path, kPathCapacity);
-  if (!IsPlainFile(files, path)) stops.FileBaseLocate("Cannot find " + path + "!");
+  if (!IsPlainFile(files, path)) stops.FileBaseLocate("Cannot find " + path + "!", path);
 
   // CONFIG.RA is only read: nothing here may change it.
   DosFile file(&files, &io);
@@ -51,9 +51,9 @@ void CheckFileBase(FileSystem& files, const std::string& files_ra_path,
                       {"TXT", "Cannot find txt dir, "}};
   for (const auto& directory : kDirectories) {
     std::string path = base + directory.subdirectory;
-    if (!IsDirectory(files, path)) stops.FileBaseCheck(directory.message + path);
+    if (!IsDirectory(files, path)) stops.FileBaseCheck(directory.message + path, path);
   }
-  if (!IsPlainFile(files, files_ra)) stops.FileBaseCheck("Cannot find files.ra, " + files_ra);
+  if (!IsPlainFile(files, files_ra)) stops.FileBaseCheck("Cannot find files.ra, " + files_ra, files_ra);
 }
 
 }  // namespace felm

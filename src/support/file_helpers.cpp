@@ -29,9 +29,11 @@ bool IsDirectory(FileSystem& files, const std::string& path) {
   return HasAttributes(files, name, &attributes) && (attributes & dos::kAttrDirectory) != 0;
 }
 
+// Whole names too: a PATH directory holding the archiver may be longer than
+// a DOS path, and the cut name would be another file.
 bool IsPlainFile(FileSystem& files, const std::string& path) {
   unsigned char attributes = 0;
-  return HasAttributes(files, Cut(path, kPathCapacity), &attributes) &&
+  return HasAttributes(files, path, &attributes) &&
          (attributes & dos::kAttrDirectory) == 0;
 }
 

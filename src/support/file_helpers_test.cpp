@@ -88,7 +88,12 @@ class FileHelpersTest : public testing::Test {
     files_.entries["/srv/ra"] = {dos::kAttrDirectory, ""};
     files_.entries["/"] = {dos::kAttrDirectory, ""};
     files_.entries["C:\\LISTS\\ALLFILES.TXT"] = {0x20, std::string(6331, 'x')};
+    files_.entries[kLongDirectory] = {dos::kAttrDirectory, ""};
+    files_.entries[kLongDirectory + "\\ZIP"] = {0x20, ""};
+    // What the long name would be, cut to a DOS path.
+    files_.entries[(kLongDirectory + "\\ZIP").substr(0, 79)] = {dos::kAttrDirectory, ""};
   }
+  const std::string kLongDirectory = "C:\\" + std::string(85, 'D');
   FakeFiles files_;
   IoStatus io_;
 };
@@ -111,6 +116,8 @@ TEST_F(FileHelpersTest, ExistenceTests) {
     EXPECT_EQ(IsDirectory(files_, c.path), c.directory) << c.path;
     EXPECT_EQ(IsPlainFile(files_, c.path), c.plain_file) << c.path;
   }
+  EXPECT_TRUE(IsPlainFile(files_, kLongDirectory + "\\ZIP")) << "names are not cut";
+  EXPECT_TRUE(IsDirectory(files_, kLongDirectory));
   EXPECT_TRUE(io_.ok());
 }
 

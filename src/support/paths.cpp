@@ -29,6 +29,13 @@ std::string AddBackslash(std::string_view path) {
   return result;
 }
 
+std::string JoinPath(std::string_view directory, std::string_view name) {
+  std::string result(directory);
+  if (!result.empty() && !IsPathSeparator(result.back())) result.push_back('\\');
+  result += name;
+  return result;
+}
+
 std::string RemoveBackslash(std::string_view path) {
   std::string result = Cut(path, kPathCapacity);
   if (!result.empty() && IsPathSeparator(result.back())) result.pop_back();

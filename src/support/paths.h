@@ -11,6 +11,10 @@ namespace felm {
 bool IsPathSeparator(char c);
 // The path with "\" appended unless it ends in a separator or has 79 characters.
 std::string AddBackslash(std::string_view path);
+// `directory`, a backslash unless it ends in a separator, and `name`, both
+// whole: for PATH searches, where a directory of the host may be longer
+// than a DOS path and a cut name would be another file.
+std::string JoinPath(std::string_view directory, std::string_view name);
 // The path without one trailing separator.
 std::string RemoveBackslash(std::string_view path);
 // Up to and including the last separator or ":", at most 67 characters.

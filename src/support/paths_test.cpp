@@ -29,6 +29,19 @@ TEST(PathsTest, AddBackslashKeepsTheCapacity) {
   EXPECT_EQ(AddBackslash(std::string(90, 'a')), std::string(79, 'a'));
 }
 
+// PATH directories of the host may be longer than a DOS path.
+TEST(PathsTest, JoinPathKeepsWholeNames) {
+  const std::string long_directory = "/opt/" + std::string(90, 'd');
+  const std::string long_name = long_directory + "\\ZIP";
+  const PathCase cases[] = {
+      {"C:\\BIN", "C:\\BIN\\ZIP"},
+      {"C:\\BIN\\", "C:\\BIN\\ZIP"},
+      {"/usr/bin/", "/usr/bin/ZIP"},
+      {long_directory.c_str(), long_name.c_str()},
+  };
+  for (const auto& c : cases) EXPECT_EQ(JoinPath(c.path, "ZIP"), c.expected) << c.path;
+}
+
 TEST(PathsTest, RemoveBackslash) {
   const PathCase cases[] = {
       {"C:\\", "C:"},

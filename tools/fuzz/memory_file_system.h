@@ -38,6 +38,11 @@ class MemoryFileSystem : public FileSystem {
   int64_t DiskFreeBytes(int drive) override;
   std::string HostPath(const std::string& name) override;
   int Identify(const std::string& name, FileIdentity* identity) override;
+  // One process and no locks: the lock file is made, and the lock is
+  // always had.
+  int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override {
+    return Open(name, OpenMode::kOpenOrCreate, lock);
+  }
 
  private:
   struct Node {
