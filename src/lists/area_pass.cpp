@@ -110,8 +110,8 @@ void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists,
   // held and no switch pending (recovered above) the area files cannot
   // change under the pass, and their shared locks are saved.
   bool skip_locks = context.run_lock_held;
-  if (int workers = ListWorkerCount(context, areas.size()); workers > 0)
-    return RunPipelinedAreas(context, section, lists, areas, workers, skip_locks);
+  int workers = ListWorkerCount(context, areas.size());
+  if (workers > 0 && RunPipelinedAreas(context, section, lists, areas, workers, skip_locks)) return;
   AreaOutput out;
   out.settings = &section;
   DescriptionReader reader(&context);

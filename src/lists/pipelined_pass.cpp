@@ -5,6 +5,7 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <system_error>
 #include <thread>
 
 #include "lists/area_recording.h"
@@ -39,6 +40,9 @@ class AreaPipeline {
                const std::vector<ListedArea>& areas, int workers, bool skip_locks);
   ~AreaPipeline() { Shutdown(); }
 
+  // False when the threads could not be made: the pass is then the caller's
+  // to run on one thread.
+  bool Started();
   void Run();
   // Stops every thread: workers finish the area they are on, the writer the
   // area it writes; nothing more is written. Safe to call more than once.
@@ -117,8 +121,19 @@ AreaPipeline::AreaPipeline(ListRunContext& context, const RunSection& section, R
   // lists until the pass is over.
   consumer_context_.files = &files_;
   consumer_context_.io = &consumer_io_;
-  for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
-  writer_ = std::thread([this] { Write(); });
+  // A process limit or little address space can refuse threads; the pass
+  // then goes on with those it got, or without any.
+  try {
+    writer_ = std::thread([this] { Write(); });
+    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
+  } catch (const std::system_error&) {
+  }
+}
+
+bool AreaPipeline::Started() {
+  if (writer_.joinable() && !workers_.empty()) return true;
+  Shutdown();
+  return false;
 }
 
 void AreaPipeline::Work() {
@@ -223,7 +238,7 @@ void AreaPipeline::Shutdown() {
   room_.notify_all();
   queued_.notify_all();
   for (std::thread& worker : workers_) worker.join();
-  writer_.join();
+  if (writer_.joinable()) writer_.join();
 }
 
 // An area too large to record: written now, on this thread, straight into
@@ -269,10 +284,12 @@ int ListWorkerCount(const ListRunContext& context, size_t areas) {
   return std::min(cores, kMaxWorkers);
 }
 
-void RunPipelinedAreas(ListRunContext& context, const RunSection& section, RunLists& lists,
+bool RunPipelinedAreas(ListRunContext& context, const RunSection& section, RunLists& lists,
                        const std::vector<ListedArea>& areas, int workers, bool skip_locks) {
   AreaPipeline pipeline(context, section, lists, areas, workers, skip_locks);
+  if (!pipeline.Started()) return false;
   pipeline.Run();
+  return true;
 }
 
 }  // namespace felm

@@ -26,9 +26,10 @@ int ListWorkerCount(const ListRunContext& context, size_t areas);
 // in its turn straight into the lists, as the one-thread pass writes it.
 // `skip_locks`: open the area files without the shared locks
 // (DescriptionReader::SkipSharedLocks).
+// Returns false, having written nothing, when the system gives no threads.
 // REQUIRES: workers >= 1; lists.allfiles (and lists.newfiles) have been
 // told AreasToCome.
-void RunPipelinedAreas(ListRunContext& context, const RunSection& section, RunLists& lists,
+bool RunPipelinedAreas(ListRunContext& context, const RunSection& section, RunLists& lists,
                        const std::vector<ListedArea>& areas, int workers, bool skip_locks);
 
 }  // namespace felm
