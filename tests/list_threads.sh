@@ -34,7 +34,8 @@ run() {
 }
 run all-cores env
 run one-core taskset -c 0
-run no-threads prlimit --nproc=1
+# The leak checker of a sanitizer build needs a thread of its own at the end.
+run no-threads env ASAN_OPTIONS=detect_leaks=0 prlimit --nproc=1
 for name in one-core no-threads; do
   for list in ALLFILES NEWFILES; do
     cmp -s "$work/all-cores.$list" "$work/$name.$list" || fail "$name: the $list list differs"
