@@ -15,6 +15,10 @@ endif()
 # Installed compressed, as Debian keeps manual pages (-n: no name or time
 # stamp inside, so the same page gives the same bytes).
 set(FELM_MAN_PAGES man1/felm.1 man5/felm.cfg.5)
+if(TARGET felmlist)
+  configure_file(${CMAKE_SOURCE_DIR}/doc/felmlist.1 ${FELM_MAN_DIR}/man1/felmlist.1 @ONLY)
+  list(APPEND FELM_MAN_PAGES man1/felmlist.1)
+endif()
 set(FELM_MAN_ARCHIVES)
 foreach(page ${FELM_MAN_PAGES})
   add_custom_command(OUTPUT ${FELM_MAN_DIR}/${page}.gz

@@ -24,6 +24,11 @@ if [ "${1:-all}" != programs ]; then
   # The web copies: xmllint checks pages and feeds, a real browser shows the
   # page (with a monospaced font that holds the box characters).
   packages+=(libxml2-utils chromium fonts-dejavu-core)
+  # The web site's tests drive Chromium from Node (puppeteer-core) and check
+  # the pages with an HTML5 checker, both from npm (tests/web/package.json).
+  # A Node.js that brings its own npm conflicts with Debian's npm package.
+  packages+=(nodejs)
+  command -v npm >/dev/null || packages+=(npm)
   # The archive tests' other archivers and unzip to look inside.
   packages+=(unzip jlha-utils)
   # strace shows that a configuration check makes no call that writes.
@@ -38,14 +43,22 @@ missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-((${#missing[@]})) || exit 0
-if [ "${DRY_RUN:-0}" = 1 ]; then
-  echo "Would install: ${missing[*]}"
-  apt-get -s -q "${apt_options[@]}" install "${missing[@]}"
-  exit 0
+if ((${#missing[@]})); then
+  if [ "${DRY_RUN:-0}" = 1 ]; then
+    echo "Would install: ${missing[*]}"
+    apt-get -s -q "${apt_options[@]}" install "${missing[@]}"
+    exit 0
+  fi
+  echo "Installing: ${missing[*]}"
+  sudo_cmd=()
+  [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
+  "${sudo_cmd[@]}" apt-get update -q
+  DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${apt_options[@]}" "${missing[@]}"
 fi
-echo "Installing: ${missing[*]}"
-sudo_cmd=()
-[ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-"${sudo_cmd[@]}" apt-get update -q
-DEBIAN_FRONTEND=noninteractive "${sudo_cmd[@]}" apt-get install -y -q "${apt_options[@]}" "${missing[@]}"
+# The npm packages of the web site's tests, as the lock file names them.
+[ "${1:-all}" = programs ] || [ "${DRY_RUN:-0}" = 1 ] && exit 0
+web=$(dirname "$0")/../tests/web
+if [ ! -x "$web/node_modules/.bin/html-validate" ] ||
+   [ "$web/package-lock.json" -nt "$web/node_modules/.package-lock.json" ]; then
+  (cd "$web" && npm ci --no-audit --no-fund --loglevel=error)
+fi

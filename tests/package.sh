@@ -34,6 +34,9 @@ for file in usr/bin/felm usr/share/man/man1/felm.1.gz usr/share/man/man5/felm.cf
 done
 if [ -x "$build/felmlist" ]; then
   [ -x "$root/usr/bin/felmlist" ] || fail "package lacks /usr/bin/felmlist"
+  [ -f "$root/usr/share/man/man1/felmlist.1.gz" ] || fail "package lacks felmlist(1)"
+  [ "$("$root/usr/bin/felmlist" --version)" = "felmlist (FELM) $version" ] ||
+    fail "installed felmlist --version: $("$root/usr/bin/felmlist" --version)"
 fi
 # Nothing outside /usr: the package never owns the board's or the system's files.
 [ "$(ls "$root")" = usr ] || fail "package writes outside /usr: $(ls "$root")"

@@ -56,9 +56,12 @@ TEST_F(ParseSectionTest, SectionsEndAtExactlyThreeAsterisks) {
 
 TEST_F(ParseSectionTest, WebCopyNamesCarryOver) {
   auto sections = ParseAll(
-      "OUTPUT_ALLFILES A.TXT\r\nHTML_ALLFILES A.HTM\r\nFEED_NEWFILES N.XML\r\n***\r\n"
-      "HTML_NEWFILES N.HTM\r\n***\r\n");
-  ASSERT_EQ(sections.size(), 2u);
+      "OUTPUT_ALLFILES A.TXT\r\nHTML_ALLFILES A.HTM\r\nFEED_NEWFILES N.XML\r\n"
+      "HTML_SITE /srv/www/bbs\r\n***\r\n"
+      "HTML_NEWFILES N.HTM\r\n***\r\nHTML_SITE \r\n***\r\n");
+  ASSERT_EQ(sections.size(), 3u);
+  EXPECT_EQ(sections[1].html_site, "/srv/www/bbs");
+  EXPECT_EQ(sections[2].html_site, "");
   EXPECT_EQ(sections[0].html_newfiles, "");
   EXPECT_EQ(sections[1].html_allfiles, "A.HTM");
   EXPECT_EQ(sections[1].html_newfiles, "N.HTM");

@@ -37,6 +37,8 @@ struct RunSection {
   std::string html_allfiles;
   std::string html_newfiles;
   std::string feed_newfiles;
+  // The directory of the static web site (HTML_SITE), "" for none.
+  std::string html_site;
 
   // Reset before every section.
   bool want_new_files = false;

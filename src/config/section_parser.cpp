@@ -155,7 +155,13 @@ void LineHandler::HandleWebCopies() {
     section_.feed_newfiles = FileName();
     NoteOutput("FEED_NEWFILES");
   }
+  if (AtStart("HTML_SITE")) {
+    section_.html_site = FileName();
+    NoteOutput("HTML_SITE");
+  }
 }
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
 bool IsComment(const std::string& line) { return !line.empty() && line[0] == ';'; }
 
@@ -185,6 +191,10 @@ void ParseSection(TextFile& file, RunSection& section, Clock& clock, AreaGroupSo
   while (buffer != "***" && !file.Eof()) {
     buffer = file.ReadLine();
     ++trace->lines_read;
+    if (trace->lines_read == 1 && buffer.starts_with(kByteOrderMark)) {
+      buffer.erase(0, kByteOrderMark.size());
+      trace->byte_order_mark = true;
+    }
     // A comment at the end of the file ends the loop here without being
     // applied: a note such as "; INCLUDE_SITEINFO Yes" must not make a
     // section of its own.

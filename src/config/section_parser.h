@@ -22,6 +22,9 @@ struct UnknownLine {
 struct ParseTrace {
   int lines_read = 0;
   std::vector<UnknownLine> unknown;
+  // The file began with a UTF-8 byte-order mark (an editor's), which was
+  // skipped: it would make the first line unknown.
+  bool byte_order_mark = false;
 };
 
 // Reads one section of FELM.CFG, up to and including the line "***" or to

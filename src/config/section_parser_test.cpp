@@ -151,8 +151,10 @@ TEST_F(ConfigLineTest, WebCopyNamesAreFileNames) {
        "/srv/www/allfiles.html"},
       {"HTML_NEWFILES C:\\WWW\\NEW.HTM", &RunSection::html_newfiles, "C:\\WWW\\NEW.HTM"},
       {"FEED_NEWFILES " + std::string(100, 'F'), &RunSection::feed_newfiles, std::string(79, 'F')},
+      {"HTML_SITE /var/www/bbs ", &RunSection::html_site, "/var/www/bbs"},
       // Nothing after the space: no page from here on.
       {"HTML_ALLFILES ", &RunSection::html_allfiles, ""},
+      {"HTML_SITE ", &RunSection::html_site, ""},
   };
   for (const Case& c : cases) {
     EXPECT_TRUE(Apply(c.line)) << c.line;

@@ -65,13 +65,31 @@ TEST_F(BatchProblemsTest, UnknownLinesAreReportedWithTheirLineNumbers) {
   EXPECT_EQ(Run(), 1);
   const std::string file = t_.Path("FELM.CFG");
   EXPECT_EQ(t_.problems().lines(),
-            (std::vector<std::string>{"Unknown line 4 in " + file + ": INCLUDE_FAREA 1",
-                                      "Unknown line 7 in " + file + ": include_fareas 1",
-                                      "Unknown line 8 in " + file + ":  INCLUDE_FAREAS 2",
-                                      "Unknown line 9 in " + file + ": *** "}));
+            (std::vector<std::string>{
+                "Unknown line 4 in " + file + ": INCLUDE_FAREA 1; did you mean INCLUDE_FAREAS?",
+                "Unknown line 7 in " + file + ": include_fareas 1; did you mean INCLUDE_FAREAS?",
+                "Unknown line 8 in " + file + ":  INCLUDE_FAREAS 2; did you mean INCLUDE_FAREAS?",
+                "Unknown line 9 in " + file + ": *** ; a section ends with a line of just ***"}));
   EXPECT_TRUE(Logged("! 15 Mar 12:30:45 FELM Unknown line 4 in FELM.CFG\r\n"));
   EXPECT_TRUE(Logged("! 15 Mar 12:30:45 FELM Unknown line 9 in FELM.CFG\r\n"));
   // The lines have no effect; the section still runs with what it has.
+  EXPECT_TRUE(ListReplaced());
+}
+
+// An editor that saves FELM.CFG as UTF-8 with a byte-order mark: the mark
+// is skipped, so the first line still counts, and the sysop is told once.
+TEST_F(BatchProblemsTest, AByteOrderMarkIsSkippedWithAWarning) {
+  t_.WriteFile("FELM.CFG", "\xEF\xBB\xBF" "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " +
+                               AllfilesName() + "\r\nINCLUDE_FAREAS 1\r\n***\r\n" +
+                               GoodSection());
+  EXPECT_EQ(Run(), 1);
+  EXPECT_EQ(t_.problems().lines(),
+            std::vector<std::string>{t_.Path("FELM.CFG") +
+                                     " begins with a UTF-8 byte-order mark (EF BB BF); it was "
+                                     "skipped"});
+  // COMPRESS_FILEBASE No on the first line took effect: the file base is
+  // as it was.
+  EXPECT_FALSE(Logged("Compressing"));
   EXPECT_TRUE(ListReplaced());
 }
 

@@ -7,6 +7,7 @@
 #include "lists/boxes.h"
 #include "lists/file_entry.h"
 #include "lists/list_names.h"
+#include "lists/web_site.h"
 #include "platform/dos_errors.h"
 #include "radata/fdb.h"
 #include "radata/fdb_switch.h"
@@ -122,7 +123,23 @@ std::string Figures(const ListTotals& totals) {
          GroupDigits(NumberText(totals.bytes)) + " bytes";
 }
 
-void ReportFigures(RunState& run, const std::vector<ListedArea>& areas) {
+// The site is made of the areas with a file database; a directory the run
+// would not replace is reported as the run reports it.
+void ReportSite(RunState& run, int64_t with_files) {
+  const std::string& site = run.settings.html_site;
+  if (site.empty()) return;
+  CheckReport& report = *run.check->report;
+  report.Item("Web site", run.host.files->HostPath(site));
+  std::string areas = GroupDigits(NumberText(with_files)) + (with_files == 1 ? " area" : " areas");
+  report.Item("Site pages", "index.html, new.html, search.html with its index in s/, feed.xml, "
+                            "files.json, area-<n>.html and area-<n>.xml for " + areas);
+  std::string why = WebSite::TargetProblem(*run.host.files, site);
+  if (why.empty()) return;
+  run.stops.Warning("Cannot write " + site + ": " + why);
+  run.warnings = true;
+}
+
+int64_t ReportFigures(RunState& run, const std::vector<ListedArea>& areas) {
   CheckReport& report = *run.check->report;
   DiscardedList allfiles, newfiles;
   RunLists lists;
@@ -138,6 +155,7 @@ void ReportFigures(RunState& run, const std::vector<ListedArea>& areas) {
   report.Item("Areas", listed);
   report.Item("Entries", Figures(lists.allfiles_totals));
   if (lists.newfiles) report.Item("New entries", Figures(lists.newfiles_totals));
+  return with_files;
 }
 
 }  // namespace
@@ -145,7 +163,7 @@ void ReportFigures(RunState& run, const std::vector<ListedArea>& areas) {
 void CheckListSteps(RunState& run, const std::vector<ListedArea>& areas) {
   ReportListNames(run);
   if (IsDiskAlmostFull(DiskFreeBytes(*run.host.files))) run.stops.DiskFull();
-  ReportFigures(run, areas);
+  ReportSite(run, ReportFigures(run, areas));
   // The setting keeps the screen's "<none>" after a list run, as in a run.
   if (!run.settings.want_new_files) run.settings.output_newfiles = "<none>";
   CheckArchiveSteps(run);

@@ -89,7 +89,7 @@ TEST_F(CheckRunTest, TellsWhatARunWouldDoAndWritesNothing) {
             "Configuration:  " + t_.Path("FELM.CFG") + "\n"
             "\n"
             "Section 1\n"
-            "  ! Unknown line 8 in " + t_.Path("FELM.CFG") + ": OUTPT_NEWFILES typo\n"
+            "  ! Unknown line 8 in " + t_.Path("FELM.CFG") + ": OUTPT_NEWFILES typo; did you mean OUTPUT_NEWFILES?\n"
             "  Compaction:     2 of 2 areas change: 1 entry removed, 2 descriptions moved, "
             "6 bytes freed\n"
             "                  Area #   1 - Utilities: 1 of 3 entries removed, 2 descriptions "

@@ -2,6 +2,7 @@
 
 #include "archive/archive_steps.h"
 #include "driver/check_steps.h"
+#include "config/keyword_hint.h"
 #include "config/section_parser.h"
 #include "driver/compaction_step.h"
 #include "driver/files_ra_groups.h"
@@ -136,13 +137,28 @@ void RunOneSection(RunState& run) {
 
 // Lines that hold no keyword have no effect, but a sysop wants to know:
 // a typo there changes what the lists hold.
+// A hint names the keyword that was most likely meant.
 void ReportUnknownLines(RunState& run, const ParseTrace& trace) {
   for (const UnknownLine& line : trace.unknown) {
     std::string number = NumberText(line.number);
+    std::string hint = KeywordHint(line.text);
     run.stops.Warning("Unknown line " + number + " in " +
-                      run.host.files->HostPath(run.config_file_name) + ": " + line.text);
+                      run.host.files->HostPath(run.config_file_name) + ": " + line.text +
+                      (hint.empty() ? "" : "; " + hint));
     run.log.WriteLogLine('!', "FELM Unknown line " + number + " in " + run.config_file_name);
   }
+}
+
+// An editor's UTF-8 mark before the first line is skipped, but the sysop
+// should save the file without it: the board's other programs read it too.
+void ReportByteOrderMark(RunState& run, ParseTrace& trace) {
+  if (!trace.byte_order_mark) return;
+  trace.byte_order_mark = false;
+  std::string text = run.host.files->HostPath(run.config_file_name) +
+                     " begins with a UTF-8 byte-order mark (EF BB BF); it was skipped";
+  run.stops.Warning(text);
+  run.log.WriteLogLine('!', "FELM " + run.config_file_name +
+                                " begins with a UTF-8 byte-order mark; it was skipped");
 }
 
 // Whether FELM.CFG has no more sections. A read error must not pass for
@@ -170,6 +186,7 @@ void RunSections(RunState& run) {
     screen.HideCursor();
     ParseSection(run.config_file, run.settings, *run.host.clock, groups, &trace);
     run.stops.IoCheck(run.io, run.config_file_name);
+    ReportByteOrderMark(run, trace);
     ReportUnknownLines(run, trace);
     // Blank or comment lines after the last "***" set nothing; run as a
     // section they would rewrite the last list without any area.

@@ -13,10 +13,14 @@ void WriteEntry(AreaOutput& out, const FdbHeader& record, std::string_view used)
     WriteCommentEntry(*out.allfiles, used, out.pending, out.line);
   } else {
     int64_t fresh_before = out.fresh.files;
+    int64_t listed_before = out.listed.files;
     WriteFileEntry(out, record, used);
-    // The feed takes exactly the entries the newfiles list took.
-    if (out.feed != nullptr && out.fresh.files != fresh_before)
-      out.feed->AddEntry(out.area, out.area_name, record, used);
+    bool is_new = out.fresh.files != fresh_before;
+    // The feed takes exactly the entries the newfiles list took, the site
+    // those of the allfiles list.
+    if (out.feed != nullptr && is_new) out.feed->AddEntry(out.area, out.area_name, record, used);
+    if (out.site != nullptr && out.listed.files != listed_before)
+      out.site->AddEntry(record, used, is_new);
   }
 }
 
@@ -32,6 +36,7 @@ void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
   out.allfiles = lists.allfiles;
   out.newfiles = lists.newfiles;
   out.feed = lists.feed;
+  out.site = lists.site;
   out.StartArea(area, area_name);
   if (!reader.Open(area)) {
     context.io->Take();
@@ -40,6 +45,7 @@ void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
     return;
   }
   WriteAreaHeaderBox(*out.allfiles, area, out.area_name);
+  if (out.site != nullptr) out.site->AreaStarts(area, out.area_name);
   reader.events().ShowProgress(area, out.area_name);
 
   while (!reader.HeaderAtEnd() && !reader.TextAtEnd()) {
@@ -59,6 +65,7 @@ void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
   if (!reader.problem_file().empty())
     reader.events().Unreadable(reader.problem_file(), reader.problem_reason());
 
+  if (out.site != nullptr) out.site->AreaEnds();
   bool show_kb = out.settings->show_size_kb;
   AddTo(lists.allfiles_totals, out.listed);
   WriteAreaTotalsBox(*out.allfiles, out.listed, show_kb);

@@ -6,6 +6,7 @@
 
 #include "lists/area_output.h"
 #include "lists/description_reader.h"
+#include "lists/entry_copy.h"
 #include "lists/list_context.h"
 #include "lists/new_entry_sink.h"
 #include "radata/files_ra.h"
@@ -19,6 +20,7 @@ struct RunLists {
   ListTotals allfiles_totals;
   ListTotals newfiles_totals;
   NewEntrySink* feed = nullptr;  // takes every entry of the newfiles list
+  EntryCopy* site = nullptr;     // takes every file entry of the allfiles list
 };
 
 // Writes area `area` into the lists: its title box, its entries and its

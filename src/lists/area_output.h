@@ -7,6 +7,7 @@
 #include "config/run_section.h"
 #include "lists/boxes.h"
 #include "lists/description_lines.h"
+#include "lists/entry_copy.h"
 #include "lists/list_output.h"
 #include "lists/new_entry_sink.h"
 #include "support/text.h"
@@ -20,6 +21,7 @@ struct AreaOutput {
   ListOutput* allfiles = nullptr;
   ListOutput* newfiles = nullptr;  // null when no newfiles list is written
   NewEntrySink* feed = nullptr;     // null when no feed is written
+  EntryCopy* site = nullptr;        // null when no web site is written
   const RunSection* settings = nullptr;
   uint32_t area = 0;
   std::string area_name;

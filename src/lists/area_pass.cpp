@@ -70,7 +70,7 @@ std::vector<ListedArea> SelectListedAreas(ListRunContext& context, RunSection& s
       if (group < 0) continue;
       section.selection.Set(number, false);
     }
-    listed.push_back(ListedArea{number, static_cast<uint32_t>(group), area.name});
+    listed.push_back(ListedArea{number, static_cast<uint32_t>(group), area.name, area.group});
   }
   if (file.is_open()) file.Close();
   // A failed read of FILES.RA is not reported.
@@ -105,6 +105,7 @@ void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists,
   titles.reserve(areas.size());
   for (const ListedArea& area : areas) titles.push_back({area.number, area.name});
   lists.allfiles->AreasToCome(titles);
+  if (lists.site) lists.site->AreasToCome(areas);
   if (lists.newfiles) lists.newfiles->AreasToCome(titles);
   // Only a FELM run compacts, and only under the run lock; with the lock
   // held and no switch pending (recovered above) the area files cannot

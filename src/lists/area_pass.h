@@ -7,18 +7,10 @@
 #include "config/run_section.h"
 #include "lists/area_block.h"
 #include "lists/list_context.h"
+#include "lists/listed_area.h"
 #include "radata/files_ra.h"
 
 namespace felm {
-
-// An area the list run will list, with the group it is listed under in
-// the group-by-group form. Only the name is kept of its FILES.RA record: a
-// board of 65,535 areas would otherwise hold every path in memory.
-struct ListedArea {
-  uint32_t number = 0;
-  uint32_t group = 0;
-  std::string name;
-};
 
 // Reads FILES.RA once (stopping the program when it is missing) and returns
 // the areas to list, in list order:

@@ -56,8 +56,8 @@ void AreaRecording::Clear() {
   recorded_ = 0;
   allfiles_.Clear();
   newfiles_.Clear();
-  feed_entries_.clear();
-  feed_text_.clear();
+  side_calls_.clear();
+  side_text_.clear();
   events_.clear();
   allfiles_totals_ = ListTotals{};
   newfiles_totals_ = ListTotals{};
@@ -74,19 +74,20 @@ void AreaRecording::Start(size_t first, size_t count) {
 }
 
 bool AreaRecording::Record(ListRunContext& context, const ListedArea& area, bool newfiles,
-                           bool feed, AreaOutput& out, DescriptionReader& reader) {
+                           bool feed, bool site, AreaOutput& out, DescriptionReader& reader) {
   // Where the area starts, to cut it off when it does not fit.
   size_t recorded = recorded_;
   RecordedList::Point all = allfiles_.Now();
   RecordedList::Point fresh = newfiles_.Now();
-  size_t feed_entries = feed_entries_.size();
-  size_t feed_text = feed_text_.size();
+  size_t side_calls = side_calls_.size();
+  size_t side_text = side_text_.size();
   size_t events = events_.size();
 
   RunLists lists;
   lists.allfiles = &allfiles_;
   lists.newfiles = newfiles ? &newfiles_ : nullptr;
   lists.feed = feed ? this : nullptr;
+  lists.site = site ? this : nullptr;
   events_.push_back(Event{Kind::kAreaStarts, area.number, 0, "", ""});
   try {
     WriteAreaBlock(context, lists, area.number, area.name, out, reader);
@@ -97,8 +98,8 @@ bool AreaRecording::Record(ListRunContext& context, const ListedArea& area, bool
     recorded_ = recorded;
     allfiles_.Truncate(all);
     newfiles_.Truncate(fresh);
-    feed_entries_.resize(feed_entries);
-    feed_text_.resize(feed_text);
+    side_calls_.resize(side_calls);
+    side_text_.resize(side_text);
     events_.resize(events);
     return false;
   } catch (const AreaStopped&) {
@@ -142,11 +143,25 @@ void AreaRecording::ReplayEvents(AreaEvents& events) const {
 void AreaRecording::ReplayText(RunLists& lists) const {
   allfiles_.ReplayInto(*lists.allfiles);
   if (lists.newfiles != nullptr) newfiles_.ReplayInto(*lists.newfiles);
-  if (lists.feed == nullptr) return;
-  std::string_view text(feed_text_);
-  for (const FeedEntry& entry : feed_entries_)
-    lists.feed->AddEntry(entry.area, text.substr(entry.name, entry.name_length), entry.record,
-                         text.substr(entry.offset, entry.length));
+  std::string_view text(side_text_);
+  for (const SideCall& call : side_calls_) {
+    std::string_view name = text.substr(call.name, call.name_length);
+    std::string_view description = text.substr(call.text, call.text_length);
+    switch (call.kind) {
+      case SideCall::Kind::kFeedEntry:
+        lists.feed->AddEntry(call.area, name, call.record, description);
+        break;
+      case SideCall::Kind::kSiteAreaStarts:
+        lists.site->AreaStarts(call.area, name);
+        break;
+      case SideCall::Kind::kSiteEntry:
+        lists.site->AddEntry(call.record, description, call.is_new);
+        break;
+      case SideCall::Kind::kSiteAreaEnds:
+        lists.site->AreaEnds();
+        break;
+    }
+  }
 }
 
 void AreaRecording::AddTotals(RunLists& lists) const {
@@ -185,17 +200,45 @@ void AreaRecording::Grown(size_t added) {
   if (recorded_ > budget_) throw AreaTooLarge{};
 }
 
+size_t AreaRecording::Keep(std::string_view text) {
+  size_t at = side_text_.size();
+  side_text_.append(text);
+  Grown(text.size() + sizeof(SideCall));
+  return at;
+}
+
 void AreaRecording::AddEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
                              std::string_view description) {
-  // The area's name is kept once, with its first entry.
-  bool same_area = !feed_entries_.empty() && feed_entries_.back().area == area;
-  size_t name = same_area ? feed_entries_.back().name : feed_text_.size();
-  if (!same_area) feed_text_.append(area_name);
-  size_t offset = feed_text_.size();
-  feed_text_.append(description);
-  feed_entries_.push_back(FeedEntry{area, name, area_name.size(), record, offset,
-                                    description.size()});
-  Grown(description.size() + sizeof(FeedEntry));
+  SideCall call(SideCall::Kind::kFeedEntry);
+  call.area = area;
+  call.record = record;
+  call.name_length = area_name.size();
+  call.text_length = description.size();
+  // The area's name is kept once per area.
+  bool same_area = !side_calls_.empty() && side_calls_.back().area == area &&
+                   side_calls_.back().name_length == area_name.size();
+  call.name = same_area ? side_calls_.back().name : Keep(area_name);
+  call.text = Keep(description);
+  side_calls_.push_back(call);
 }
+
+void AreaRecording::AreaStarts(uint32_t area, std::string_view area_name) {
+  SideCall call(SideCall::Kind::kSiteAreaStarts);
+  call.area = area;
+  call.name_length = area_name.size();
+  call.name = Keep(area_name);
+  side_calls_.push_back(call);
+}
+
+void AreaRecording::AddEntry(const FdbHeader& record, std::string_view used, bool is_new) {
+  SideCall call(SideCall::Kind::kSiteEntry);
+  call.record = record;
+  call.is_new = is_new;
+  call.text_length = used.size();
+  call.text = Keep(used);
+  side_calls_.push_back(call);
+}
+
+void AreaRecording::AreaEnds() { side_calls_.push_back(SideCall(SideCall::Kind::kSiteAreaEnds)); }
 
 }  // namespace felm

@@ -11,6 +11,7 @@
 #include "lists/area_events.h"
 #include "lists/area_pass.h"
 #include "lists/boxes.h"
+#include "lists/entry_copy.h"
 #include "lists/list_output.h"
 #include "lists/new_entry_sink.h"
 #include "radata/fdb.h"
@@ -65,11 +66,12 @@ class RecordedList : public ListOutput {
 };
 
 // Everything a run of consecutive area blocks gives the run, recorded by a
-// worker: both lists' text, the entries the feed takes, the progress lines,
+// worker: both lists' text, what the feed and the web site take, the
+// progress lines,
 // the problems and a stop, and the areas' totals. The consumer replays the
 // events in the areas' turn and the writer replays the text. Small areas
 // go in runs of many, so that handing them over costs little per area.
-class AreaRecording : public AreaEvents, public NewEntrySink {
+class AreaRecording : public AreaEvents, public NewEntrySink, public EntryCopy {
  public:
   // The recorded text stays within `budget` bytes: an area that would
   // outgrow it is left out, with the rest of the run (unrecorded_areas).
@@ -83,11 +85,12 @@ class AreaRecording : public AreaEvents, public NewEntrySink {
   // REQUIRES: out.settings set, `reader` reports to this recording, and
   // `context` is the worker's own.
   bool Record(ListRunContext& context, const ListedArea& area, bool newfiles, bool feed,
-              AreaOutput& out, DescriptionReader& reader);
+              bool site, AreaOutput& out, DescriptionReader& reader);
   // Acts on the recorded events through `events`, and checks for a stop
   // signal before each area; a recorded stop does not return.
   void ReplayEvents(AreaEvents& events) const;
-  // Writes the recorded text into the run's lists and feed.
+  // Writes the recorded text into the run's lists, and gives the feed and
+  // the site their calls.
   void ReplayText(RunLists& lists) const;
   // Adds the recorded areas' totals to the run's.
   void AddTotals(RunLists& lists) const;
@@ -110,9 +113,15 @@ class AreaRecording : public AreaEvents, public NewEntrySink {
   [[noreturn]] void StopLocked(int code, const std::string& path) override;
   [[noreturn]] void StopUnpacked(const std::string& text_path) override;
   [[noreturn]] void StopDiskFull() override;
-  // NewEntrySink: recorded.
+  // NewEntrySink (the feed): recorded.
   void AddEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
                 std::string_view description) override;
+  // EntryCopy (the site): recorded. The areas to come are told the site
+  // itself before the pass.
+  void AreasToCome(const std::vector<ListedArea>& /*areas*/) override {}
+  void AreaStarts(uint32_t area, std::string_view area_name) override;
+  void AddEntry(const FdbHeader& record, std::string_view used, bool is_new) override;
+  void AreaEnds() override;
 
  private:
   enum class Kind { kAreaStarts, kProgress, kUnreadable, kLocked, kUnpacked, kDiskFull };
@@ -123,14 +132,22 @@ class AreaRecording : public AreaEvents, public NewEntrySink {
     std::string text;    // the area name, or the file
     std::string reason;  // of kUnreadable
   };
-  struct FeedEntry {
-    uint32_t area;
-    size_t name;  // of the area name in feed_text_
-    size_t name_length;
-    FdbHeader record;
-    size_t offset;  // of the description in feed_text_
-    size_t length;
+  // A call of the feed or the site, in the order they came; texts are kept
+  // in side_text_.
+  struct SideCall {
+    enum class Kind { kFeedEntry, kSiteAreaStarts, kSiteEntry, kSiteAreaEnds };
+    SideCall() = default;
+    explicit SideCall(Kind of) : kind(of) {}
+    Kind kind = Kind::kFeedEntry;
+    uint32_t area = 0;
+    size_t name = 0;  // the area name
+    size_t name_length = 0;
+    FdbHeader record{};
+    size_t text = 0;  // the description
+    size_t text_length = 0;
+    bool is_new = false;
   };
+  size_t Keep(std::string_view text);
   void Grown(size_t added);
   [[noreturn]] void Stop(Event event);
 
@@ -138,8 +155,8 @@ class AreaRecording : public AreaEvents, public NewEntrySink {
   size_t recorded_ = 0;
   RecordedList allfiles_;
   RecordedList newfiles_;
-  std::vector<FeedEntry> feed_entries_;
-  std::string feed_text_;
+  std::vector<SideCall> side_calls_;
+  std::string side_text_;
   std::vector<Event> events_;
   ListTotals allfiles_totals_;
   ListTotals newfiles_totals_;

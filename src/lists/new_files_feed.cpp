@@ -60,27 +60,36 @@ NewFilesFeed::NewFilesFeed(FileSystem* files, IoStatus* io, std::string target,
                            std::string_view tag)
     : file_(files, io, std::move(target), tag) {}
 
-void NewFilesFeed::Create(const FeedHeading& heading) {
+std::string AtomFeedText::Head(const FeedHeading& heading) {
   heading_ = heading;
-  id_ = StableUrnUuid("feed\n" + heading.board_name + "\n" + heading.feed_name);
+  std::string id = StableUrnUuid("feed\n" + heading.board_name + "\n" + heading.feed_name);
   std::string board = WebText(heading.board_name);
   std::string author = WebText(heading.sysop_name);
   if (author.empty()) author = board.empty() ? "Sysop" : board;
   std::string head = "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
                      "<feed xmlns=\"http://www.w3.org/2005/Atom\">\n";
-  head += Element("id", id_);
+  head += Element("id", id);
   head += Element("title", board.empty() ? "New files" : board + ": new files");
   head += Element("updated", Rfc3339Text(heading.updated, heading.utc_offset_minutes));
   head += "<author>\n" + Element("name", author) + "</author>\n";
   head += "<generator version=\"" + std::string(kFelmVersionText) + "\">Tessarine</generator>\n";
   if (!heading.page_link.empty())
     head += "<link rel=\"alternate\" type=\"text/html\" href=\"" + heading.page_link + "\"/>\n";
+  return head;
+}
+
+void NewFilesFeed::Create(const FeedHeading& heading) {
   file_.Create();
-  file_.WriteBytes(head);
+  file_.WriteBytes(text_.Head(heading));
 }
 
 void NewFilesFeed::AddEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
                             std::string_view description) {
+  file_.WriteBytes(text_.Entry(area, area_name, record, description));
+}
+
+const std::string& AtomFeedText::Entry(uint32_t area, std::string_view area_name,
+                                       const FdbHeader& record, std::string_view description) {
   std::string number = NumberText(area);
   std::string name = WebText(record.file_name());
   std::string area_text = WebText(area_name);
@@ -100,10 +109,10 @@ void NewFilesFeed::AddEntry(uint32_t area, std::string_view area_name, const Fdb
             "\nSize: " + WebText(FeedSizeText(record, heading_.missing_text)) +
             "\nDate: " + WebText(date_text) + "\n\n" + FeedDescription(description) +
             "</content>\n</entry>\n";
-  file_.WriteBytes(entry_);
+  return entry_;
 }
 
-int NewFilesFeed::UtcOffset(DosDateTime date, const LocalDateTime& local) {
+int AtomFeedText::UtcOffset(DosDateTime date, const LocalDateTime& local) {
   if (heading_.clock == nullptr) return 0;
   // Minutes and seconds (the low 11 bits) do not change the offset.
   int32_t hour = date >> 11;
@@ -115,7 +124,7 @@ int NewFilesFeed::UtcOffset(DosDateTime date, const LocalDateTime& local) {
 }
 
 int NewFilesFeed::Publish() {
-  file_.WriteBytes("</feed>\n");
+  file_.WriteBytes(AtomFeedText::Tail());
   return file_.Publish();
 }
 

@@ -27,11 +27,32 @@ struct FeedHeading {
   std::string missing_text;  // MISSING_TEXT
 };
 
-// The new files as an Atom feed (RFC 4287): one entry per file of the
-// newfiles list, with its area, name, size, date and description. Every
-// text of the board goes through WebText, so any byte a caller uploads
-// leaves the feed well-formed XML. Written beside its name and published
-// like a list (ListFile).
+// The text of an Atom feed (RFC 4287) of new files: one entry per file,
+// with its area, name, size, date and description. Every text of the board
+// goes through WebText, so any byte a caller uploads leaves the feed
+// well-formed XML. Used for the newfiles feed and the web site's feeds.
+class AtomFeedText {
+ public:
+  // The feed's own elements; the UTC offsets looked up so far are kept.
+  std::string Head(const FeedHeading& heading);
+  // One new file; `description` is the entry's used description bytes.
+  // The text stays valid until the next call.
+  const std::string& Entry(uint32_t area, std::string_view area_name, const FdbHeader& record,
+                           std::string_view description);
+  static std::string_view Tail() { return "</feed>\n"; }
+
+ private:
+  FeedHeading heading_;
+  std::string entry_;  // working text, kept from entry to entry
+  // UTC offsets by the hour of the file date: the host's time zone lookup
+  // is slow, and new files share few hours.
+  std::unordered_map<int32_t, int> offsets_;
+
+  int UtcOffset(DosDateTime date, const LocalDateTime& local);
+};
+
+// The new files as an Atom feed (AtomFeedText), written beside its name and
+// published like a list (ListFile).
 class NewFilesFeed : public NewEntrySink {
  public:
   NewFilesFeed(FileSystem* files, IoStatus* io, std::string target, std::string_view tag);
@@ -49,14 +70,7 @@ class NewFilesFeed : public NewEntrySink {
 
  private:
   ListFile file_;
-  FeedHeading heading_;
-  std::string id_;
-  std::string entry_;  // working text, kept from entry to entry
-  // UTC offsets by the hour of the file date: the host's time zone lookup
-  // is slow, and new files share few hours.
-  std::unordered_map<int32_t, int> offsets_;
-
-  int UtcOffset(DosDateTime date, const LocalDateTime& local);
+  AtomFeedText text_;
 };
 
 // The description of a feed entry: 0x1A bytes dropped as the lists drop

@@ -10,7 +10,6 @@
 
 #include "lists/area_recording.h"
 #include "lists/description_reader.h"
-#include "platform/serialized_file_system.h"
 #include "platform/stop_signals.h"
 #include "platform/usable_cores.h"
 
@@ -78,7 +77,6 @@ class AreaPipeline {
   const std::vector<ListedArea>& areas_;
   bool skip_locks_;
   size_t max_in_flight_;
-  SerializedFileSystem files_;
   ListRunContext consumer_context_;
   IoStatus consumer_io_;
   ConsumerEvents consumer_events_;
@@ -111,15 +109,12 @@ AreaPipeline::AreaPipeline(ListRunContext& context, const RunSection& section, R
       skip_locks_(skip_locks),
       max_in_flight_(
           static_cast<size_t>(workers * kRecordingsInFlightPerWorker + kExtraRecordingsInFlight)),
-      files_(context.files),
       consumer_context_(context),
       consumer_events_(&consumer_context_, this),
       end_(areas.size()),
       done_(areas.size()) {
-  // Everything the consumer opens while the workers run goes through the
-  // shared file system; the run's pending code belongs to the writer's
-  // lists until the pass is over.
-  consumer_context_.files = &files_;
+  // The run's pending code belongs to the writer's lists until the pass is
+  // over.
   consumer_context_.io = &consumer_io_;
   // A process limit or little address space can refuse threads; the pass
   // then goes on with those it got, or without any.
@@ -137,12 +132,11 @@ bool AreaPipeline::Started() {
 }
 
 void AreaPipeline::Work() {
-  // The worker's own context: its own pending code, the shared file
-  // system, and no screen, log or stops, which only the consumer may use.
+  // The worker's own context: its own pending code, and no screen, log or
+  // stops, which only the consumer may use.
   ListRunContext context = context_;
   IoStatus io;
   context.io = &io;
-  context.files = &files_;
   context.screen = nullptr;
   context.log = nullptr;
   context.stops = nullptr;
@@ -152,6 +146,7 @@ void AreaPipeline::Work() {
   if (skip_locks_) reader.SkipSharedLocks();
   bool newfiles = lists_.newfiles != nullptr;
   bool feed = lists_.feed != nullptr;
+  bool site = lists_.site != nullptr;
   for (;;) {
     std::unique_ptr<AreaRecording> recording;
     size_t first;
@@ -176,7 +171,7 @@ void AreaPipeline::Work() {
     recording->Start(first, count);
     reader.SetEvents(recording.get());
     for (size_t i = first; i < first + count; ++i) {
-      if (!recording->Record(context, areas_[i], newfiles, feed, out, reader)) break;
+      if (!recording->Record(context, areas_[i], newfiles, feed, site, out, reader)) break;
     }
     std::lock_guard<std::mutex> hold(mutex_);
     if (recording->recorded_areas() > 0) {

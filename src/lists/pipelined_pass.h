@@ -27,7 +27,8 @@ int ListWorkerCount(const ListRunContext& context, size_t areas);
 // `skip_locks`: open the area files without the shared locks
 // (DescriptionReader::SkipSharedLocks).
 // Returns false, having written nothing, when the system gives no threads.
-// REQUIRES: workers >= 1; lists.allfiles (and lists.newfiles) have been
+// REQUIRES: workers >= 1; context.files may be used from several threads
+// (SerializedFileSystem); lists.allfiles (and lists.newfiles) have been
 // told AreasToCome.
 bool RunPipelinedAreas(ListRunContext& context, const RunSection& section, RunLists& lists,
                        const std::vector<ListedArea>& areas, int workers, bool skip_locks);

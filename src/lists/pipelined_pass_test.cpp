@@ -37,6 +37,7 @@ class PipelinedPassTest : public ListRunFixture {
     section_.html_allfiles = "ALLFILES.HTM";
     section_.html_newfiles = "NEWFILES.HTM";
     section_.feed_newfiles = "NEWFILES.XML";
+    section_.html_site = "SITE";
   }
 
   // Areas of every kind a board holds: empty slots, areas without a file
@@ -125,6 +126,7 @@ TEST_F(PipelinedPassTest, WholeBoardGivesTheSameListsCopiesAndScreen) {
   EXPECT_EQ(one.exit_code, -1);
   EXPECT_NE(one.files["ALLFILES.TXT"], "last night's list");
   EXPECT_NE(one.files["NEWFILES.XML"].find("F3_2.ZIP"), std::string::npos);
+  EXPECT_NE(one.files["SITE/area-3.html"].find("F3_2.ZIP"), std::string::npos);
   // The missing description file is reported and the pass goes on.
   EXPECT_NE(one.log.find("FELM Cannot read FDB\\TXT\\FDB4.TXT"), std::string::npos) << one.log;
   EXPECT_NE(one.rows.find("Reading area #  39 - Area 39"), std::string::npos) << one.rows;

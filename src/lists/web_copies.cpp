@@ -13,6 +13,7 @@ namespace {
 constexpr std::string_view kAllfilesPageTag = ".HA";
 constexpr std::string_view kNewfilesPageTag = ".HN";
 constexpr std::string_view kFeedTag = ".F";
+constexpr std::string_view kSiteTag = "";
 
 // "dir/name" splits at its last "/": host paths, whatever the DOS name was.
 std::string_view HostDirectory(std::string_view path) {
@@ -88,7 +89,55 @@ FeedHeading WebCopies::MakeFeedHeading() {
   return heading;
 }
 
+void WebCopies::StartSite(bool newfiles_list) {
+  const std::string& target = section_.html_site;
+  std::string why = WebSite::TargetProblem(*context_.files, target);
+  if (!why.empty()) {
+    ReportListRefused(context_, target, why);
+    refused_ = true;
+    return;
+  }
+  SiteHeading heading;
+  heading.board_name = context_.config->system_name();
+  heading.sysop_name = context_.config->sysop_name();
+  heading.created = context_.clock->Now();
+  heading.utc_offset_minutes = context_.clock->UtcOffsetMinutes(heading.created);
+  heading.clock = context_.clock;
+  heading.date_format = section_.date_format;
+  heading.missing_text = section_.missing_text;
+  heading.counters = section_.include_download_counters;
+  heading.by_groups = section_.sort_by_groups;
+  heading.newfiles_list = newfiles_list;
+  heading.new_files_cutoff = section_.new_files_cutoff;
+  site_.emplace(context_.files, target, context_.run_tag + std::string(kSiteTag));
+  if (int code = site_->Create(heading)) {
+    ReportListNotWritten(context_, target, code, "site");
+    site_.reset();
+    refused_ = true;
+  }
+}
+
+bool WebCopies::PublishSite() {
+  std::string refused;
+  int code = site_->Publish(&refused);
+  if (!refused.empty()) {
+    ReportListRefused(context_, site_->target(), refused);
+    return false;
+  }
+  if (code != 0) {
+    ReportListNotWritten(context_, site_->target(), code, "site");
+    return false;
+  }
+  // The new site is in place; only the old one's files are left over.
+  if (!site_->leftover().empty()) {
+    context_.stops->Warning("The previous web site stays in " + site_->leftover() +
+                            ": it could not be removed");
+  }
+  return true;
+}
+
 void WebCopies::Start(ListFile& allfiles, ListFile* newfiles) {
+  if (!section_.html_site.empty()) StartSite(newfiles != nullptr);
   if (!section_.html_allfiles.empty() && NameIsFree(section_.html_allfiles)) {
     allfiles_page_.emplace(context_.files, context_.io, section_.html_allfiles,
                            context_.run_tag + std::string(kAllfilesPageTag));
@@ -113,6 +162,7 @@ bool WebCopies::Publish() {
   bool all = !refused_;
   if (allfiles_page_ && PublishPage(context_, *allfiles_page_) != 0) all = false;
   if (newfiles_page_ && PublishPage(context_, *newfiles_page_) != 0) all = false;
+  if (site_ && !PublishSite()) all = false;
   if (feed_) {
     int code = feed_->Publish();
     if (code != 0) {
@@ -127,6 +177,7 @@ void WebCopies::Discard() {
   if (allfiles_page_) allfiles_page_->Discard();
   if (newfiles_page_) newfiles_page_->Discard();
   if (feed_) feed_->Discard();
+  if (site_) site_->Discard();
 }
 
 }  // namespace felm

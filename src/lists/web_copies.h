@@ -8,13 +8,15 @@
 #include "lists/list_context.h"
 #include "lists/list_file.h"
 #include "lists/new_files_feed.h"
+#include "lists/web_site.h"
 
 namespace felm {
 
 // The web copies of one list run, as the section names them: the allfiles
 // page (HTML_ALLFILES), and in a section that writes a newfiles list the
 // newfiles page (HTML_NEWFILES) and the feed (FEED_NEWFILES). They are
-// written in the list run's one pass and published after the lists.
+// written in the list run's one pass and published after the lists. The
+// web site (HTML_SITE) is one of them.
 class WebCopies {
  public:
   WebCopies(ListRunContext& context, const RunSection& section);
@@ -27,6 +29,8 @@ class WebCopies {
   void Start(ListFile& allfiles, ListFile* newfiles);
   // The feed, or null when none is written.
   NewFilesFeed* feed() { return feed_ ? &*feed_ : nullptr; }
+  // The web site, or null when none is written.
+  WebSite* site() { return site_ ? &*site_ : nullptr; }
 
   // Publishes every copy; a copy that could not be written is reported and
   // the previous one stays. Returns whether all copies were written.
@@ -38,12 +42,15 @@ class WebCopies {
   bool NameIsFree(const std::string& name);
   PageHeading Heading(std::string_view list_title);
   FeedHeading MakeFeedHeading();
+  void StartSite(bool newfiles_list);
+  bool PublishSite();
 
   ListRunContext& context_;
   const RunSection& section_;
   std::optional<HtmlListPage> allfiles_page_;
   std::optional<HtmlListPage> newfiles_page_;
   std::optional<NewFilesFeed> feed_;
+  std::optional<WebSite> site_;
   bool refused_ = false;
 };
 

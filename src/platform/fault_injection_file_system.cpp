@@ -181,6 +181,21 @@ int FaultInjectionFileSystem::Replace(const std::string& from, const std::string
   return target_->Replace(from, to);
 }
 
+int FaultInjectionFileSystem::MakeDirectory(const std::string& name) {
+  if (int code = Count(FsOperation::kMakeDirectory, name)) return code;
+  return target_->MakeDirectory(name);
+}
+
+int FaultInjectionFileSystem::ExchangeDirectory(const std::string& from, const std::string& to) {
+  if (int code = Count(FsOperation::kExchangeDirectory, from, to)) return code;
+  return target_->ExchangeDirectory(from, to);
+}
+
+int FaultInjectionFileSystem::RemoveTree(const std::string& name) {
+  if (int code = Count(FsOperation::kRemoveTree, name)) return code;
+  return target_->RemoveTree(name);
+}
+
 int64_t FaultInjectionFileSystem::DiskFreeBytes(int drive) {
   if (free_bytes_) return *free_bytes_;
   return target_->DiskFreeBytes(drive);

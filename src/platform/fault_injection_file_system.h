@@ -29,6 +29,9 @@ enum class FsOperation {
   kSyncDirectory,
   kSyncFileSystem,
   kListDirectory,
+  kMakeDirectory,
+  kExchangeDirectory,
+  kRemoveTree,
   kCount  // not an operation: the number of them
 };
 
@@ -85,6 +88,9 @@ class FaultInjectionFileSystem : public FileSystem {
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Replace(const std::string& from, const std::string& to) override;
+  int MakeDirectory(const std::string& name) override;
+  int ExchangeDirectory(const std::string& from, const std::string& to) override;
+  int RemoveTree(const std::string& name) override;
   int64_t DiskFreeBytes(int drive) override;
   std::string HostPath(const std::string& name) override { return target_->HostPath(name); }
   std::string UnmappedDrive(const std::string& name) override {

@@ -142,6 +142,20 @@ class FileSystem {
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   // Renames `from` over `to`, replacing it in one step (publishing a list).
   virtual int Replace(const std::string& from, const std::string& to) = 0;
+  // Directories of a whole published tree (the web site). Each answers 1
+  // (invalid function) on a file system that cannot do it.
+  // Makes the directory `name`, readable by all and writable by the owner
+  // only; fails with kAccessDenied when the name exists.
+  virtual int MakeDirectory(const std::string& /*name*/) { return 1; }
+  // Swaps the directories (or a directory and a missing name: then a plain
+  // rename of `from` to `to`) in one step, so that a reader of `to` sees
+  // either the old tree or the new one, never a mixture.
+  virtual int ExchangeDirectory(const std::string& /*from*/, const std::string& /*to*/) {
+    return 1;
+  }
+  // Removes the directory `name` and everything below it. Symbolic links
+  // are removed, never followed.
+  virtual int RemoveTree(const std::string& /*name*/) { return 1; }
   // Free bytes of a drive (0 the current drive, 1 A:, 2 B:, ...); -1 for an
   // invalid drive.
   virtual int64_t DiskFreeBytes(int drive) = 0;

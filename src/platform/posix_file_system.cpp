@@ -12,6 +12,7 @@
 
 #include "platform/dos_errors.h"
 #include "platform/posix_file_handle.h"
+#include "platform/remove_tree.h"
 #include "platform/replace_file.h"
 #include "platform/stderr_line.h"
 
@@ -386,6 +387,46 @@ int PosixFileSystem::Replace(const std::string& from, const std::string& to) {
   resolver_.Forget(from_path);
   resolver_.Forget(to_path);
   return DosErrorFromErrno(RenameErrno(ReplaceKeepingPlace(from_path, to_path), from_path));
+}
+
+int PosixFileSystem::MakeDirectory(const std::string& name) {
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  resolver_.Forget(path);
+  if (mkdir(path.c_str(), 0755) != 0) {
+    if (errno == EEXIST) return dos::kAccessDenied;
+    return DosErrorFromErrno(PathErrno(errno, path));
+  }
+  return dos::kOk;
+}
+
+int PosixFileSystem::ExchangeDirectory(const std::string& from, const std::string& to) {
+  std::string from_path, to_path;
+  int code = resolver_.Resolve(from, &from_path);
+  if (code == dos::kOk) code = resolver_.Resolve(to, &to_path);
+  if (code != dos::kOk) return code;
+  resolver_.Forget(from_path);
+  resolver_.Forget(to_path);
+  struct stat st;
+  if (lstat(to_path.c_str(), &st) != 0) {
+    if (errno != ENOENT) return DosErrorFromErrno(PathErrno(errno, to_path));
+    int err = RenameNoReplace(from_path, to_path);
+    if (err == EEXIST || err == ENOTEMPTY) return dos::kAccessDenied;
+    return DosErrorFromErrno(RenameErrno(err, from_path));
+  }
+  if (!S_ISDIR(st.st_mode)) return dos::kAccessDenied;
+  if (renameat2(AT_FDCWD, from_path.c_str(), AT_FDCWD, to_path.c_str(), RENAME_EXCHANGE) != 0)
+    return DosErrorFromErrno(RenameErrno(errno, from_path));
+  return dos::kOk;
+}
+
+int PosixFileSystem::RemoveTree(const std::string& name) {
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  resolver_.Forget(path);
+  return DosErrorFromErrno(PathErrno(RemoveHostTree(path), path));
 }
 
 int PosixFileSystem::TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) {

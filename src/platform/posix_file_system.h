@@ -68,6 +68,11 @@ class PosixFileSystem : public FileSystem {
   // new file takes the permission bits, group and (where the process may
   // set it) owner of the file it replaces.
   int Replace(const std::string& from, const std::string& to) override;
+  int MakeDirectory(const std::string& name) override;
+  // renameat2(RENAME_EXCHANGE) when `to` exists, else a rename that never
+  // replaces.
+  int ExchangeDirectory(const std::string& from, const std::string& to) override;
+  int RemoveTree(const std::string& name) override;
   // statvfs of the drive's root (f_bavail * f_frsize); drive 0 measures the
   // current directory's file system.
   int64_t DiskFreeBytes(int drive) override;

@@ -34,7 +34,15 @@ class ReadOnlyFileSystem : public FileSystem {
   int GetAttributes(const std::string& name, unsigned char* attributes) override {
     return target_->GetAttributes(name, attributes);
   }
+  int ListDirectory(const std::string& name, std::vector<std::string>* entries) override {
+    return target_->ListDirectory(name, entries);
+  }
   int Delete(const std::string& name) override;
+  int MakeDirectory(const std::string& name) override { return Refuse("make directory", name); }
+  int ExchangeDirectory(const std::string& from, const std::string& to) override {
+    return Refuse("switch directory", from + " " + to);
+  }
+  int RemoveTree(const std::string& name) override { return Refuse("remove tree", name); }
   int Rename(const std::string& from, const std::string& to) override;
   int Replace(const std::string& from, const std::string& to) override;
   int64_t DiskFreeBytes(int drive) override { return target_->DiskFreeBytes(drive); }

@@ -81,4 +81,29 @@ bool SerializedFileSystem::RunLockHeld(const std::string& name) {
   return target_->RunLockHeld(name);
 }
 
+int SerializedFileSystem::Stamp(const std::string& name, FileStamp* stamp) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return target_->Stamp(name, stamp);
+}
+
+int SerializedFileSystem::MakeDirectory(const std::string& name) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return target_->MakeDirectory(name);
+}
+
+int SerializedFileSystem::ExchangeDirectory(const std::string& from, const std::string& to) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return target_->ExchangeDirectory(from, to);
+}
+
+int SerializedFileSystem::RemoveTree(const std::string& name) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return target_->RemoveTree(name);
+}
+
+std::string SerializedFileSystem::UnmappedDrive(const std::string& name) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return target_->UnmappedDrive(name);
+}
+
 }  // namespace felm

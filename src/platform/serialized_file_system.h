@@ -26,12 +26,17 @@ class SerializedFileSystem : public FileSystem {
   int SyncFileSystem(const std::string& name) override;
   int ListDirectory(const std::string& name, std::vector<std::string>* entries) override;
   int64_t FreeBytesAt(const std::string& name) override;
+  int Stamp(const std::string& name, FileStamp* stamp) override;
   int GetAttributes(const std::string& name, unsigned char* attributes) override;
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Replace(const std::string& from, const std::string& to) override;
+  int MakeDirectory(const std::string& name) override;
+  int ExchangeDirectory(const std::string& from, const std::string& to) override;
+  int RemoveTree(const std::string& name) override;
   int64_t DiskFreeBytes(int drive) override;
   std::string HostPath(const std::string& name) override;
+  std::string UnmappedDrive(const std::string& name) override;
   int Identify(const std::string& name, FileIdentity* identity) override;
   int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override;
   bool RunLockHeld(const std::string& name) override;

@@ -117,7 +117,11 @@ expect_row 36 1 "                                 Quorvel v1.01"
 expect_row 36 2 "Line one of a list"
 expect_row 39 24 "Entry 100000"
 expect_row 39 25 "  File : LONG.EXE                Press F1 for Help                 Line : 100001"
-expect_row 40 2 "Entry 99954"
-expect_row 41 2 "Entry 99953"
+# PgUp shows the page right above the last one: line 99977 is not skipped.
+expect_row 40 2 "Entry 99955"
+expect_row 40 24 "Entry 99977"
+expect_row 41 2 "Entry 99954"
 expect_row 42 2 "Entry 1"
+# The five-digit number after the six-digit one leaves nothing in column 80.
+expect_row 42 25 "  File : LONG.EXE                Press F1 for Help                 Line :    25"
 echo "DOS viewer pager: ok ($compared screens equal to the host build's)"

@@ -4,8 +4,8 @@
 // the index's size, a script of moves and a search string, then the file.
 // Invariants: a file the layout cannot describe fails with the viewer's
 // own error, never a crash; the layout's list start lies inside the file;
-// every line read is the line the file holds there (as split at its line
-// ends), starts and ends inside the file; a line found again through the
+// every line read is the line the file holds there (as split at its CR LF
+// pairs), starts and ends inside the file; a line found again through the
 // index is the same; a search finds the first matching line after the
 // one it starts from, and every loop ends.
 #include <fuzzer/FuzzedDataProvider.h>
@@ -93,22 +93,30 @@ void vh_index_free(void) { line_index.clear(); }
 
 namespace {
 
-// The list's lines as the reader must give them: split at LF, a CR right
-// before the LF dropped, zero bytes shown as blanks, cut or padded to 80.
+// The list's lines as the reader must give them: split at CR LF pairs
+// only (a lone CR or LF stays in its line), or, in a plain file whose first
+// LF within its first 4 KB has no CR before it, at every LF; zero bytes
+// shown as blanks, cut or padded to 80.
 struct Line {
   long start;
   long end;  // where the next line starts
   std::string text;
 };
 
-std::vector<Line> SplitLines(long list_start) {
+bool LfLines(bool plain) {
+  if (!plain) return false;
+  size_t lf = image.substr(0, 4096).find('\n');
+  return lf != std::string::npos && (lf == 0 || image[lf - 1] != '\r');
+}
+
+std::vector<Line> SplitLines(long list_start, bool plain) {
+  const std::string end = LfLines(plain) ? "\n" : "\r\n";
   std::vector<Line> lines;
   size_t at = static_cast<size_t>(list_start);
   while (at < image.size()) {
-    size_t lf = image.find('\n', at);
-    size_t next = lf == std::string::npos ? image.size() : lf + 1;
-    std::string text = image.substr(at, (lf == std::string::npos ? image.size() : lf) - at);
-    if (lf != std::string::npos && !text.empty() && text.back() == '\r') text.pop_back();
+    size_t found = image.find(end, at);
+    size_t next = found == std::string::npos ? image.size() : found + end.size();
+    std::string text = image.substr(at, (found == std::string::npos ? image.size() : found) - at);
     std::replace(text.begin(), text.end(), '\0', ' ');
     text.resize(VW_LINE_MAX, ' ');
     lines.push_back({static_cast<long>(at), static_cast<long>(next), text});
@@ -245,7 +253,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Require(vw.list_start == list_start, "the list starts at " + std::to_string(vw.list_start));
   for (const char* site : {vw.bbs_name, vw.sysop_name, vw.phone, vw.ads[0], vw.ads[1], vw.ads[2]})
     Require(std::strlen(site) <= VW_AD_MAX, "a site string overran");
-  std::vector<Line> lines = SplitLines(list_start);
+  std::vector<Line> lines = SplitLines(list_start, plain);
   vr_index_start(vw.list_start);
   FuzzedDataProvider walk(moves.data(), moves.size());
   Walk(walk, lines, pattern);

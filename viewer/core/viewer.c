@@ -61,32 +61,47 @@ static int list_is_empty(void) {
   return vr_getc() < 0;
 }
 
-static void page_the_list(void) {
-  introduction();
-  vh_read_key();
-  if (!list_is_empty()) {
-    pager_active = 1;
-    vh_pager_begin();
-    vh_cursor(0);
-    vp_run();
-    vh_cursor(1);
-    pager_active = 0;
-    vh_pager_end();
-  }
+/* Leaves the pager's screen with the cursor below the list rows. */
+static void end_pager(void) {
+  vh_cursor(1);
+  pager_active = 0;
+  vh_pager_end();
   vh_goto(1, vw.rows - 1);
   vh_console_line("");
   vh_console_line("");
 }
 
+/* A plain text list is paged without the introduction: it is no program
+ * that a caller could run with /x. */
+static void page_the_list(int plain_text) {
+  if (!plain_text) {
+    introduction();
+    vh_read_key();
+  }
+  if (list_is_empty()) {
+    vh_goto(1, vw.rows - 1);
+    vh_console_line("");
+    vh_console_line("");
+    return;
+  }
+  pager_active = 1;
+  vh_pager_begin();
+  vh_cursor(0);
+  vp_run();
+  end_pager();
+}
+
+static int hex_digit(int value) { return "0123456789ABCDEF"[value & 15]; }
+
 static int report_failure(void) {
   char line[64];
-  if (pager_active) {
-    vh_cursor(1);
-    vh_pager_end();
-  }
+  if (pager_active) end_pager();
   vh_index_free();
   if (vw.file_open) vh_close(vw.file.handle);
-  sprintf(line, "Runtime error %d at 0000:%04X.", failure_code, failure_site);
+  /* The DOS compiler's %X writes lower-case digits; both builds give
+   * upper case. */
+  sprintf(line, "Runtime error %d at 0000:%c%c%c%c.", failure_code, hex_digit(failure_site >> 12),
+          hex_digit(failure_site >> 8), hex_digit(failure_site >> 4), hex_digit(failure_site));
   vh_error_line(line);
   return failure_code;
 }
@@ -104,7 +119,7 @@ int vw_run(const char *own_path, const char *argument, int plain_text) {
   if (wants_export(argument))
     vx_export();
   else
-    page_the_list();
+    page_the_list(plain_text);
   vr_close();
   return 0;
 }

@@ -31,7 +31,10 @@ void vh_show_row(int row, const VwCell *cells);
 void vh_goto(int column, int row);
 void vh_cursor(int visible);
 void vh_console_line(const char *text);
-/* The run-time error line (the host prints it on its error output). */
+/* The run-time error line, on a line of its own: DOS writes it at the
+ * first blank row from the cursor down (scrolling when there is none), so
+ * it covers no list row or export message; the host prints it on its
+ * error output. */
 void vh_error_line(const char *text);
 /* The pager takes the screen over between these two (the host terminal
  * switches to its alternate screen). */

@@ -52,6 +52,18 @@ static long read_image_length(void) {
   return image;
 }
 
+/* Looks at the file's first line end, within its first 4 KB. */
+static int first_line_end_is_lone_lf(void) {
+  int previous = 0;
+  int c;
+  long read;
+  for (read = 0; read < 4096L && (c = vr_getc()) >= 0; ++read) {
+    if (c == '\n') return previous != '\r';
+    previous = c;
+  }
+  return 0;
+}
+
 void vl_read_layout(const char *own_path, int plain_text) {
   int i;
   take_names(own_path);
@@ -61,6 +73,8 @@ void vl_read_layout(const char *own_path, int plain_text) {
   if (plain_text) {
     vw.list_kind = 0;
     vw.list_start = 0;
+    vw.lf_lines = first_line_end_is_lone_lf();
+    vr_seek(0L);
     return;
   }
   vr_seek(read_image_length());

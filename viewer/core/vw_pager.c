@@ -31,21 +31,28 @@ void vp_fill_from(long top) {
   vw.next = vw.top + vw.filled;
 }
 
-static void draw_line_number(void) {
-  char number[16];
-  vt_number(number, vw.next, 5);
-  vs_put(75, vw.rows + 1, VS_WHITE_ON_BLUE, number);
+void vp_put_line_number(long number) {
+  char text[16];
+  int length;
+  vt_number(text, number, 5);
+  /* The field runs through column 80, so a shorter number clears what a
+   * longer one left behind; a number of seven digits or more starts left
+   * of column 75. */
+  length = strlen(text);
+  while (length < 6) text[length++] = ' ';
+  text[length] = 0;
+  vs_put(length > 6 ? VW_COLUMNS + 1 - length : 75, vw.rows + 1, VS_WHITE_ON_BLUE, text);
 }
 
-/* Row r shows slot r - 1 + shift. */
-static void draw_rows(int shift) {
+static void draw_line_number(void) { vp_put_line_number(vw.next); }
+
+/* Row r shows slot r - 1; slot H is read ahead and not shown. */
+void vp_draw_list(void) {
   int row;
   int attribute = VS_ATTR(vw.foreground, vw.background);
-  for (row = 2; row <= vw.rows; ++row) vs_put(1, row, attribute, vw.slots[row - 1 + shift]);
+  for (row = 2; row <= vw.rows; ++row) vs_put(1, row, attribute, vw.slots[row - 1]);
   draw_line_number();
 }
-
-void vp_draw_list(void) { draw_rows(0); }
 
 static void draw_title(void) {
   char title[VW_COLUMNS + 1];
@@ -69,10 +76,8 @@ static void draw_status(void) {
   vt_pad(part, vw.own_name, 12);
   strcat(row, part);
   strcat(row, "            Press F1 for Help                 Line : ");
-  vt_number(part, vw.next, 5);
-  strcat(row, part);
-  strcat(row, "  ");
   vs_put_row(vw.rows + 1, VS_WHITE_ON_BLUE, row);
+  draw_line_number();
 }
 
 void vp_draw_all(void) {
@@ -97,13 +102,27 @@ static int step_up(void) {
   return 1;
 }
 
-/* One line forward; 0 at the end of the list. */
-static int step_down(void) {
+static void shift_slots_up(void) {
   int slot;
-  if (!vr_line_exists(vw.next)) return 0;
   for (slot = 1; slot < vw.rows; ++slot) memcpy(vw.slots[slot], vw.slots[slot + 1], VW_LINE_MAX + 1);
   ++vw.top;
-  vr_read_line(vw.slots[vw.rows]);
+}
+
+/* One line forward; 0 when the last line of the list is on the bottom row
+ * already. At the end of the file the last line may still sit in the
+ * read-ahead slot below the bottom row (a page of exactly H lines): it
+ * comes up, and the line number stays, as no line is read. */
+static int step_down(void) {
+  if (vr_line_exists(vw.next)) {
+    shift_slots_up();
+    vr_read_line(vw.slots[vw.rows]);
+  } else if (vw.filled == vw.rows) {
+    shift_slots_up();
+    clear_slot(vw.rows);
+    --vw.filled;
+  } else {
+    return 0;
+  }
   vw.next = vw.top + vw.filled;
   return 1;
 }
@@ -119,29 +138,31 @@ static void key_up(void) {
 static void key_down(void) {
   if (!step_down()) {
     vh_beep();
-    /* The line read ahead into the last slot comes onto the bottom row;
-     * a page that ends before it (after End) shows every line already. */
-    if (vw.filled == vw.rows) draw_rows(1);
     return;
   }
   vp_draw_list();
 }
 
+/* The line after the bottom row becomes the top row; at the end of the file
+ * a last line still below the bottom row comes up onto it. */
 static void key_page_down(void) {
-  if (!vr_line_exists(vw.next)) {
+  if (vr_line_exists(vw.next)) {
+    vp_fill_from(vw.top + vw.rows - 1);
+  } else if (!step_down()) {
     vh_beep();
     return;
   }
-  vp_fill_from(vw.top + vw.rows - 1);
   vp_draw_list();
 }
 
+/* The page that ends right above the top row, so that no line is skipped
+ * when the page is only part-filled at the end of the list. */
 static void key_page_up(void) {
   if (at_first_page()) {
     vh_beep();
     return;
   }
-  vp_fill_from(vw.next - (2L * vw.rows - 1));
+  vp_fill_from(vw.top - (vw.rows - 1));
   vp_draw_list();
 }
 
@@ -157,13 +178,11 @@ static void key_home(void) {
 /* Reads to the end of the list (a key stops early) and shows the page whose
  * bottom row holds the last line reached. */
 static void key_end(void) {
-  char number[16];
   long last;
   vr_seek_line(vw.next);
   while (vr_read_line((char *)0)) {
     if ((vw.reader_line & 63) == 0) {
-      vt_number(number, vw.reader_line, 5);
-      vs_put(75, vw.rows + 1, VS_WHITE_ON_BLUE, number);
+      vp_put_line_number(vw.reader_line);
       if (vh_key_ready()) {
         vh_read_key();
         break;
@@ -175,18 +194,23 @@ static void key_end(void) {
   vp_draw_list();
 }
 
-/* Space: one line every 100 ms in the last direction until the end of the
- * list or a key. */
-static void smooth_scroll(void) {
+/* Space: one line every 100 ms in the last direction until the first line
+ * is on top, the last line on the bottom row, or a key. Returns the key that
+ * stopped the scrolling, for the pager to act on (Esc leaves, PgDn pages);
+ * 0 when the list's edge stopped it or the key was Space, which only
+ * stops. */
+static unsigned smooth_scroll(void) {
   int back = vw.last_move == VK_UP || vw.last_move == VK_PGUP;
   int forward = vw.last_move == VK_DOWN || vw.last_move == VK_PGDN;
-  if (!back && !forward) return;
+  unsigned key;
+  if (!back && !forward) return 0;
   while (!vh_key_ready()) {
-    if (back ? !step_up() : !step_down()) break;
+    if (back ? !step_up() : !step_down()) return 0;
     vp_draw_list();
     vh_delay(100);
   }
-  if (vh_key_ready()) vh_read_key();
+  key = vh_read_key();
+  return VK_SCAN(key) == VK_SPACE ? 0 : key;
 }
 
 static void change_colour(int background) {
@@ -200,6 +224,7 @@ static void change_colour(int background) {
 /* Returns 0 when the key leaves the pager. */
 static int handle_key(unsigned key) {
   int scan = VK_SCAN(key);
+  unsigned stop_key;
   switch (scan) {
     case VK_UP: key_up(); break;
     case VK_DOWN: key_down(); break;
@@ -215,7 +240,10 @@ static int handle_key(unsigned key) {
     case VK_C: vc_save_colours(); break;
     case VK_LEFT: change_colour(1); break;
     case VK_RIGHT: change_colour(0); break;
-    case VK_SPACE: smooth_scroll(); break;
+    case VK_SPACE:
+      stop_key = smooth_scroll();
+      if (stop_key) return handle_key(stop_key);
+      break;
     case VK_ESC: return 0;
     default: vh_beep(); break;
   }

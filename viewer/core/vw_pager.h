@@ -10,6 +10,8 @@ void vp_run(void);
 void vp_fill_from(long top);
 /* Draws the list rows and the line number of the status row. */
 void vp_draw_list(void);
+/* Writes a line number into the field at column 75 of the status row. */
+void vp_put_line_number(long number);
 /* Draws the title row, the list rows and the status row. */
 void vp_draw_all(void);
 

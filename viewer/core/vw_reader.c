@@ -119,22 +119,32 @@ void vr_seek_line(long line) {
     if (!vr_read_line(0)) break;
 }
 
-/* Moves past the next LF (or to the end of the file) a buffer at a time:
- * End and long searches skip many lines. */
-static void skip_line(void) {
+/* Moves past the end of the line, the next CR LF pair (the next LF in a
+ * file of LF lines) or the end of the file, a buffer at a time: End and
+ * long searches skip many lines. `c` is the line's first byte, already
+ * read. */
+static void skip_line(int c) {
   VwFile *f = &vw.file;
-  char *lf;
+  char *found;
+  int end = vw.lf_lines ? '\n' : '\r';
   for (;;) {
+    if (c == '\n' && vw.lf_lines) return;
+    if (c == '\r' && !vw.lf_lines) {
+      c = vr_getc();
+      if (c == '\n' || c < 0) return;
+      continue; /* a lone CR; the byte after it may start the pair */
+    }
     if (f->at < f->length) {
-      lf = (char *)memchr(f->buffer + f->at, '\n', f->length - f->at);
-      if (lf) {
-        f->at = (unsigned)(lf - f->buffer) + 1;
-        return;
+      found = (char *)memchr(f->buffer + f->at, end, f->length - f->at);
+      if (found) {
+        f->at = (unsigned)(found - f->buffer) + 1;
+        c = end;
+        continue;
       }
       f->at = f->length;
     }
-    if (vr_getc() < 0) return;
-    if (f->buffer[f->at - 1] == '\n') return;
+    c = vr_getc();
+    if (c < 0) return;
   }
 }
 
@@ -143,23 +153,22 @@ int vr_read_line(char *slot) {
   int c = vr_getc();
   if (c < 0) return 0;
   if (!slot) {
-    if (c != '\n') skip_line();
-    ++vw.reader_line;
-    note_line_start(vw.reader_line, vr_tell());
-    return 1;
-  }
-  while (c >= 0 && c != '\n') {
-    /* A CR belongs to the line end only right before its LF. */
-    if (c == '\r') {
+    skip_line(c);
+  } else {
+    /* Only a CR LF pair ends the line: a lone CR or LF is a character of
+     * it and shows as its PC glyph. A NUL becomes a space, as slots are
+     * zero-ended strings. */
+    while (c >= 0) {
+      if (c == '\n' && vw.lf_lines) break;
+      if (c == '\r' && !vw.lf_lines) {
+        c = vr_getc();
+        if (c == '\n') break;
+        if (length < VW_LINE_MAX) slot[length++] = '\r';
+        continue;
+      }
+      if (length < VW_LINE_MAX) slot[length++] = c ? (char)c : ' ';
       c = vr_getc();
-      if (c == '\n') break;
-      if (slot && length < VW_LINE_MAX) slot[length++] = '\r';
-      continue;
     }
-    if (slot && length < VW_LINE_MAX) slot[length++] = c ? (char)c : ' ';
-    c = vr_getc();
-  }
-  if (slot) {
     while (length < VW_LINE_MAX) slot[length++] = ' ';
     slot[VW_LINE_MAX] = 0;
   }

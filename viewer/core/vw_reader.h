@@ -21,7 +21,8 @@ void vr_index_stop(void);
  * been reached before (line <= vw.known_lines). */
 void vr_seek_line(long line);
 /* Reads the line at the read position into `slot` (80 characters, cut or
- * padded), notes where the next line starts, and returns 1; returns 0 at
+ * padded; the line ends at its CR LF pair, a lone CR or LF stays in it),
+ * notes where the next line starts, and returns 1; returns 0 at
  * the end of the file. `slot` may be 0 to skip the line. */
 int vr_read_line(char *slot);
 /* Whether line `line` exists; leaves the read position at its start. */

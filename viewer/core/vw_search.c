@@ -50,13 +50,13 @@ static void show_progress(long line) {
 }
 
 /* Reads from the line below the top row for `pattern` (upper-casing each
- * line first when `fold`). Returns the matching line, or 0 at the end of
- * the list or when a key was pressed (*stopped is then set). */
-static long scan_for(const char *pattern, int fold, int *column, int *stopped) {
+ * line first when `fold`), showing how far it got. Returns the matching
+ * line, or 0 at the end of the list or when a key was pressed (the key only
+ * stops the scan). */
+static long scan_for(const char *pattern, int fold, int *column) {
   char line[VW_LINE_MAX + 1];
   long number = vw.top + 1;
   int at;
-  *stopped = 0;
   vr_seek_line(number);
   if (vw.reader_line != number) return 0;
   while (vr_read_line(line)) {
@@ -68,10 +68,9 @@ static long scan_for(const char *pattern, int fold, int *column, int *stopped) {
     }
     ++number;
     if ((number & 15) == 0) {
-      if (fold) show_progress(number);
+      show_progress(number);
       if (vh_key_ready()) {
         vh_read_key();
-        *stopped = 1;
         return 0;
       }
     }
@@ -79,12 +78,11 @@ static long scan_for(const char *pattern, int fold, int *column, int *stopped) {
   return 0;
 }
 
-/* Shows the page the scan ended on: the found line on top, or, when a key
- * stopped it, the page as it was, or on a miss `message` on the last list
- * row until a key and then the page as it was. Returns whether a line was
- * found. */
-static int show_scan_result(long found, int stopped, const char *message, long old_top) {
-  if (found == 0 && !stopped) {
+/* Shows the page the scan ended on: the found line on top, or, when the
+ * end of the list or a key stopped it, `message` on the last list row until
+ * a key and then the page as it was. Returns whether a line was found. */
+static int show_scan_result(long found, const char *message, long old_top) {
+  if (found == 0) {
     vs_put_row(vw.rows, VS_WHITE_ON_RED, message);
     vh_beep();
     vh_read_key();
@@ -99,7 +97,6 @@ void vq_search(int again) {
   long old_top = vw.top;
   long found;
   int column = 1;
-  int stopped;
   if (again && vw.search[0]) {
     vs_put_row(PROMPT_ROW, VS_WHITE_ON_GREEN, " Searchstring:");
     vs_put(16, PROMPT_ROW, VS_WHITE_ON_GREEN, vw.search);
@@ -112,8 +109,8 @@ void vq_search(int again) {
   }
   strcpy(pattern, vw.search);
   vt_upper(pattern);
-  found = scan_for(pattern, 1, &column, &stopped);
-  if (show_scan_result(found, stopped, " Searchstring not found! Press a key...", old_top))
+  found = scan_for(pattern, 1, &column);
+  if (show_scan_result(found, " Searchstring not found! Press a key...", old_top))
     vs_put(column, PROMPT_ROW, VS_HIGHLIGHT, pattern);
 }
 
@@ -121,7 +118,6 @@ void vq_next_area(void) {
   long old_top = vw.top;
   long found;
   int column;
-  int stopped;
-  found = scan_for("Area  #", 0, &column, &stopped);
-  show_scan_result(found, stopped, " No more areas! Press a key...", old_top);
+  found = scan_for("Area  #", 0, &column);
+  show_scan_result(found, " No more areas! Press a key...", old_top);
 }

@@ -31,6 +31,10 @@ typedef struct {
   char ads[3][VW_AD_MAX + 1];
   int list_kind;
   long list_start;
+  /* Set for a plain text file whose first line end is a lone LF (a Linux
+   * text file): there every LF ends a line. A list FELM writes starts with
+   * a CR LF pair, and only CR LF pairs end its lines. */
+  int lf_lines;
   VwFile file;
   int file_open;
 

@@ -51,9 +51,13 @@ int vh_screen_rows(void) {
   return last_row ? last_row + 1 : 25;
 }
 
-void vh_show_row(int row, const VwCell *cells) {
+static unsigned screen_segment(void) {
   if (!video_segment) video_segment = (bios_int10(0x0F00, 0, 0, 0) & 0xFF) == 7 ? 0xB000 : 0xB800;
-  far_copy_words(video_segment, (unsigned)(row - 1) * VW_COLUMNS * 2, (unsigned)cells, VW_COLUMNS);
+  return video_segment;
+}
+
+void vh_show_row(int row, const VwCell *cells) {
+  far_copy_words(screen_segment(), (unsigned)(row - 1) * VW_COLUMNS * 2, (unsigned)cells, VW_COLUMNS);
 }
 
 void vh_goto(int column, int row) { bios_int10(0x0200, 0, 0, ((row - 1) << 8) | (column - 1)); }
@@ -65,7 +69,39 @@ void vh_console_line(const char *text) {
   call21(0x4000, 1, 2, (int)"\r\n", (int *)0);
 }
 
-void vh_error_line(const char *text) { vh_console_line(text); }
+static void console_text(const char *text) { call21(0x4000, 1, strlen(text), (int)text, (int *)0); }
+
+/* Whether the row the cursor is on (page 0, from the BIOS data area) holds
+ * only blanks. */
+static int cursor_row_is_blank(void) {
+  unsigned at = (unsigned)far_byte(0x40, 0x51) * VW_COLUMNS * 2;
+  int column;
+  int c;
+  for (column = 0; column < VW_COLUMNS; ++column, at += 2) {
+    c = far_byte(screen_segment(), at);
+    if (c != ' ' && c != 0) return 0;
+  }
+  return 1;
+}
+
+/* Whether standard output is the console (int 21h AX=4400h: a device with
+ * its console-output bit), not a file it was redirected to. */
+static int output_is_console(void) {
+  int carry;
+  int info;
+  dos_int21(0x4400, 1, 0, 0, &carry, &info);
+  return !carry && (info & 0x82) == 0x82;
+}
+
+void vh_error_line(const char *text) {
+  int rows = vh_screen_rows();
+  int moves;
+  if (output_is_console()) {
+    console_text("\r");
+    for (moves = 0; moves < rows && !cursor_row_is_blank(); ++moves) console_text("\n");
+  }
+  vh_console_line(text);
+}
 
 void vh_pager_begin(void) {}
 

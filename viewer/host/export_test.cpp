@@ -49,13 +49,54 @@ TEST(ExportTest, PlainListIsNeverExportedOverItself) {
   EXPECT_EQ(session.host.errors(), std::vector<std::string>{"Runtime error 5 at 0000:0021."});
 }
 
-TEST(ExportTest, PlainTextListIsPagedWholeWithTheViewersTitle) {
+// A plain list is no program a caller runs with /x: no introduction, the
+// first key already goes to the pager.
+TEST(ExportTest, PlainTextListIsPagedWholeWithTheViewersTitleAndNoIntroduction) {
   TempDir dir;
   Session session;
-  session.host.Keys({kEnter});
-  EXPECT_EQ(session.Run(dir.Write("LIST.TXT", NumberedLines(3)), "", true), 0);
-  EXPECT_EQ(session.host.RowText(2), "Entry 1");
-  EXPECT_EQ(session.shots.at(1).substr(0, 47), std::string(33, ' ') + "Quorvel v1.01\n");
+  session.host.Keys({kDown});
+  EXPECT_EQ(session.Run(dir.Write("LIST.TXT", NumberedLines(30)), "", true), 0);
+  EXPECT_EQ(session.screens.at(0)[0], std::string(33, ' ') + "Quorvel v1.01");
+  EXPECT_EQ(session.screens.at(0)[1], "Entry 1");
+  EXPECT_EQ(session.screens.at(1)[1], "Entry 2");
+  EXPECT_EQ(session.host.console(), (std::vector<std::string>{"", ""}));
+}
+
+// The first line end of a plain file tells how its lines end: a Linux text
+// file's LFs end its lines; in a list as FELM writes it (CR LF from its
+// first line on) a lone LF stays inside its line. A self-viewing list
+// always takes CR LF.
+TEST(ExportTest, FirstLineEndOfAPlainFileTellsHowItsLinesEnd) {
+  struct Case {
+    std::string text;
+    bool plain;
+    std::vector<std::string> rows;  // rows 2 to 5
+    std::string end_line;           // the status row's number after End
+  } cases[] = {
+      {"one\ntwo\r\nthree\n", true, {"one", "two\r", "three", ""}, "    4"},
+      {"\r\none\ntwo\r\nthree\n", true, {"", "one\ntwo", "three\n", ""}, "    4"},
+      {"one\ntwo\r\nthree\n", false, {"one\ntwo", "three\n", "", ""}, "    3"},
+      {std::string(5000, 'x') + "\none\n", true, {std::string(80, 'x'), "", "", ""}, "    2"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text.substr(0, 20));
+    TempDir dir;
+    Session session;
+    std::string file;
+    if (c.plain) {
+      file = dir.Write("LIST.TXT", c.text);
+    } else {
+      ListSpec layout;
+      layout.text = c.text;
+      file = dir.Write("LIST.EXE", ViewerFile(layout));
+      session.host.Keys({kEnter});
+    }
+    session.host.Keys({kEnd});
+    EXPECT_EQ(session.Run(file, "", c.plain), 0);
+    const std::vector<std::string>& first = session.screens.at(c.plain ? 0 : 1);
+    EXPECT_EQ(std::vector<std::string>(first.begin() + 1, first.begin() + 5), c.rows);
+    EXPECT_EQ(session.screens.back()[24].substr(74, 5), c.end_line);
+  }
 }
 
 TEST(DamagedFileTest, EndsWithTheRunTimeErrorOrShowsWhatItHas) {

@@ -53,6 +53,13 @@ bool LooksLikeViewerExe(const std::string& path) {
   return exe;
 }
 
+bool IsReadableFile(const std::string& path) {
+  int fd = -1;
+  if (OpenRegular(path.c_str(), O_RDONLY, &fd) != 0) return false;
+  close(fd);
+  return true;
+}
+
 }  // namespace felm
 
 using felm::current_host;

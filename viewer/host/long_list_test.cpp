@@ -62,5 +62,21 @@ TEST(LongListTest, MoreLinesThanTheRealIndexHolds) {
   EXPECT_NE(shots[5].find("\nEntry 39955\n"), std::string::npos);
 }
 
+// Line numbers of six digits take column 80 of the status row; a shorter
+// number written after one clears it again.
+TEST(LongListTest, SixDigitLineNumbersLeaveNoDigitBehind) {
+  std::vector<std::string> shots = Screens(16383, NumberedLines(100000), {kEnd, kHome, kEnd, kPgUp});
+  auto status = [&](size_t k) {
+    std::string shot = shots.at(k);
+    shot.pop_back();
+    return shot.substr(shot.rfind('\n') + 1);
+  };
+  const std::string prefix = "  File : LIST.EXE                Press F1 for Help                 Line : ";
+  EXPECT_EQ(status(2), prefix + "100001");
+  EXPECT_EQ(status(3), prefix + "   25");
+  EXPECT_EQ(status(4), prefix + "100001");
+  EXPECT_EQ(status(5), prefix + "99979");
+}
+
 }  // namespace
 }  // namespace felm::viewer_test

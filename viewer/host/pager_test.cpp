@@ -139,6 +139,8 @@ TEST_F(PagerTest, MovementKeys) {
       {kPgDn, 78, 100, 101, 4},
       {kUp, 77, 99, 101, 4},     // the last line stays in the slots
       {kHome, 1, 23, 25, 4},
+      {kEnd, 78, 100, 101, 4},
+      {kPgUp, 55, 77, 79, 4},     // the page right above: line 77 is not skipped
   };
   std::vector<unsigned> keys;
   for (const Step& s : steps) keys.push_back(s.key);
@@ -155,14 +157,109 @@ TEST_F(PagerTest, MovementKeys) {
   EXPECT_EQ(host().beeps(), steps[std::size(steps) - 1].beeps);
 }
 
-TEST_F(PagerTest, DownAtTheEndBringsTheReadAheadLineOnTheBottomRow) {
-  ListSpec layout;
-  layout.text = NumberedLines(24);  // exactly one page of slots
-  Page(layout, {kDown});
-  EXPECT_EQ(ShotRow(Shot(0), 24), "Entry 23");
-  EXPECT_EQ(ShotRow(Shot(1), 2), "Entry 2");
-  EXPECT_EQ(ShotRow(Shot(1), 24), "Entry 24");
-  EXPECT_EQ(host().beeps(), 1);
+// Lists of one line less than the page holds, exactly the page's 24 slots
+// (the last line read ahead below the bottom row) and one line more, with
+// the keys that page at their edges. Each step gives the lines on rows 2
+// and 24 (0: blank) and whether the key beeped.
+TEST_F(PagerTest, PagingAtTheEdgesOfShortLists) {
+  struct Step {
+    unsigned key;
+    int top;
+    int bottom;
+    bool beep;
+  };
+  struct Case {
+    int lines;
+    std::vector<Step> steps;
+  } cases[] = {
+      {23,
+       {{kPgDn, 1, 23, true}, {kDown, 1, 23, true}, {kEnd, 1, 23, false},
+        {kUp, 1, 23, true}, {kPgUp, 1, 23, true}, {kHome, 1, 23, true}}},
+      {24,
+       {{kPgDn, 2, 24, false},  // the read-ahead line comes onto the bottom row
+        {kPgDn, 2, 24, true},   // now it is shown
+        {kUp, 1, 23, false},
+        {kDown, 2, 24, false},
+        {kDown, 2, 24, true},
+        {kHome, 1, 23, false},
+        {kHome, 1, 23, true},
+        {kDown, 2, 24, false},
+        {kPgUp, 1, 23, false},
+        {kPgUp, 1, 23, true},
+        {kUp, 1, 23, true},
+        {kEnd, 2, 24, false},
+        {kEnd, 2, 24, false},
+        {kPgUp, 1, 23, false}}},
+      {25,
+       {{kEnd, 3, 25, false},
+        {kPgUp, 1, 23, false},
+        {kPgDn, 24, 0, false},  // the line after the bottom row on top
+        {kPgUp, 1, 23, false},
+        {kDown, 2, 24, false},
+        {kDown, 3, 25, false},
+        {kDown, 3, 25, true},
+        {kUp, 2, 24, false},
+        {kUp, 1, 23, false},
+        {kUp, 1, 23, true}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.lines) + " lines");
+    ListSpec layout;
+    layout.text = NumberedLines(c.lines);
+    std::vector<unsigned> keys = {kEnter};
+    for (const Step& step : c.steps) keys.push_back(step.key);
+    TempDir dir;
+    Session session;
+    int beeps = 0;
+    session.host.OnKeyWait([&](int k) {
+      // Wait k + 2 follows step k (waits 0 and 1: introduction, first page).
+      size_t step = static_cast<size_t>(k) - 2;
+      if (k < 2 || step >= c.steps.size()) return;
+      SCOPED_TRACE("step " + std::to_string(step));
+      const Step& s = c.steps[step];
+      EXPECT_EQ(session.host.RowText(2), "Entry " + std::to_string(s.top));
+      EXPECT_EQ(session.host.RowText(24), s.bottom ? "Entry " + std::to_string(s.bottom) : "");
+      EXPECT_EQ(session.host.beeps() - beeps, s.beep ? 1 : 0);
+      beeps = session.host.beeps();
+    });
+    session.host.Keys(keys);
+    RunViewer(&session.host, dir.Write("LIST.EXE", ViewerFile(layout)), "", false);
+    EXPECT_EQ(session.host.keys_read(), static_cast<int>(c.steps.size()) + 2);
+  }
+}
+
+// From any page, PgDn to the end and PgUp back to line 1 show every line of
+// the list: no page skips a line, whatever the end of the list left.
+TEST_F(PagerTest, PagingDownThenUpShowsEveryLine) {
+  for (int lines : {1, 22, 23, 24, 25, 46, 47, 48, 70, 100}) {
+    for (int downs : {0, 1, 3}) {
+      SCOPED_TRACE(std::to_string(lines) + " lines, " + std::to_string(downs) + " Down first");
+      ListSpec layout;
+      layout.text = NumberedLines(lines);
+      std::vector<unsigned> keys = {kEnter};
+      for (int i = 0; i < downs; ++i) keys.push_back(kDown);
+      for (int i = 0; i < 8; ++i) keys.push_back(kPgDn);
+      for (int i = 0; i < 8; ++i) keys.push_back(kPgUp);
+      TempDir dir;
+      Session session;
+      session.host.Keys(keys);
+      session.Run(dir.Write("LIST.EXE", ViewerFile(layout)));
+      std::vector<bool> down_pass(lines + 1), up_pass(lines + 1);
+      auto note = [&](size_t wait, std::vector<bool>* seen) {
+        for (int row = 2; row <= 24; ++row) {
+          const std::string& text = session.screens.at(wait)[row - 1];
+          if (!text.empty()) seen->at(std::stoi(text.substr(6))) = true;
+        }
+      };
+      // Waits 1 + downs to 9 + downs follow the PgDn keys (and the page they
+      // start from), 9 + downs to 17 + downs the PgUp keys.
+      size_t first = 1 + static_cast<size_t>(downs);
+      for (size_t wait = first; wait <= first + 8; ++wait) note(wait, &down_pass);
+      for (size_t wait = first + 8; wait <= first + 16; ++wait) note(wait, &up_pass);
+      for (int line = downs + 1; line <= lines; ++line) EXPECT_TRUE(down_pass[line]) << line;
+      for (int line = 1; line <= lines; ++line) EXPECT_TRUE(up_pass[line]) << line;
+    }
+  }
 }
 
 TEST_F(PagerTest, ShortListNeverMoves) {
@@ -189,14 +286,54 @@ TEST_F(PagerTest, EndStopsAtAKeyPress) {
   EXPECT_EQ(ShotRow(Shot(2), 24), "Entry 63");
 }
 
-TEST_F(PagerTest, LinesAreCutOrPaddedTo80ColumnsAndEndAtLf) {
+TEST_F(PagerTest, LinesEndOnlyAtTheirCrLfAndAreCutOrPaddedTo80Columns) {
   ListSpec layout;
-  layout.text = std::string(100, 'x') + "\r\nunix line\nlone\rcr\r\n\x01\x1b[2J\r\n";
-  Page(layout, {});
-  EXPECT_EQ(ShotRow(Shot(0), 2), std::string(80, 'x'));
-  EXPECT_EQ(ShotRow(Shot(0), 3), "unix line");
-  EXPECT_EQ(ShotRow(Shot(0), 4), "lone\rcr");
-  EXPECT_EQ(ShotRow(Shot(0), 5), "\x01\x1b[2J");
+  layout.text = std::string(100, 'x') + "\r\nunix line\nlone\rcr\r\n\x01\x1b[2J\r\n" +
+                "cr before the pair\r\r\n\n\r\nEntry 6\r\n";
+  Page(layout, {kEnd});
+  const std::vector<std::string>& rows = session_.screens.at(1);
+  EXPECT_EQ(rows[1], std::string(80, 'x'));
+  EXPECT_EQ(rows[2], "unix line\nlone\rcr");
+  EXPECT_EQ(rows[3], "\x01\x1b[2J");
+  EXPECT_EQ(rows[4], "cr before the pair\r");
+  EXPECT_EQ(rows[5], "\n");
+  EXPECT_EQ(rows[6], "Entry 6");
+  EXPECT_EQ(rows[24].substr(74, 5), "    7");
+  // End counts the lines the same way.
+  EXPECT_EQ(session_.screens.at(2)[24].substr(74, 5), "    7");
+}
+
+// End skips lines a buffer at a time: a CR LF pair or a lone CR at any place
+// of the read buffer, also split across two buffers, counts as it does when
+// the lines are read one by one. Lines of varied lengths with lone CRs and
+// LFs put the pairs at every offset of the buffer.
+TEST_F(PagerTest, EndCountsLinesWithLoneCrAndLfAcrossBuffers) {
+  for (int shift = 0; shift < 6; ++shift) {
+    SCOPED_TRACE("shift " + std::to_string(shift));
+    std::string text(static_cast<size_t>(shift), '-');
+    int lines = 3000;
+    for (int i = 1; i <= lines; ++i) {
+      text += "Entry " + std::to_string(i);
+      if (i % 3 == 0) text += "\r";
+      if (i % 5 == 0) text += " lone\nLF";
+      if (i % 7 == 0) text += std::string(static_cast<size_t>(i % 11), '\r');
+      text += "\r\n";
+    }
+    ListSpec layout;
+    layout.text = text;
+    TempDir dir;
+    Session session;
+    session.host.set_index_capacity(16);
+    session.host.Keys({kEnter, kEnd, kPgUp, kHome, kEnd});
+    session.Run(dir.Write("LIST.EXE", ViewerFile(layout)));
+    for (size_t wait : {2u, 5u}) {
+      const std::vector<std::string>& rows = session.screens.at(wait);
+      EXPECT_EQ(rows[23].substr(0, 10), "Entry 3000");
+      EXPECT_EQ(rows[24].substr(74, 5), " 3001");
+    }
+    EXPECT_EQ(session.screens.at(3)[1].substr(0, 10), "Entry 2955");
+    EXPECT_EQ(session.screens.at(3)[23].substr(0, 10), "Entry 2977");
+  }
 }
 
 TEST_F(PagerTest, HelpBoxAndInfoBoxCoverTheScreenUntilAKey) {
@@ -266,11 +403,41 @@ TEST_F(PagerTest, SmoothScrollingFollowsTheLastMove) {
   ListSpec layout;
   layout.text = NumberedLines(40);
   Page(layout, {kDown, kSpace, kUp, kSpace});
-  // Down then Space: forward to the end of the list (line 40 read ahead).
-  EXPECT_EQ(Row2(2), "Entry 17");
+  // Down then Space: forward until line 40 is on the bottom row.
+  EXPECT_EQ(Row2(2), "Entry 18");
+  EXPECT_EQ(session_.screens.at(3)[23], "Entry 40");
   // Up then Space: back to the first line.
   EXPECT_EQ(Row2(4), "Entry 1");
   EXPECT_GT(host().delayed_ms(), 0);
+}
+
+// The key that stops smooth scrolling is acted on; Space only stops it.
+TEST_F(PagerTest, KeyThatStopsSmoothScrollingIsActedOn) {
+  struct Case {
+    unsigned stop;
+    int top;        // row 2 after the stop
+    int keys_read;  // Esc leaves at once: the Home after it is never read
+  } cases[] = {
+      {kPgDn, 25, 6},
+      {kEsc, 2, 4},
+      {kSpace, 2, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stop);
+    ListSpec layout;
+    layout.text = NumberedLines(100);
+    TempDir dir;
+    Session session;
+    session.host.Keys({kEnter, kDown, kSpace});
+    session.host.PressDuring(c.stop);
+    session.host.Keys({kHome});
+    session.Run(dir.Write("LIST.EXE", ViewerFile(layout)));
+    EXPECT_EQ(session.host.keys_read(), c.keys_read);
+    // The pager's wait after the stop key was read (wait 3) and acted on,
+    // or the closing screen after Esc.
+    EXPECT_EQ(c.stop == kEsc ? session.host.RowText(2) : session.second_rows.at(4),
+              "Entry " + std::to_string(c.top));
+  }
 }
 
 TEST_F(PagerTest, TallerScreensShowMoreRows) {

@@ -97,24 +97,47 @@ TEST_F(SearchTest, TypingEditsTheString) {
   EXPECT_EQ(host().RowText(2).substr(0, 7), "  a ZEB");
 }
 
-TEST_F(SearchTest, KeyDuringTheSearchStopsIt) {
-  ListSpec layout;
-  layout.text = ZooList();
-  session_.host.Keys(Then({kEnter, kS}, Typed("nowhere")));
-  session_.host.PressDuring(kQ);
-  session_.Run(dir_.Write("LIST.EXE", ViewerFile(layout)));
-  EXPECT_EQ(host().RowText(2).substr(0, 9), " \xB3 Area  ");
-  EXPECT_EQ(host().beeps(), 0);
+// A key stops the scan of S and of N; it ends as a scan without a match
+// does: the message, a beep, one key, the page as it was.
+TEST_F(SearchTest, KeyDuringTheScanStopsItWithTheMissMessage) {
+  struct Case {
+    std::vector<unsigned> keys;
+    std::string message;
+  } cases[] = {
+      {Then({kS}, Typed("nowhere")), " Searchstring not found! Press a key..."},
+      {{kN}, " No more areas! Press a key..."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.message);
+    ListSpec layout;
+    layout.text = ZooList();
+    TempDir dir;
+    Session session;
+    session.host.Keys(Then({kEnter, kPgDn, kPgDn, kPgDn, kPgDn, kPgDn, kPgDn}, c.keys));
+    session.host.PressDuring(kQ);
+    session.host.Keys({kQ, kUp});
+    session.Run(dir.Write("LIST.EXE", ViewerFile(layout)));
+    // The scan from line 140 stopped at its first key test; the message
+    // waited for the second Q; Up then moved the page that was restored
+    // (line 139 on top) one line back.
+    const std::vector<std::string>& message_wait = session.screens.at(session.screens.size() - 3);
+    EXPECT_EQ(message_wait[23], c.message);
+    EXPECT_EQ(message_wait[1].substr(58), "Searching line   144");
+    EXPECT_EQ(session.host.beeps(), 1);
+    EXPECT_EQ(session.host.RowText(2), "Entry 138");
+  }
 }
 
 TEST_F(SearchTest, NextAreaFindsTheExactAreaTextBelowTheTopRow) {
   Page({kN, kN, kN, kQ});
   EXPECT_EQ(Row2(1), " \xB3 Area  # 60 : Files");
   EXPECT_EQ(Row2(2), " \xB3 Area  # 150 : Files");
-  EXPECT_EQ(Row2(3), " \xB3 Area  # 150 : Files");
-  // The third N found no further area: the message showed until Q.
+  // The third N found no further area: the message showed until Q, and the
+  // scan showed its progress as a search does.
+  EXPECT_EQ(Row2(3), " \xB3 Area  # 150 : Files" + std::string(36, ' ') + "Searching line   192");
   EXPECT_EQ(session_.shots.at(4).find(" No more areas! Press a key...") != std::string::npos, true);
   EXPECT_EQ(host().beeps(), 1);
+  EXPECT_EQ(host().RowText(2), " \xB3 Area  # 150 : Files");
 }
 
 }  // namespace

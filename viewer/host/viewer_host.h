@@ -41,6 +41,8 @@ int RunViewer(ViewerHost* host, const std::string& path, const std::string& argu
 // Whether the file is a self-viewing list (it starts with an executable
 // header) rather than a plain text list. False when it cannot be read.
 bool LooksLikeViewerExe(const std::string& path);
+// Whether the file is a regular file this process can open for reading.
+bool IsReadableFile(const std::string& path);
 
 }  // namespace felm
 

@@ -74,6 +74,9 @@ int Session::Run(const std::string& file, const std::string& argument, bool plai
   host.OnKeyWait([this](int) {
     shots.push_back(host.Picture());
     second_rows.push_back(host.RowText(2));
+    std::vector<std::string> rows;
+    for (int row = 1; row <= host.ScreenRows(); ++row) rows.push_back(host.RowText(row));
+    screens.push_back(std::move(rows));
   });
   return RunViewer(&host, file, argument, plain);
 }

@@ -64,6 +64,9 @@ struct Session {
   VirtualViewerHost host;
   std::vector<std::string> shots;
   std::vector<std::string> second_rows;  // row 2 at each key wait
+  // Every row at each key wait, screens[k][r - 1] for row r (trailing
+  // blanks cut): unlike the pictures, safe for rows that hold an LF glyph.
+  std::vector<std::vector<std::string>> screens;
 };
 
 }  // namespace felm::viewer_test

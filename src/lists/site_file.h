@@ -1,0 +1,45 @@
+#ifndef FELM_LISTS_SITE_FILE_H_
+#define FELM_LISTS_SITE_FILE_H_
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "platform/file_system.h"
+
+namespace felm {
+
+// One file of the web site being built, written through a buffer into the
+// site's own work directory. The directory is new and the program's own,
+// so names are created as written (no case variant is looked for: a site
+// has thousands of files). The first failure is kept; later writes do
+// nothing, and the site is then not published.
+class SiteFile {
+ public:
+  explicit SiteFile(FileSystem* files, size_t buffer_size = 64 * 1024)
+      : files_(files), buffer_size_(buffer_size) {}
+  ~SiteFile() { Close(); }
+  SiteFile(const SiteFile&) = delete;
+  SiteFile& operator=(const SiteFile&) = delete;
+
+  // Creates (or empties) `name`. A file still open is closed first.
+  void Create(const std::string& name);
+  void Write(std::string_view bytes);
+  // Flushes and closes; returns this file's first failure, 0 when none.
+  int Close();
+  bool is_open() const { return handle_ != nullptr; }
+  int failure() const { return failure_; }
+
+ private:
+  void Flush();
+
+  FileSystem* files_;
+  size_t buffer_size_;
+  std::unique_ptr<FileHandle> handle_;
+  std::string buffer_;
+  int failure_ = 0;
+};
+
+}  // namespace felm
+
+#endif  // FELM_LISTS_SITE_FILE_H_

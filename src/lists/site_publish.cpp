@@ -1,0 +1,148 @@
+#include <algorithm>
+
+#include "lists/boxes.h"
+#include "lists/json_text.h"
+#include "lists/site_html.h"
+#include "lists/web_site.h"
+#include "lists/web_text.h"
+#include "platform/dos_errors.h"
+#include "support/text.h"
+
+// The parts of the site that need the whole pass (the index, the search
+// page, the area names of the search), and the switch into place.
+namespace felm {
+namespace {
+
+std::string AreaRow(uint32_t number, std::string_view name, int64_t files, int64_t bytes) {
+  std::string n = NumberText(number);
+  return "<tr><td class=\"f\">" + n + "</td><td><a href=\"area-" + n + ".html\">" +
+         WebText(name) + "</a></td><td class=\"f\">" + GroupDigits(NumberText(files)) +
+         "</td><td class=\"f\">" + GroupDigits(NumberText(bytes)) + "</td></tr>\n";
+}
+
+std::string_view AreaTableOpening() {
+  return "<table>\n<thead><tr><th scope=\"col\" class=\"s\">Area</th><th scope=\"col\">Name</th>"
+         "<th scope=\"col\" class=\"s\">Files</th><th scope=\"col\" class=\"s\">Bytes</th></tr>"
+         "</thead>\n<tbody>\n";
+}
+
+}  // namespace
+
+std::string WebSite::TargetProblem(FileSystem& files, const std::string& target) {
+  unsigned char attributes = 0;
+  int code = files.GetAttributes(target, &attributes);
+  if (code == dos::kFileNotFound) return "";
+  if (code == dos::kPathNotFound) return "the directory that should hold it does not exist";
+  if (code != 0) return "it cannot be examined";
+  if ((attributes & dos::kAttrDirectory) == 0) return "it is not a directory";
+  std::vector<std::string> entries;
+  if (files.ListDirectory(target, &entries) != 0) return "its files cannot be listed";
+  if (entries.empty()) return "";
+  for (const std::string& entry : entries)
+    if (entry == kMarker) return "";
+  return "it holds files of another kind than a site of this program (no " +
+         std::string(kMarker) + "), so it is not replaced";
+}
+
+void WebSite::WriteIndexPage() {
+  std::string board = board_.empty() ? "Files" : board_;
+  std::string page = SitePageTop(board, board + ": file areas", "File areas", heading_.created);
+  page += "<p><a href=\"new.html\">New files</a> \xC2\xB7 <a href=\"search.html\">Search</a> "
+          "\xC2\xB7 <a href=\"feed.xml\">Feed of new files</a> \xC2\xB7 <a href=\"files.json\">"
+          "The listing as JSON</a></p>\n";
+  SiteFile file(files_);
+  file.Create(Path("index.html"));
+  file.Write(page);
+  int64_t files = 0;
+  int64_t bytes = 0;
+  bool open = false;
+  uint32_t group = 0;
+  for (const AreaSummary& area : areas_) {
+    if (heading_.by_groups && (!open || area.group != group)) {
+      if (open) file.Write(EntryTableClosing());
+      open = false;
+      group = area.group;
+      file.Write("<h2>Group " + NumberText(group) + "</h2>\n");
+    }
+    if (!open) file.Write(AreaTableOpening());
+    open = true;
+    file.Write(AreaRow(area.number, area.name, area.files, area.bytes));
+    files += area.files;
+    bytes += area.bytes;
+  }
+  if (open) file.Write(EntryTableClosing());
+  if (areas_.empty()) file.Write("<p>No areas listed.</p>\n");
+  file.Write("<p>" + GroupDigits(NumberText(files)) + (files == 1 ? " file, " : " files, ") +
+             GroupDigits(NumberText(bytes)) + " bytes in " + NumberText(areas_.size()) +
+             (areas_.size() == 1 ? " area</p>\n" : " areas</p>\n"));
+  file.Write(SitePageBottom());
+  Keep(file.Close());
+}
+
+void WebSite::WriteSearchPage() {
+  std::string board = board_.empty() ? "Files" : board_;
+  std::string page = SitePageTop(board, board + ": search", "Search the files", heading_.created);
+  page += SearchPageBody();
+  page += SitePageBottom();
+  WriteSmallFile("search.html", page);
+}
+
+void WebSite::WriteAreaNames() {
+  std::string text = "felmAreas({";
+  for (size_t i = 0; i < areas_.size(); ++i) {
+    if (i > 0) text += ",";
+    text += '"';
+    text += NumberText(areas_[i].number);
+    text += "\":\"";
+    AppendJsonText(areas_[i].name, &text);
+    text += '"';
+  }
+  text += "});\n";
+  WriteSmallFile("s/areas.js", text);
+}
+
+int WebSite::Publish(std::string* refused) {
+  refused->clear();
+  if (!created_) return failure_ != 0 ? failure_ : dos::kGeneralFailure;
+  if (ordinal_ > 0) FlushEntryTable((ordinal_ - 1) / kSearchEntryBlock);
+  if (new_page_empty_) new_page_.Write("<p>No new files.</p>\n");
+  new_page_.Write(SitePageBottom());
+  Keep(new_page_.Close());
+  feed_.Write(AtomFeedText::Tail());
+  Keep(feed_.Close());
+  json_.Write("\n]}\n");
+  Keep(json_.Close());
+  WriteAreaNames();
+  WriteSearchPage();
+  WriteIndexPage();
+  Keep(index_->Finish());
+  Keep(files_->RemoveTree(Path(".work")));
+  WriteSmallFile(kMarker, "This directory is a web site written by FELM; each run replaces it whole.\n");
+  if (failure_ == 0) {
+    *refused = TargetProblem(*files_, target_);
+    if (refused->empty()) Keep(files_->ExchangeDirectory(work_, target_));
+  }
+  if (failure_ != 0 || !refused->empty()) {
+    Discard();
+    return failure_;
+  }
+  published_ = true;
+  // The hidden name now holds the old site, if there was one.
+  unsigned char attributes = 0;
+  if (files_->GetAttributes(work_, &attributes) == 0 && files_->RemoveTree(work_) != 0)
+    leftover_ = work_;
+  return 0;
+}
+
+void WebSite::Discard() {
+  area_page_.Close();
+  area_feed_.Close();
+  new_page_.Close();
+  feed_.Close();
+  json_.Close();
+  if (!created_) return;
+  created_ = false;
+  files_->RemoveTree(work_);
+}
+
+}  // namespace felm

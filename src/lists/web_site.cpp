@@ -1,0 +1,262 @@
+#include "lists/web_site.h"
+
+#include <algorithm>
+
+#include "lists/boxes.h"
+#include "lists/file_entry.h"
+#include "lists/json_text.h"
+#include "lists/site_html.h"
+#include "lists/web_ids.h"
+#include "lists/web_text.h"
+#include "radata/layout.h"
+#include "support/text.h"
+
+// The parts of the site that follow the pass area by area: the area pages
+// and feeds, the new files, the entry tables of the search and files.json.
+namespace felm {
+namespace {
+
+LocalDateTime FromDos(DosDateTime value) {
+  DateFields fields = UnpackDosDateTime(value);
+  LocalDateTime local;
+  local.year = fields.year;
+  local.month = fields.month;
+  local.day = fields.day;
+  local.hour = fields.hour;
+  local.minute = fields.minute;
+  local.second = fields.second;
+  return local;
+}
+
+int32_t ListedSize(const FdbHeader& record) {
+  return (record.attribute() & layout::fdb_header::kOffline) ? 0 : record.size();
+}
+
+// A description for files.json: without 0x1A bytes and trailing spaces and
+// line ends, which the lists do not show either.
+std::string JsonDescription(std::string_view used) {
+  std::string kept;
+  kept.reserve(used.size());
+  for (char c : used)
+    if (c != '\x1A') kept.push_back(c);
+  while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\r' || kept.back() == '\n'))
+    kept.pop_back();
+  return JsonText(kept);
+}
+
+}  // namespace
+
+WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag)
+    : files_(files),
+      target_(std::move(target)),
+      area_page_(files),
+      area_feed_(files),
+      new_page_(files),
+      feed_(files),
+      json_(files) {
+  while (target_.size() > 1 && (target_.back() == '/' || target_.back() == '\\'))
+    target_.pop_back();
+  size_t slash = target_.find_last_of("/\\");
+  std::string parent = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  work_ = parent + "." + base + "." + std::string(tag) + ".tmp";
+}
+
+WebSite::~WebSite() {
+  if (!published_) Discard();
+}
+
+int WebSite::Create(const SiteHeading& heading) {
+  heading_ = heading;
+  board_ = WebText(heading.board_name);
+  int code = files_->MakeDirectory(work_);
+  if (code != 0) return failure_ = code;
+  created_ = true;
+  Keep(files_->MakeDirectory(Path("s")));
+  Keep(files_->MakeDirectory(Path(".work")));
+  if (failure_ != 0) return failure_;
+  index_.emplace(files_, Path(".work"), Path("s"));
+
+  std::string board = board_.empty() ? "Files" : board_;
+  new_page_.Create(Path("new.html"));
+  new_page_.Write(SitePageTop(board, board + ": new files", "New files", heading.created));
+  feed_.Create(Path("feed.xml"));
+  feed_.Write(feed_text_.Head(MakeFeedHeading("feed.xml", "new.html")));
+  json_.Create(Path("files.json"));
+  json_.Write("{\"board\":\"" + JsonText(heading.board_name) + "\",\"created\":\"" +
+              SiteDateTime(heading.created) + "\",\"areas\":[");
+  return failure_;
+}
+
+FeedHeading WebSite::MakeFeedHeading(std::string_view feed, std::string_view page) const {
+  FeedHeading heading;
+  heading.board_name = heading_.board_name;
+  heading.sysop_name = heading_.sysop_name;
+  // The id stays the same from run to run: the site and the feed's name.
+  heading.feed_name = target_ + "/" + std::string(feed);
+  heading.page_link = std::string(page);
+  heading.updated = heading_.created;
+  heading.utc_offset_minutes = heading_.utc_offset_minutes;
+  heading.clock = heading_.clock;
+  heading.date_format = heading_.date_format;
+  heading.missing_text = heading_.missing_text;
+  return heading;
+}
+
+void WebSite::AreasToCome(const std::vector<ListedArea>& areas) {
+  groups_.clear();
+  groups_.reserve(areas.size());
+  // Only the numbers and groups are kept; names come with each area.
+  for (const ListedArea& area : areas)
+    groups_.push_back(ListedArea{area.number, area.group, std::string(), area.board_group});
+  next_group_ = 0;
+}
+
+void WebSite::AreaStarts(uint32_t area, std::string_view area_name) {
+  AreaSummary summary;
+  summary.number = area;
+  summary.name = std::string(area_name);
+  uint32_t board_group = 0;
+  // The pass takes the areas in the order it named them.
+  while (next_group_ < groups_.size() && groups_[next_group_].number != area) ++next_group_;
+  if (next_group_ < groups_.size()) {
+    summary.group = groups_[next_group_].group;
+    board_group = groups_[next_group_].board_group;
+  }
+  areas_.push_back(std::move(summary));
+  index_in_area_ = 0;
+  new_rows_.clear();
+
+  std::string number = NumberText(area);
+  std::string name = WebText(area_name);
+  std::string title = (board_.empty() ? "" : board_ + ": ") + number + " \xC2\xB7 " + name;
+  area_page_.Create(Path("area-" + number + ".html"));
+  area_page_.Write(SitePageTop(board_.empty() ? "Files" : board_, title,
+                               number + " \xC2\xB7 " + name, heading_.created));
+  area_page_.Write("<p><a href=\"area-" + number + ".xml\">New files of this area (feed)</a></p>\n");
+  area_page_.Write(EntryTableOpening(heading_.counters, false));
+
+  FeedHeading feed = MakeFeedHeading("area-" + number + ".xml", "area-" + number + ".html");
+  area_feed_.Create(Path("area-" + number + ".xml"));
+  area_feed_.Write(area_feed_text_.Head(feed));
+
+  json_.Write(std::string(areas_.size() > 1 ? "," : "") + "\n{\"number\":" + number +
+              ",\"name\":\"" + JsonText(area_name) + "\",\"group\":" + NumberText(board_group) +
+              ",\"entries\":[");
+}
+
+std::string WebSite::EntryCells(const FdbHeader& record, std::string_view description) const {
+  int32_t size = ListedSize(record);
+  std::string cells = "<td class=\"s\">";
+  cells += size != 0 ? GroupDigits(NumberText(size))
+                     : WebText(SizeText(0, heading_.missing_text));
+  bool wide = false;
+  cells += "</td><td class=\"d\">" +
+           WebText(EntryDateText(record.file_date(), heading_.date_format, &wide)) + "</td>";
+  if (heading_.counters) cells += "<td class=\"c\">" + NumberText(record.times_downloaded()) + "</td>";
+  cells += "<td class=\"t\">";
+  cells += description;
+  cells += "</td></tr>\n";
+  return cells;
+}
+
+void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_new) {
+  if (areas_.empty()) return;  // no area started: nothing to file it under
+  AreaSummary& area = areas_.back();
+  if (!heading_.newfiles_list)
+    is_new = heading_.new_files_cutoff != 0 && record.file_date() > heading_.new_files_cutoff;
+  std::string name(BeforeZero(record.file_name()));
+  int32_t size = ListedSize(record);
+  area.files += 1;
+  area.bytes += size;
+  uint32_t index = ++index_in_area_;
+  std::string anchor = "e";
+  anchor += NumberText(index);
+  std::string number = NumberText(area.number);
+
+  std::string page_name = WebText(name);
+  std::string cells = EntryCells(record, FeedDescription(used));
+  text_.assign("<tr id=\"").append(anchor).append("\"><td class=\"n\">");
+  text_.append(page_name).append("</td>").append(cells);
+  area_page_.Write(text_);
+  if (is_new) {
+    NewRow row;
+    row.date = record.file_date();
+    row.row.assign("<tr><td class=\"n\"><a href=\"area-").append(number).append(".html#");
+    row.row.append(anchor).append("\">").append(page_name).append("</a></td>").append(cells);
+    new_rows_.push_back(std::move(row));
+    area_feed_.Write(area_feed_text_.Entry(area.number, area.name, record, used));
+    feed_.Write(feed_text_.Entry(area.number, area.name, record, used));
+  }
+
+  text_.assign(index > 1 ? ",\n{\"name\":\"" : "\n{\"name\":\"");
+  AppendJsonText(name, &text_);
+  text_.append("\",\"size\":").append(NumberText(size)).append(",\"date\":\"");
+  text_.append(SiteDateTime(FromDos(record.file_date())));
+  text_.append("\",\"downloads\":").append(NumberText(record.times_downloaded()));
+  text_.append(",\"new\":").append(is_new ? "true" : "false").append(",\"description\":\"");
+  text_.append(JsonDescription(used)).append("\"}");
+  json_.Write(text_);
+
+  index_->Add(ordinal_, name);
+  index_->Add(ordinal_, used);
+  AddToEntryTable(area.number, index, name);
+  ++ordinal_;
+}
+
+void WebSite::AddToEntryTable(uint32_t area, uint32_t index, std::string_view name) {
+  if (ordinal_ % kSearchEntryBlock != 0) entry_table_ += ",";
+  entry_table_.append("[").append(NumberText(area)).append(",").append(NumberText(index));
+  entry_table_.append(",\"");
+  AppendJsonText(name, &entry_table_);
+  entry_table_.append("\"]");
+  if (ordinal_ % kSearchEntryBlock == kSearchEntryBlock - 1)
+    FlushEntryTable(ordinal_ / kSearchEntryBlock);
+}
+
+void WebSite::FlushEntryTable(uint32_t block) {
+  if (entry_table_.empty()) return;
+  WriteSmallFile("s/e" + NumberText(block) + ".js",
+                 "felmEntries(" + NumberText(block) + ",[" + entry_table_ + "]);\n");
+  entry_table_.clear();
+}
+
+void WebSite::AreaEnds() {
+  if (areas_.empty()) return;
+  const AreaSummary& area = areas_.back();
+  area_page_.Write(EntryTableClosing());
+  area_page_.Write("<p>" + GroupDigits(NumberText(area.files)) +
+                   (area.files == 1 ? " file, " : " files, ") +
+                   GroupDigits(NumberText(area.bytes)) + " bytes</p>\n");
+  area_page_.Write(SitePageBottom());
+  Keep(area_page_.Close());
+  area_feed_.Write(AtomFeedText::Tail());
+  Keep(area_feed_.Close());
+  WriteNewRows();
+  json_.Write("]}");
+}
+
+void WebSite::WriteNewRows() {
+  if (new_rows_.empty()) return;
+  // Newest first; files of the same date keep the order of the list.
+  std::stable_sort(new_rows_.begin(), new_rows_.end(),
+                   [](const NewRow& a, const NewRow& b) { return a.date > b.date; });
+  const AreaSummary& area = areas_.back();
+  std::string number = NumberText(area.number);
+  new_page_.Write("<h2><a href=\"area-" + number + ".html\">" + number + " \xC2\xB7 " +
+                  WebText(area.name) + "</a></h2>\n");
+  new_page_.Write(EntryTableOpening(heading_.counters, false));
+  for (const NewRow& row : new_rows_) new_page_.Write(row.row);
+  new_page_.Write(EntryTableClosing());
+  new_page_empty_ = false;
+  new_rows_.clear();
+}
+
+void WebSite::WriteSmallFile(std::string_view name, std::string_view text) {
+  SiteFile file(files_);
+  file.Create(Path(name));
+  file.Write(text);
+  Keep(file.Close());
+}
+
+}  // namespace felm

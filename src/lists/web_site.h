@@ -1,0 +1,142 @@
+#ifndef FELM_LISTS_WEB_SITE_H_
+#define FELM_LISTS_WEB_SITE_H_
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lists/entry_copy.h"
+#include "lists/new_files_feed.h"
+#include "lists/search_index.h"
+#include "lists/site_file.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "support/dates.h"
+
+namespace felm {
+
+// What the site says about the board and how its entries look.
+struct SiteHeading {
+  std::string board_name;  // CP437, as CONFIG.RA holds them
+  std::string sysop_name;
+  LocalDateTime created;
+  int utc_offset_minutes = 0;
+  Clock* clock = nullptr;  // for the feeds' offsets of the file dates
+  std::string date_format;   // DATEFORMAT
+  std::string missing_text;  // MISSING_TEXT
+  bool counters = false;     // INCLUDE_DOWNLOAD_COUNTERS: a downloads column
+  bool by_groups = false;    // SORT_BY_GROUPS: the index by group
+  // Which files are new: those the newfiles list takes when the section
+  // writes one, else those dated after `new_files_cutoff` when it is set.
+  bool newfiles_list = false;
+  DosDateTime new_files_cutoff = 0;
+};
+
+// The static web site of the listing (HTML_SITE), written in the list
+// run's pass:
+//   index.html      the areas with their file counts and sizes
+//   area-<n>.html   an area's entries, an anchor "e<k>" per entry
+//   area-<n>.xml    an area's new files as an Atom feed
+//   new.html        the new files by area, newest first
+//   feed.xml        every new file as an Atom feed
+//   search.html     the search, with its index in s/ (SearchIndex)
+//   files.json      the whole listing for other programs
+//   .felm-site      marks the directory as a site this program made
+// Everything is written into a hidden directory beside the site's own and
+// switched into place in one step at the end, so a reader sees the old
+// site or the new one; a run that fails or stops leaves the old one.
+// Only a directory that is missing, empty or marked is ever replaced.
+class WebSite : public EntryCopy {
+ public:
+  static constexpr std::string_view kMarker = ".felm-site";
+
+  // `target` names the site's directory; `tag` makes the hidden name
+  // unique per run.
+  WebSite(FileSystem* files, std::string target, std::string_view tag);
+  ~WebSite() override;
+
+  // Why `target` may not become the site ("" when it may).
+  static std::string TargetProblem(FileSystem& files, const std::string& target);
+
+  // Makes the hidden directory and starts the files of the whole run.
+  // Returns 0 or the failure's code.
+  int Create(const SiteHeading& heading);
+  void AreasToCome(const std::vector<ListedArea>& areas) override;
+  void AreaStarts(uint32_t area, std::string_view area_name) override;
+  void AddEntry(const FdbHeader& record, std::string_view used, bool is_new) override;
+  void AreaEnds() override;
+
+  // Writes the pages of the whole run and switches the site into place.
+  // Returns 0, or the first failure's code (the hidden directory is then
+  // removed and the old site stays); *refused receives why a target that
+  // turned into something else meanwhile was not replaced.
+  int Publish(std::string* refused);
+  // Removes the hidden directory (the stops). Safe to call more than once.
+  void Discard();
+
+  const std::string& target() const { return target_; }
+  // The old site's directory when it could not be removed after the switch.
+  const std::string& leftover() const { return leftover_; }
+
+ private:
+  struct AreaSummary {
+    uint32_t number = 0;
+    uint32_t group = 0;
+    std::string name;  // CP437
+    int64_t files = 0;
+    int64_t bytes = 0;
+  };
+  struct NewRow {
+    DosDateTime date = 0;
+    std::string row;
+  };
+
+  std::string Path(std::string_view name) const { return work_ + "/" + std::string(name); }
+  FeedHeading MakeFeedHeading(std::string_view feed, std::string_view page) const;
+  std::string EntryCells(const FdbHeader& record, std::string_view description) const;
+  void AddToEntryTable(uint32_t area, uint32_t index, std::string_view name);
+  void FlushEntryTable(uint32_t block);
+  void WriteNewRows();
+  void Keep(int code) {
+    if (failure_ == 0) failure_ = code;
+  }
+  void WriteIndexPage();
+  void WriteSearchPage();
+  void WriteAreaNames();
+  void WriteSmallFile(std::string_view name, std::string_view text);
+
+  FileSystem* files_;
+  std::string target_;
+  std::string work_;  // the hidden directory
+  bool created_ = false;
+  bool published_ = false;
+  SiteHeading heading_;
+  std::string board_;  // heading_.board_name as page text
+  int failure_ = 0;
+  std::string leftover_;
+
+  std::vector<ListedArea> groups_;  // number and group of the areas to come
+  size_t next_group_ = 0;
+  std::vector<AreaSummary> areas_;  // the areas that got a page
+  uint32_t ordinal_ = 0;
+  uint32_t index_in_area_ = 0;
+
+  SiteFile area_page_;
+  SiteFile area_feed_;
+  SiteFile new_page_;
+  SiteFile feed_;
+  SiteFile json_;
+  AtomFeedText area_feed_text_;
+  AtomFeedText feed_text_;
+  std::vector<NewRow> new_rows_;
+  std::string entry_table_;
+  std::optional<SearchIndex> index_;
+  bool new_page_empty_ = true;
+  std::string text_;  // working text, kept from entry to entry
+};
+
+}  // namespace felm
+
+#endif  // FELM_LISTS_WEB_SITE_H_

@@ -1,0 +1,17 @@
+#ifndef FELM_PLATFORM_REMOVE_TREE_H_
+#define FELM_PLATFORM_REMOVE_TREE_H_
+
+#include <string>
+
+namespace felm {
+
+// Removes the host directory `path` and everything below it, working
+// through directory descriptors so that a symbolic link met on the way is
+// removed as a link and never followed (a link to /var/www inside an old
+// web site must not take the web root with it). Returns 0 or the first
+// errno; what could be removed is removed.
+int RemoveHostTree(const std::string& path);
+
+}  // namespace felm
+
+#endif  // FELM_PLATFORM_REMOVE_TREE_H_

@@ -1,0 +1,108 @@
+#!/usr/bin/env bash
+# The web site of the example board as a browser, an HTML5 checker, an XML
+# parser and a JSON parser see it: every page valid HTML5, the feeds
+# well-formed Atom with one entry per new file, files.json the listing of
+# the allfiles list, and in headless Chromium (tests/web/site_check.js) the
+# index, the area pages and the search. Then the refusals: a directory that
+# is no site of FELM, and a site whose directory cannot be written, leave
+# what was there, with a warning and exit code 1.
+#   tests/web_site.sh <felm> <felm-boardgen> <source dir>
+set -euo pipefail
+felm=$(realpath "$1")
+boardgen=$2
+src=$3
+. "$src/tests/kit_lib.sh"
+kit_scratch site
+chmod 755 "$scratch"
+board=$scratch/board
+site=$scratch/www/bbs
+web=$src/tests/web
+[ -x "$web/node_modules/.bin/html-validate" ] || fail "npm packages missing: run scripts/install-deps.sh"
+
+"$boardgen" "$board" --seed 1994 --areas 12 --entries 25 --groups 3 --today 2026-12-20 >/dev/null
+mkdir -p "$scratch/www"
+write_cfg() {
+  printf '%s\r\n' "COMPRESS_FILEBASE Yes" \
+    "OUTPUT_ALLFILES $board/LISTS/ALLFILES.TXT" "OUTPUT_NEWFILES $board/LISTS/NEWFILES.TXT" \
+    "HTML_SITE $1" "NEW_DAYS 7" "DATEFORMAT DD-MMM-YY" "INCLUDE_DOWNLOADCOUNTERS Yes" \
+    "SORT_BY_GROUPS Yes" "INCLUDE_FGROUPS 1-3" "INCLUDE_FAREAS 1-12" "***" >"$board/FELM.CFG"
+}
+run_felm() { (cd "$board" && RA="$board" "$@" "$felm" >"$scratch/out.txt" 2>"$scratch/err.txt"); }
+write_cfg "$site"
+run_felm || fail "felm: exit $? $(cat "$scratch/err.txt")"
+[ -s "$scratch/err.txt" ] && fail "felm wrote to stderr: $(cat "$scratch/err.txt")"
+[ -f "$site/.felm-site" ] || fail "no site in $site"
+ls -A "$scratch/www" | grep -q '^\.' && fail "hidden directories left: $(ls -A "$scratch/www")"
+
+# HTML5, and nothing that names another host.
+(cd "$web" && node_modules/.bin/html-validate "$site"/*.html) || fail "pages are not valid HTML5"
+grep -l 'https\?://' "$site"/*.html "$site"/s/*.js && fail "a page names another host"
+
+# Atom: well-formed, the required elements, one entry per new file in the
+# feed of all, and as many in the area feeds together.
+for feed in "$site"/*.xml; do xmllint --noout "$feed" || fail "$feed is not well-formed"; done
+count() { xmllint --xpath "count(/*[local-name()='feed']/*[local-name()='entry'])" "$1"; }
+new_files=$(iconv -f CP437 -t UTF-8 "$board/LISTS/NEWFILES.TXT" |
+  sed -n 's/.*Grand totals: .* in \([0-9,]*\) files.*/\1/p' | tr -d ,)
+[ "$(count "$site/feed.xml")" = "$new_files" ] || fail "feed.xml: $(count "$site/feed.xml") entries for $new_files new files"
+sum=0
+for feed in "$site"/area-*.xml; do sum=$((sum + $(count "$feed"))); done
+[ "$sum" = "$new_files" ] || fail "area feeds: $sum entries for $new_files new files"
+
+# files.json against the allfiles list: the same areas, and in each the
+# file names in the list's order with their sizes.
+python3 - "$site/files.json" "$board/LISTS/ALLFILES.TXT" <<'PY' || fail "files.json differs from the allfiles list"
+import json, re, sys
+site = json.load(open(sys.argv[1], encoding="utf-8"))
+text = open(sys.argv[2], encoding="cp437", newline="").read()
+listed, area = {}, None
+for line in text.split("\r\n"):
+    m = re.search(r"Area\s+#\s*(\d+)", line)
+    if m:
+        area = int(m.group(1)); listed[area] = []; continue
+    # An offline file shows MISSING_TEXT ("<n/a>") where its size would be.
+    m = re.match(r"([A-Z0-9]{1,8}\.[A-Z0-9]{1,3})\s+(\d+|<n/a>)\s", line)
+    if m and area is not None:
+        listed[area].append((m.group(1), int(m.group(2)) if m.group(2).isdigit() else 0))
+got = {a["number"]: [(e["name"], e["size"]) for e in a["entries"]] for a in site["areas"]}
+if got != listed:
+    bad = [a for a in set(got) | set(listed) if got.get(a) != listed.get(a)]
+    sys.exit("area %s: files.json %s, list %s" % (bad[0], got.get(bad[0]), listed.get(bad[0])))
+if not all(isinstance(a["group"], int) and a["name"] for a in site["areas"]):
+    sys.exit("area without group or name")
+PY
+
+# The browser: the index, the area pages and the search.
+CHROMIUM=$(command -v chromium || command -v chromium-browser) ||
+  fail "chromium not on PATH"
+export CHROMIUM
+node "$web/site_check.js" "$site" "${FELM_SITE_SHOTS:-}" 5 mouse || fail "the site in chromium"
+
+# A directory that holds something else is never replaced.
+mkdir "$scratch/www/mine"
+echo "the sysop's own page" >"$scratch/www/mine/index.html"
+write_cfg "$scratch/www/mine"
+set +e
+run_felm
+code=$?
+set -e
+[ "$code" = 1 ] || fail "exit $code for a directory that is no site"
+grep -q "Cannot write $scratch/www/mine: it holds files" "$scratch/err.txt" || fail "no warning: $(cat "$scratch/err.txt")"
+[ "$(cat "$scratch/www/mine/index.html")" = "the sysop's own page" ] || fail "the sysop's page changed"
+
+# A site whose directory the run may not write: the old site stays whole.
+# As root every write is allowed, so the run is made by nobody, who owns
+# the board but not the directory of the site.
+write_cfg "$site"
+chown -R nobody:nogroup "$board"
+before=$(cd "$site" && find . -type f -exec md5sum {} + | sort | md5sum)
+set +e
+run_felm setpriv --reuid=nobody --regid=nogroup --clear-groups
+code=$?
+set -e
+[ "$code" = 1 ] || fail "exit $code for a site that cannot be written"
+grep -q "Cannot write $site: .*the previous site stays in place" "$scratch/err.txt" ||
+  fail "no warning: $(cat "$scratch/err.txt")"
+[ "$(cd "$site" && find . -type f -exec md5sum {} + | sort | md5sum)" = "$before" ] || fail "the old site changed"
+tail -c 200 "$board/LISTS/ALLFILES.TXT" | grep -q "Generated with" || fail "the lists were not written"
+echo "web site: ok"
