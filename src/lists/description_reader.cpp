@@ -32,7 +32,11 @@ DescriptionReader::DescriptionReader(ListRunContext* context, AreaEvents* events
       direct_events_(context),
       events_(events != nullptr ? events : &direct_events_),
       header_(context->files, context->io),
-      text_(context->files, context->io) {}
+      text_(context->files, context->io) {
+  // An area file that is a link could publish any file the run may read.
+  header_.RefuseLinks();
+  text_.RefuseLinks();
+}
 
 void DescriptionReader::NoteProblem(const std::string& file, std::string reason) {
   if (!problem_file_.empty()) return;

@@ -14,6 +14,12 @@ int SerializedFileSystem::OpenShared(const std::string& name, OpenMode mode, Sha
   return target_->OpenShared(name, mode, share, file);
 }
 
+int SerializedFileSystem::OpenSharedNoLink(const std::string& name, OpenMode mode,
+                                           ShareMode share, std::unique_ptr<FileHandle>* file) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return target_->OpenSharedNoLink(name, mode, share, file);
+}
+
 int SerializedFileSystem::SyncDirectory(const std::string& name) {
   std::lock_guard<std::mutex> hold(mutex_);
   return target_->SyncDirectory(name);

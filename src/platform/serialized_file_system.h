@@ -15,6 +15,8 @@ namespace felm {
 // calls (the resolver's cache of directories). The handles it opens are the
 // target's and are not guarded: each belongs to the one thread that uses
 // it, and a handle of the host touches nothing but its descriptor.
+// Every call of FileSystem is forwarded: one left to its default here would
+// lose what the target does (a call added to FileSystem belongs here too).
 class SerializedFileSystem : public FileSystem {
  public:
   explicit SerializedFileSystem(FileSystem* target) : target_(target) {}
@@ -22,6 +24,8 @@ class SerializedFileSystem : public FileSystem {
   int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) override;
   int OpenShared(const std::string& name, OpenMode mode, ShareMode share,
                  std::unique_ptr<FileHandle>* file) override;
+  int OpenSharedNoLink(const std::string& name, OpenMode mode, ShareMode share,
+                       std::unique_ptr<FileHandle>* file) override;
   int SyncDirectory(const std::string& name) override;
   int SyncFileSystem(const std::string& name) override;
   int ListDirectory(const std::string& name, std::vector<std::string>* entries) override;
