@@ -67,6 +67,9 @@ int main(int argc, char** argv) {
   }
   // A closed output pipe (cron mail) must not end the run half way.
   std::signal(SIGPIPE, SIG_IGN);
+  // A file-size limit (RLIMIT_FSIZE) must fail the write with EFBIG, which
+  // takes the normal failure path, instead of ending the run without a word.
+  std::signal(SIGXFSZ, SIG_IGN);
   felm::InstallStopSignals();
   felm::PosixEnvironment environment;
   felm::PosixFileSystem files(&environment);

@@ -177,6 +177,54 @@ expect "FDB_AREA not in FILES.RA" 1 "FDB_AREA 99 names no area in FILES.RA; noth
 grep -q "Generated with" "$area/ALLFILES.TXT" || fail "FDB_AREA: first section's list not moved"
 [ -f "$lists/SECOND.TXT" ] && [ ! -e "$area/SECOND.TXT" ] || fail "FDB_AREA: second list moved"
 
+# Under cron the current directory is often not writable: the swap file
+# goes to TMPDIR. As root the run is made by an unprivileged user, for whom
+# the board directory is not writable; the lists' and the download area's
+# directories, the log and the run lock are.
+nb=$work/nb
+"$boardgen" "$nb" --seed 12 --areas 2 --entries 4 --packed >/dev/null
+mkdir -p "$nb/FILES/AREA1" "$work/tmp"
+: >"$nb/FELM.RUN"
+chmod 755 "$work"
+cat >"$nb/FELM.CFG" <<CFG
+COMPRESS_FILEBASE No
+OUTPUT_ALLFILES $nb/LISTS/ALLFILES.TXT
+INCLUDE_FAREAS 1-2
+ARCHIVER zip
+ARCHIVE_METHOD Move
+FDB_AREA 1
+***
+CFG
+as_user=()
+if [ "$(id -u)" -eq 0 ]; then
+  chown nobody:nogroup "$nb/LISTS" "$nb/FILES/AREA1" "$nb/SYSTEM.LOG" "$nb/FELM.RUN" "$work/tmp"
+  as_user=(setpriv --reuid=nobody --regid=nogroup --clear-groups)
+else
+  chmod a-w "$nb"
+fi
+# nb_cron <TMPDIR>: sets rc and err.
+nb_cron() {
+  set +e
+  (cd "$nb" && env -i PATH=/usr/bin:/bin RA="$nb" TMPDIR="$1" "${as_user[@]}" "$felm" --quiet \
+     </dev/null >/dev/null 2>"$work/err")
+  rc=$?
+  set -e
+  err=$(cat "$work/err")
+}
+nb_cron "$work/tmp"
+[ "$rc" -eq 0 ] && [ -z "$err" ] || fail "swap file in TMPDIR: exit $rc, stderr: $err"
+unzip -l "$nb/FILES/AREA1/ALLFILES.ZIP" | grep -q ALLFILES.TXT || fail "swap file in TMPDIR: no archive"
+[ -z "$(ls -A "$work/tmp")" ] || fail "swap file in TMPDIR left behind: $(ls -A "$work/tmp")"
+[ ! -e "$nb/FELM.SWP" ] || fail "swap file in the board directory"
+# No writable place at all: the archiver is not run, and the run says why.
+rm -f "$nb/FILES/AREA1"/*
+nb_cron "$nb/FDB"
+[ "$rc" -eq 1 ] || fail "no place for the swap file: exit $rc"
+grep -qF "cannot create FELM.SWP in the current directory nor in $nb/FDB" <<<"$err" ||
+  fail "no place for the swap file: $err"
+[ -f "$nb/LISTS/ALLFILES.TXT" ] || fail "no place for the swap file: the list is lost"
+chmod -R u+w "$nb"
+
 # A signal while the archiver of the last section runs: passed on to the
 # archiver, which ends; FELM then ends with 128 + the signal's number.
 # signal | whom (felm alone, or its whole process group)

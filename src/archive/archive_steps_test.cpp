@@ -253,7 +253,7 @@ TEST_F(ArchiveStepsTest, ArchiverThatCannotRunIsAWarning) {
       {"killed", 0, {ChildEnd::Kind::kKilled, 9}, 0, "", "BIN\\arj was ended by signal 9",
        "BIN/arj"},
       {"no swap file", 0, {}, dos::kAccessDenied, "",
-       "Cannot run BIN\\arj: cannot create FELM.SWP in the current directory", ""},
+       "Cannot run BIN\\arj: cannot create FELM.SWP in the current directory nor in TMP", ""},
       {"swap file unwritable", 0, {}, 0, "",
        "Cannot run BIN\\arj: the swap file FELM.SWP cannot be written", ""},
       // The archiver is started through COMSPEC: its program is the one
@@ -262,6 +262,8 @@ TEST_F(ArchiveStepsTest, ArchiverThatCannotRunIsAWarning) {
        "Cannot run the COMSPEC program DOS\\COMMAND.COM for BIN\\arj: File not found",
        "DOS/COMMAND.COM"},
   };
+  // A temporary directory that is not there either.
+  t_.SetEnv("TMPDIR", "TMP");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     state_ = ArchiveState{};

@@ -57,14 +57,16 @@ RunProblem RunFailure(ArchiveContext& context, int result, const std::string& ar
   FileSystem& files = *context.files;
   const std::string where = " in the current directory";
   if (result == kRunNoSwapTarget) {
-    return {"Cannot run " + archiver + ": cannot create " + kSwapFileName + where,
+    return {"Cannot run " + archiver + ": cannot create " + kSwapFileName + where + " nor in " +
+                runner.TemporaryDirectory(),
             context.environment->CurrentDirectory()};
   }
   // A start that failed leaves its code in last_end; a swap out that
   // failed never got that far.
   if (result == kRunSwapOutFailed && runner.last_end().kind == ChildEnd::Kind::kNotStarted &&
       runner.last_end().value == 0) {
-    return {"Cannot run " + archiver + ": the swap file " + kSwapFileName + " cannot be written",
+    return {"Cannot run " + archiver + ": the swap file " + runner.swap_file_name() +
+                " cannot be written",
             context.environment->CurrentDirectory()};
   }
   if (result != 0) {
@@ -110,8 +112,8 @@ std::string ArchiverOutcome(const ArchiveRun& run, bool written) {
   const bool status_counts = !run.through_interpreter && end.kind == ChildEnd::Kind::kExited;
   if (written && (!status_counts || end.value == 0)) return "";
   std::string text = run.archiver;
-  if (status_counts) text += " ended with exit status " + std::to_string(end.value);
-  else text += " (run by " + run.interpreter + ")";
+  if (run.through_interpreter) text += " (run by " + run.interpreter + ")";
+  else if (status_counts) text += " ended with exit status " + std::to_string(end.value);
   if (written) return text + "; " + run.archive + " may be incomplete";
   text += status_counts ? " and " : " ";
   if (run.archive_existed) return text + "did not write the archive " + run.archive;

@@ -1,6 +1,7 @@
 #include "archive/swap_runner.h"
 
 #include "archive/diskette.h"
+#include "support/paths.h"
 #include "support/text.h"
 
 namespace felm {
@@ -133,8 +134,38 @@ bool SwapRunner::PrepareSwapFile(const std::string& swap_file_name) {
   if (free_bytes <= static_cast<int64_t>(region_.size())) return false;
   // A file left by an earlier run goes first; the new one is ours alone.
   services_.files->Delete(name);
-  if (services_.files->Open(name, OpenMode::kCreatePrivate, &swap_file_) != 0) return false;
-  swap_file_name_ = name;
+  if (services_.files->Open(name, OpenMode::kCreatePrivate, &swap_file_) == 0) {
+    swap_file_name_ = name;
+    target_ = Target::kFile;
+    return true;
+  }
+  // Under cron the current directory is often not writable. A name with a
+  // drive or a directory is meant there and nowhere else.
+  if (name.find_first_of(":\\/") != std::string::npos) return false;
+  return PrepareTemporarySwapFile(name);
+}
+
+std::string SwapRunner::TemporaryDirectory() const {
+  std::string directory = services_.environment->Get("TMPDIR").value_or("");
+  return directory.empty() ? "/tmp" : directory;
+}
+
+// The temporary directory is shared with every other user of the host: the
+// name is this run's own (the process id), nothing standing there is
+// deleted, and a name that exists in any form, a link included, is not
+// used.
+bool SwapRunner::PrepareTemporarySwapFile(const std::string& name) {
+  const size_t dot = name.rfind('.');
+  const std::string own_name = dot == std::string::npos
+                                   ? name + "-" + std::to_string(services_.environment->ProcessId())
+                                   : name.substr(0, dot) + "-" +
+                                         std::to_string(services_.environment->ProcessId()) +
+                                         name.substr(dot);
+  const std::string path = JoinPath(TemporaryDirectory(), own_name);
+  if (services_.files->FreeBytesAt(TemporaryDirectory()) <= static_cast<int64_t>(region_.size()))
+    return false;
+  if (services_.files->Open(path, OpenMode::kCreatePrivate, &swap_file_) != 0) return false;
+  swap_file_name_ = path;
   target_ = Target::kFile;
   return true;
 }

@@ -73,11 +73,21 @@ class SwapRunner {
   int RunChild(const ChildRequest& request, const ChildProgress& progress,
                const std::string& swap_file_name);
 
-  // Chooses and reserves a target; false when none is ready.
+  // Chooses and reserves a target; false when none is ready. A swap file
+  // named without a directory that cannot be created in the current
+  // directory is made in TemporaryDirectory() instead, under a name of its
+  // own (the process id put before the extension), with the free space of
+  // that directory's file system.
   bool PrepareSwap(const std::string& swap_file_name);
   void ReleaseSwap();
   // The host program, arguments and directory RunChild starts for `request`.
   ChildCommand HostCommand(const ChildRequest& request) const;
+
+  // Where the swap file goes when the current directory is not writable:
+  // TMPDIR, else /tmp.
+  std::string TemporaryDirectory() const;
+  // The swap file of the last run that used one.
+  const std::string& swap_file_name() const { return swap_file_name_; }
 
   Settings& settings() { return settings_; }
   Target target() const { return target_; }
@@ -89,6 +99,7 @@ class SwapRunner {
  private:
   bool PrepareMemory();
   bool PrepareSwapFile(const std::string& name);
+  bool PrepareTemporarySwapFile(const std::string& name);
   bool XmsLargeEnough();
   int SwapAndExec(const ChildCommand& command);
   bool SwapOut();

@@ -190,6 +190,43 @@ TEST_F(SwapRunnerTest, NoSwapTargetRunsNothing) {
   EXPECT_EQ(t_.standard_error().text(), "");
 }
 
+// Under cron the current directory is often not writable: the swap file
+// then goes to TMPDIR (else /tmp) under a name of this run's own, private,
+// and removed after the child; nothing another user left there is touched.
+TEST_F(SwapRunnerTest, SwapFileInTheTemporaryDirectoryWhenTheCurrentOneIsNotWritable) {
+  t_.MakeDir("tmp");
+  t_.SetEnv("TMPDIR", t_.Path("tmp"));
+  t_.WriteFile("tmp/FELM.SWP", "another run's");
+  const std::string own = "tmp/FELM-" + std::to_string(t_.environment().ProcessId()) + ".SWP";
+  t_.files().FailOperation(1, dos::kAccessDenied, {FsOperation::kOpen, std::string("FELM.SWP")});
+  mode_t mode = 0;
+  bool existed = false;
+  t_.children().set_on_run([&](const ChildCommand&) {
+    struct stat st;
+    existed = stat(t_.Path(own).c_str(), &st) == 0;
+    mode = st.st_mode & 0777;
+  });
+  auto runner = Runner(false);
+  EXPECT_EQ(runner->RunChild(Archiver(), nullptr, "FELM.SWP"), 0);
+  EXPECT_TRUE(existed);
+  EXPECT_EQ(mode, 0600u);
+  EXPECT_FALSE(t_.Exists(own));
+  EXPECT_FALSE(t_.Exists("FELM.SWP"));
+  EXPECT_EQ(t_.ReadFile("tmp/FELM.SWP"), "another run's");
+  EXPECT_EQ(region_, original_);
+
+  // The free space that counts is that of the temporary directory.
+  t_.files().ClearFaults();
+  t_.files().FailOperation(1, dos::kAccessDenied, {FsOperation::kOpen, std::string("FELM.SWP")});
+  t_.SetEnv("TMPDIR", t_.Path("no such directory"));
+  EXPECT_EQ(Runner(false)->RunChild(Archiver(), nullptr, "FELM.SWP"), kRunNoSwapTarget);
+  // A name with a directory is meant there and nowhere else.
+  t_.files().ClearFaults();
+  t_.SetEnv("TMPDIR", t_.Path("tmp"));
+  t_.files().FailOperation(1, dos::kAccessDenied, {FsOperation::kOpen, std::string("FELM.SWP")});
+  EXPECT_EQ(Runner(false)->RunChild(Archiver(), nullptr, "C:FELM.SWP"), kRunNoSwapTarget);
+}
+
 TEST_F(SwapRunnerTest, FreeSpaceOneByteMoreIsEnough) {
   t_.files().SetFreeBytes(40001);
   EXPECT_EQ(Runner(false)->RunChild(Archiver(), nullptr, "FELM.SWP"), 0);

@@ -38,8 +38,11 @@ void OnCrash(int signal_number, siginfo_t*, void* context) {
   const int code = signal_number == SIGFPE ? kDivisionByZero : kGeneralProtectionFault;
   if (EnterReport()) {
     WriteHeldScreenOutput();
+    const std::optional<uint32_t> address = CodeOffset(InstructionPointer(context));
     DescriptorSink out(STDOUT_FILENO);
-    WriteReport(code, CodeOffset(InstructionPointer(context)), out);
+    WriteReport(code, address, out);
+    DescriptorSink problems(STDERR_FILENO);
+    WriteReportLine(code, address, problems);
   }
   _exit(code);
 }

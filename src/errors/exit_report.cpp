@@ -43,12 +43,18 @@ class LinesSink : public ReportSink {
 [[noreturn]] void EndWithRunTimeError(int code, const void* where) {
   if (!EnterReport()) _exit(code);  // the report itself failed
   const std::optional<uint32_t> address = CodeOffset(where);
+  // Cron reads only the standard error, and --quiet or a discarded standard
+  // output would leave the report unread: after the screen's text, as the
+  // stops do, the report's line goes there too.
+  DescriptorSink problems(STDERR_FILENO);
   if (report_screen == nullptr || report_terminator == nullptr) {
     DescriptorSink out(STDOUT_FILENO);
     WriteReport(code, address, out);
+    WriteReportLine(code, address, problems);
     _exit(code);
   }
   for (const std::string& line : ExitReportLines(code, address)) report_screen->WriteLine(line);
+  WriteReportLine(code, address, problems);
   // The terminator of the tests returns to the test by unwinding; later
   // reports must not take this one for a failure inside a report.
   LeaveReport();

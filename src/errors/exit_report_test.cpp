@@ -9,6 +9,7 @@
 #include <new>
 
 #include "errors/code_address.h"
+#include "errors/report_text.h"
 #include "platform/console_screen.h"
 #include "platform/out_of_memory.h"
 #include "platform/plain_screen.h"
@@ -69,6 +70,33 @@ TEST(CodeOffsetTest, OnlyTheProgramsOwnCode) {
   EXPECT_FALSE(CodeOffset(reinterpret_cast<const void*>(&std::printf)).has_value());
 }
 
+class LineSink : public ReportSink {
+ public:
+  void Put(std::string_view text) override { text_.append(text); }
+  void EndLine() override { text_ += '\n'; }
+  const std::string& text() const { return text_; }
+
+ private:
+  std::string text_;
+};
+
+TEST(ExitReportLineTest, OneLineForTheStandardError) {
+  struct Case {
+    int code;
+    std::optional<uint32_t> address;
+    const char* line;
+  };
+  for (const Case& c : {Case{203, 0x00012A4F, "felm: run-time error 203: Heap overflow error (bug at "
+                                              "0001:2A4F)\n"},
+                        Case{201, std::nullopt, "felm: run-time error 201: Range check error\n"},
+                        Case{216, 0, "felm: run-time error 216: General Protection fault\n"},
+                        Case{99, 0x1234, ""}, Case{0, std::nullopt, ""}}) {
+    LineSink sink;
+    WriteReportLine(c.code, c.address, sink);
+    EXPECT_EQ(sink.text(), c.line) << c.code;
+  }
+}
+
 // The console of a death test: gtest matches what the child wrote to the
 // standard error.
 class StderrScreen : public QuietScreen {
@@ -95,6 +123,8 @@ void InstallForDeathTest() {
 }
 
 constexpr char kAddressLines[] = "bug at [0-9A-F]{4}:[0-9A-F]{4}\n";
+// The report's line on the standard error, after the screen's lines.
+constexpr char kAddressInLine[] = " \\(bug at [0-9A-F]{4}:[0-9A-F]{4}\\)\n$";
 
 TEST(ExitReportDeathTest, RunTimeErrorReportsThroughTheScreen) {
   EXPECT_EXIT(
@@ -104,7 +134,8 @@ TEST(ExitReportDeathTest, RunTimeErrorReportsThroughTheScreen) {
       },
       testing::ExitedWithCode(201),
       std::string("Uhh uhh uhhuhh.*error 201 and this means : Range check error\n.*") +
-          kAddressLines + "Range check error\nPlease report this bug\\.\\.\n$");
+          kAddressLines + "Range check error\nPlease report this bug\\.\\.\n" +
+          "felm: run-time error 201: Range check error" + kAddressInLine);
 }
 
 TEST(ExitReportDeathTest, MonthOutOfRangeIsTheRangeCheckReport) {
@@ -166,7 +197,8 @@ TEST(ExitReportDeathTest, SegmentationFaultNamesThePlace) {
       },
       testing::ExitedWithCode(216),
       std::string("error 216 and this means : General Protection fault\n.*") + kAddressLines +
-          "General Protection fault\nPlease report this bug\\.\\.\n$");
+          "General Protection fault\nPlease report this bug\\.\\.\n" +
+          "felm: run-time error 216: General Protection fault" + kAddressInLine);
 }
 
 TEST(ExitReportDeathTest, ACrashWritesOutWhatTheScreenHeldFirst) {
@@ -190,13 +222,15 @@ TEST(ExitReportDeathTest, SignalsOutsideTheProgramsCodeHaveNoAddress) {
       },
       testing::ExitedWithCode(200),
       "error 200 and this means : Division by zero\n"
-      "If it's really important, please notify the author of this!\nDivision by zero\n$");
+      "If it's really important, please notify the author of this!\nDivision by zero\n"
+      "felm: run-time error 200: Division by zero\n$");
   EXPECT_EXIT(
       {
         InstallForDeathTest();
         std::raise(SIGBUS);
       },
-      testing::ExitedWithCode(216), "General Protection fault\n$");
+      testing::ExitedWithCode(216),
+      "General Protection fault\nfelm: run-time error 216: General Protection fault\n$");
 }
 
 }  // namespace

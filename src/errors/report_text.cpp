@@ -26,12 +26,16 @@ void PutDecimal(ReportSink& sink, int value) {
   sink.Put(std::string_view(digits + sizeof digits - count, count));
 }
 
-void PutAddressLine(ReportSink& sink, uint32_t address) {
+void PutAddress(ReportSink& sink, uint32_t address) {
   // The code offset as the segment:offset pair the report has always shown.
   char text[kAddressTextLength];
   FormatAddressText(static_cast<uint16_t>(address >> 16), static_cast<uint16_t>(address), text);
   sink.Put("bug at ");
   sink.Put(std::string_view(text, sizeof text));
+}
+
+void PutAddressLine(ReportSink& sink, uint32_t address) {
+  PutAddress(sink, address);
   sink.EndLine();
 }
 
@@ -62,6 +66,20 @@ void WriteReport(int exit_code, std::optional<uint32_t> address, ReportSink& sin
   if (has_address) PutAddressLine(sink, *address);
   PutLine(sink, meaning);
   if (has_address) PutLine(sink, "Please report this bug..");
+}
+
+void WriteReportLine(int exit_code, std::optional<uint32_t> address, ReportSink& sink) {
+  if (exit_code < kFirstRunTimeErrorCode) return;
+  sink.Put("felm: run-time error ");
+  PutDecimal(sink, exit_code);
+  sink.Put(": ");
+  sink.Put(ErrorText(static_cast<unsigned>(exit_code)));
+  if (address.has_value() && *address != 0) {
+    sink.Put(" (");
+    PutAddress(sink, *address);
+    sink.Put(")");
+  }
+  sink.EndLine();
 }
 
 }  // namespace felm

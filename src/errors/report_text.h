@@ -38,6 +38,12 @@ class DescriptorSink : public ReportSink {
 // Allocates nothing itself.
 void WriteReport(int exit_code, std::optional<uint32_t> address, ReportSink& sink);
 
+// The same report as one line for the standard error, where cron reads it
+// ("felm: run-time error 203: Heap overflow error", and " (bug at
+// 0000:1234)" with an address); nothing for a code that is not a run-time
+// error. Allocates nothing.
+void WriteReportLine(int exit_code, std::optional<uint32_t> address, ReportSink& sink);
+
 }  // namespace felm
 
 #endif  // FELM_ERRORS_REPORT_TEXT_H_

@@ -5,14 +5,19 @@
 # and 25 lines (one less than the page's slots, exactly the slots, one more)
 # page at their ends without hiding or skipping a line, and Up, PgUp and
 # Home beep only with line 1 on top; End then PgUp on 100 lines shows line
-# 77. Every screen equals the host build's (felm-viewer-shots). Then a
-# run-time error of the export starts on a line of its own instead of
-# covering the export message.
-#   tests/dos/viewer_edges_test.sh <FELMVIEW.EXE> <KEYFEED.COM> <felm-viewer-shots>
+# 77; a list felm writes from a file base whose descriptions hold a lone
+# LF and a lone CR has one viewer line per list line. Every screen equals
+# the host build's (felm-viewer-shots). Then a
+# run-time error starts on a line of its own instead of covering the export
+# message or the list: an export file that cannot be created, and C in the
+# pager when FELMLIST.COL cannot be written.
+#   tests/dos/viewer_edges_test.sh <felm> <felm-boardgen> <FELMVIEW.EXE> <KEYFEED.COM> <felm-viewer-shots>
 set -euo pipefail
-stub=$1
-keyfeed=$2
-shots=$3
+felm=$1
+boardgen=$2
+stub=$3
+keyfeed=$4
+shots=$5
 here=$(cd "$(dirname "$0")" && pwd)
 source "$here/dos_test_lib.sh"
 work=$(mktemp -d /tmp/felm-dosedges.XXXXXX)
@@ -34,10 +39,29 @@ entries() { seq -f 'Entry %.0f' 1 "$1" | sed 's/$/\r/'; }
 for n in 23 24 25 100; do entries $n | list L$n; done
 entries 30 | list ERR
 mkdir ERR.TXT # the export file cannot be created
+mkdir -p COLDIR/FELMLIST.COL # nor the colour file, in COLDIR
+cp L25.EXE COLDIR/
 cp "$keyfeed" KEYFEED.COM
 
+# A board whose first area's descriptions hold a lone LF and a lone CR (two
+# spaces of the description file changed), listed by felm.
+"$boardgen" board --seed 7 --areas 3 --entries 12 --groups 1 --packed >/dev/null
+txt=board/FDB/TXT/FDB1.TXT
+spaces=($(grep -abo ' ' "$txt" | head -40 | cut -d: -f1))
+printf '\n' | dd of="$txt" bs=1 seek="${spaces[10]}" conv=notrunc status=none
+printf '\r' | dd of="$txt" bs=1 seek="${spaces[30]}" conv=notrunc status=none
+printf '%s\r\n' "COMPRESS_FILEBASE No" "OUTPUT_ALLFILES $work/FELM.EXE" "INCLUDE_FAREAS 1-3" \
+  "***" >board/FELM.CFG
+(cd board && RA="$work/board" "$felm" >"$work/felm.out" 2>&1) || {
+  cat "$work/felm.out" >&2
+  fail "felm failed"
+}
+tail -c +$(($(stat -c %s "$stub") + 8)) FELM.EXE >FELM.LST
+pairs=$(grep -c $'\r$' FELM.LST)
+[ "$(grep -vc $'\r$' FELM.LST)" -gt 0 ] || fail "felm wrote no lone LF into the list"
+
 declare -A word=([Enter]=1C0D [Esc]=011B [PgDn]=5100 [PgUp]=4900 [End]=4F00 [Home]=4700
-  [Down]=5000 [Up]=4800 [Space]=3920)
+  [Down]=5000 [Up]=4800 [Space]=3920 [C]=2E63)
 keys=()
 declare -A at
 # mark NAME: the screen after the keys so far is the shot of the next key.
@@ -61,13 +85,15 @@ press PgUp PgDn; mark l25_pgdn
 press PgUp; mark l25_pgup
 press Esc
 press Enter End PgUp; mark l100; press Esc
+press Enter End; mark felm; press Esc
 pager_keys=${#keys[@]}
 press Enter # for PAUSE after ERR.EXE /X
+press Enter C Enter # COLDIR\L25.EXE: C fails; then PAUSE
 for k in "${keys[@]}"; do printf "\\x${k:2:2}\\x${k:0:2}"; done >KEYS.BIN
 
 {
   printf '@echo off\r\nKEYFEED\r\n'
-  for name in ODD L23 L24 L25 L100; do
+  for name in ODD L23 L24 L25 L100 FELM; do
     printf 'set RC=\r\n%s.EXE\r\n' $name
     errorlevel_lines
     printf 'echo %%RC%%> %s.RC\r\n' $name
@@ -75,17 +101,22 @@ for k in "${keys[@]}"; do printf "\\x${k:2:2}\\x${k:0:2}"; done >KEYS.BIN
   printf 'set RC=\r\nERR.EXE /X\r\n'
   errorlevel_lines
   printf 'echo %%RC%%> ERR.RC\r\npause\r\n'
+  printf 'cd COLDIR\r\nset RC=\r\nL25.EXE\r\n'
+  errorlevel_lines
+  printf 'cd ..\r\necho %%RC%%> COL.RC\r\npause\r\n'
 } >T.BAT
 "$here/run_dosbox.sh" "$work" T.BAT 120 || fail "DOSBox did not finish (exit $?)"
-for name in ODD L23 L24 L25 L100; do
+for name in ODD L23 L24 L25 L100 FELM; do
   [ "$(tr -d '\r\n ' <$name.RC 2>/dev/null)" = 0 ] || fail "$name errorlevel $(cat $name.RC 2>/dev/null)"
 done
 # DOS refuses to create a file over a directory (DOSBox says 2).
 err_rc=$(tr -d '\r\n ' <ERR.RC 2>/dev/null)
 [ -n "$err_rc" ] && [ "$err_rc" != 0 ] || fail "ERR errorlevel '$err_rc'"
+col_rc=$(tr -d '\r\n ' <COL.RC 2>/dev/null)
+[ -n "$col_rc" ] && [ "$col_rc" != 0 ] || fail "COLDIR\\L25 errorlevel '$col_rc'"
 
 mkdir host
-"$shots" KEYS.BIN host ODD.EXE L23.EXE L24.EXE L25.EXE L100.EXE
+"$shots" KEYS.BIN host ODD.EXE L23.EXE L24.EXE L25.EXE L100.EXE FELM.EXE
 compared=0
 for screen in host/SCR*.BIN; do
   name=$(basename "$screen")
@@ -133,6 +164,8 @@ top_bottom l25_end 3 25
 top_bottom l25_pgdn 24 0
 top_bottom l25_pgup 1 23
 top_bottom l100 55 77
+# After End the status row counts the CR LF pairs of felm's list, not its LFs.
+status felm FELM.EXE $((pairs + 1))
 
 # ERR.EXE /X: the error line below the export message, which stays whole.
 err=$(shot "$pager_keys")
@@ -141,4 +174,13 @@ at[err]=$pager_keys
 expect_row err 1 "Exporting the list contained in ERR.EXE to ERR.TXT."
 row "$pager_keys" 2 | grep -q "^Runtime error $err_rc at [0-9A-F]\{4\}:[0-9A-F]\{4\}\.\$" ||
   fail "run-time error not on row 2: '$(row "$pager_keys" 2)'"
+# C in the pager: the pager ends as usual (two lines below the list rows),
+# and the error line stands alone on the row below the status row, the
+# screen scrolled up under it (its own line end and PAUSE's line scroll it
+# up two rows more).
+col=$((pager_keys + 3))
+at[col]=$col
+expect_row col 22 "  File : L25.EXE                 Press F1 for Help                 Line :    25"
+row "$col" 23 | grep -q "^Runtime error $col_rc at [0-9A-F]\{4\}:[0-9A-F]\{4\}\.\$" ||
+  fail "run-time error of the pager not alone below the status row: '$(row "$col" 23)'"
 echo "DOS viewer at the edges of its lists: ok ($compared screens equal to the host build's)"

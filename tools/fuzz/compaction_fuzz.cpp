@@ -208,7 +208,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   drives['C' - 'A'] = "/DOSC";
   felm::fuzz::MemoryFileSystem files(drives, "/DOSC/RA");
   for (const char* dir : {"/DOSC/RA/FDB/HDR", "/DOSC/RA/FDB/IDX", "/DOSC/RA/FDB/TXT"})
-    files.MakeDirectory(dir);
+    files.AddDirectory(dir);
   const int areas = MakeBoard(in, files);
   const auto board = files.Files();
 
@@ -246,8 +246,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       }
     }
   }
+  // The file of the file-base lock stays: it is made once and never removed.
+  const std::string lock_file = std::string(kBase) + "HDR/COMPRESS.LCK";
   for (const auto& [path, bytes] : after) {
     if (!completed && IsWorkFile(path)) continue;
+    if (path == lock_file && !board.count(path)) continue;
     auto want = expected.find(path);
     Require(want != expected.end(), "file left or made: " + path);
     Require(want->second == bytes, path + " is not as the compaction must leave it");

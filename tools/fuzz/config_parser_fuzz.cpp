@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   felm::DriveRoots drives;
   felm::fuzz::MemoryFileSystem files(drives, "/BOARD");
-  files.MakeDirectory("/BOARD");
+  files.AddDirectory("/BOARD");
   files.WriteFile("/BOARD/FELM.CFG", text);
   felm::IoStatus io;
   felm::TextFile file(&files, &io);

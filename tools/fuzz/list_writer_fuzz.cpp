@@ -81,7 +81,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   drives['C' - 'A'] = "/DOSC";
   felm::fuzz::MemoryFileSystem files(drives, "/DOSC");
   for (const char* dir : {"/DOSC/LISTS", "/DOSC/RA/FDB/HDR", "/DOSC/RA/FDB/TXT"})
-    files.MakeDirectory(dir);
+    files.AddDirectory(dir);
   files.WriteFile("/DOSC/RA/FILES.RA", FilesRa(area_name));
   files.WriteFile("/DOSC/RA/FDB/HDR/FDB1.HDR", headers);
   files.WriteFile("/DOSC/RA/FDB/TXT/FDB1.TXT", text);

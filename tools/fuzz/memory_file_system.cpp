@@ -73,7 +73,7 @@ MemoryFileSystem::MemoryFileSystem(DriveRoots drives, std::string current_direct
   directories_.insert("/");
 }
 
-void MemoryFileSystem::MakeDirectory(const std::string& host_path) {
+void MemoryFileSystem::AddDirectory(const std::string& host_path) {
   std::string path = Upper(host_path);
   while (path != "/") {
     directories_.insert(path);

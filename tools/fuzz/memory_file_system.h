@@ -15,12 +15,13 @@ namespace felm::fuzz {
 // The DOS file services over files held in memory, for runs of the whole
 // program that must be fast and touch no disk. Names resolve as on the
 // host (drives, both separators, ".."), case-insensitively: every path is
-// kept upper-cased. Directories exist only when made with MakeDirectory.
+// kept upper-cased. Directories exist only when made with AddDirectory.
 class MemoryFileSystem : public FileSystem {
  public:
   MemoryFileSystem(DriveRoots drives, std::string current_directory);
 
-  void MakeDirectory(const std::string& host_path);
+  // Test set-up: makes the directory and its parents.
+  void AddDirectory(const std::string& host_path);
   void WriteFile(const std::string& host_path, std::string bytes);
   // Every file by its upper-cased host path.
   std::map<std::string, std::string> Files() const;

@@ -144,7 +144,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   felm::fuzz::MemoryFileSystem files(drives, "/DOSC/RA");
   for (const char* dir : {"/DOSC/LISTS", "/DOSC/FILES", "/DOSC/RA/FDB/HDR", "/DOSC/RA/FDB/IDX",
                           "/DOSC/RA/FDB/TXT"})
-    files.MakeDirectory(dir);
+    files.AddDirectory(dir);
   files.WriteFile("/DOSC/RA/CONFIG.RA", ConfigRa(in));
   files.WriteFile("/DOSC/RA/FILES.RA", FilesRa(in, files));
   files.WriteFile("/DOSC/RA/FELM.EXE", "MZ the program");
