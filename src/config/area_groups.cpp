@@ -17,8 +17,13 @@ int DistinctGroups(const AreaGroups& area, std::array<uint16_t, 4>* out) {
 
 }  // namespace
 
-AreaGroupIndex::AreaGroupIndex(const std::vector<AreaGroups>& table)
-    : starts_(65537, 0) {
+AreaGroupIndex::AreaGroupIndex(const std::vector<AreaGroups>& table) {
+  uint16_t highest = 0;
+  for (const AreaGroups& area : table) {
+    for (uint16_t g : area.groups) highest = std::max(highest, g);
+  }
+  if (table.empty()) return;
+  starts_.assign(highest + 2u, 0);
   std::array<uint16_t, 4> groups;
   // Two passes: count per group, then place; offsets make one flat array.
   for (const AreaGroups& area : table) {

@@ -33,11 +33,14 @@ class AreaGroupIndex {
   // The areas with `group` in one of their fields, each once, in table
   // order.
   std::span<const uint32_t> AreasOf(uint16_t group) const {
+    if (group + 1u >= starts_.size()) return {};
     return {areas_.data() + starts_[group], areas_.data() + starts_[group + 1u]};
   }
 
  private:
-  std::vector<uint32_t> starts_;  // 65,537 offsets into areas_
+  // Offsets into areas_ for the groups up to the highest one an area names
+  // (and one past it), so that a board of few groups needs little memory.
+  std::vector<uint32_t> starts_;
   std::vector<uint32_t> areas_;
 };
 
