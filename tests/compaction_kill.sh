@@ -2,12 +2,14 @@
 # The compaction killed (SIGKILL) at many points of its run, with the real
 # host: before the next run every area holds exactly its old files or exactly
 # its new ones (or is one a switch marker names), and the next run
-# finishes the compaction and writes the lists.
-#   tests/compaction_kill.sh <felm> <felm-boardgen> <kill_at>
+# finishes the compaction and writes the lists. With --mixed-case the file
+# base's names are in lower and mixed case, and every file keeps its name.
+#   tests/compaction_kill.sh <felm> <felm-boardgen> <kill_at> [--mixed-case]
 set -euo pipefail
 felm=$(realpath "$1")
 boardgen=$(realpath "$2")
 kill_at=$(realpath "$3")
+spelling=${4:-}
 work=$(mktemp -d /tmp/felm-kill.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -19,7 +21,7 @@ board=$work/board
 make_board() {
   rm -rf "$board"
   "$boardgen" "$board" --seed 11 --areas $areas --entries 150 --deleted-share 0.2 \
-    --out-of-order 0.5 >/dev/null
+    --out-of-order 0.5 $spelling >/dev/null
   cp "$board/FELM.CFG" "$work/full.cfg"
   # Only the compaction: the allfiles setting is empty, so nothing else runs.
   printf 'COMPRESS_FILEBASE Yes\r\n***\r\n' >"$board/FELM.CFG"
@@ -34,8 +36,20 @@ run_felm || fail "compaction run"
 duration=$(( $(now_us) - start ))
 cp -a "$board/FDB" "$work/new"
 
-same() { cmp -s "$1/HDR/FDB$3.HDR" "$2/HDR/FDB$3.HDR" && cmp -s "$1/IDX/FDB$3.IDX" "$2/IDX/FDB$3.IDX" &&
-         cmp -s "$1/TXT/FDB$3.TXT" "$2/TXT/FDB$3.TXT"; }
+# The file of kind $2 of area $3 under the file base $1, in any case; more
+# than one spelling of it fails the test.
+area_file() {
+  local found
+  found=$(find "$1" -mindepth 2 -maxdepth 2 -ipath "*/$2/FDB$3.$2")
+  [ "$(printf '%s' "$found" | grep -c .)" -le 1 ] || fail "two spellings: $found"
+  echo "$found"
+}
+same() {
+  local kind
+  for kind in HDR IDX TXT; do
+    cmp -s "$(area_file "$1" $kind $3)" "$(area_file "$2" $kind $3)" || return 1
+  done
+}
 
 cut_short=0
 mid_switch=0
@@ -46,8 +60,9 @@ for ((i = 1; i <= rounds; i++)); do
   (cd "$board" && RA="$board" "$kill_at" "$delay" "$felm" >/dev/null 2>&1)
   set -e
   marked=
-  if [ -f "$board/FDB/HDR/COMPRESS.MRK" ]; then
-    marked=" $(sed -n 's/^AREA \([0-9]*\).*/\1/p' "$board/FDB/HDR/COMPRESS.MRK" | tr '\n' ' ')"
+  marker=$(find "$board/FDB" -mindepth 2 -maxdepth 2 -ipath '*/HDR/COMPRESS.MRK')
+  if [ -n "$marker" ]; then
+    marked=" $(sed -n 's/^AREA \([0-9]*\).*/\1/p' "$marker" | tr '\n' ' ')"
     mid_switch=$((mid_switch + 1))
   fi
   old=0 new=0
@@ -58,7 +73,7 @@ for ((i = 1; i <= rounds; i++)); do
     else fail "round $i (killed after ${delay} us): area $n is neither old nor new"; fi
   done
   # New files that no switch reached yet count too: the next run drops them.
-  work_files=$(find "$board/FDB" -name 'FDB*.$??' -o -name 'COMPRESS.*' | head -1)
+  work_files=$(find "$board/FDB" -iname 'FDB*.$??' -o -iname 'COMPRESS.*' | head -1)
   if [ -n "$marked" ] || [ -n "$work_files" ] || { [ $old -gt 0 ] && [ $new -gt 0 ]; }; then
     cut_short=$((cut_short + 1))
   fi
@@ -69,4 +84,4 @@ for ((i = 1; i <= rounds; i++)); do
 done
 # The kills must have cut some compactions in the middle, or nothing was shown.
 [ $cut_short -ge 3 ] || fail "only $cut_short of $rounds kills fell inside the compaction (run of ${duration} us)"
-echo "compaction kill: ok ($cut_short of $rounds kills cut a compaction short, $mid_switch during a switch; run of ${duration} us)"
+echo "compaction kill${spelling:+ ($spelling)}: ok ($cut_short of $rounds kills cut a compaction short, $mid_switch during a switch; run of ${duration} us)"

@@ -3,8 +3,8 @@
 # the first page with the list's box characters as UTF-8, the help box,
 # a control byte of the list shown as its PC glyph instead of acting on the
 # terminal, Esc back to the shell with exit code 0; lone CR and LF bytes
-# inside list lines; paging at the end of a list of exactly one page of
-# slots and of 100 lines; the status row of a 100,000-line list; then a
+# inside list lines; paging at the end of lists of exactly one page of
+# slots, one line more, and 100 lines; the status row of a 100,000-line list; then a
 # plain .TXT list, paged without the introduction; and the non-terminal
 # uses: /X export, /X refused on a plain list, paging refused without a
 # terminal, --help and --version.
@@ -36,6 +36,7 @@ list() { { cat "$stub"; printf '\0\0\0\0\0\0\001'; cat; } >"$work/$1"; }
   entries 40 | tail -n +4
 } | list ODD.EXE
 entries 24 | list L24.EXE
+entries 25 | list L25.EXE
 entries 100 | list L100.EXE
 entries 100000 | list BIG.EXE
 
@@ -147,6 +148,21 @@ keys End
 rows 2 24
 keys PageUp
 rows 1 23
+finish
+
+# 25 lines: End shows lines 3 to 25, PgUp the page above, PgDn the line
+# below the bottom row on top.
+run_in_tmux L25.EXE
+wait_for "<Press a key to continue>"
+keys Enter
+keys End
+rows 3 25
+keys PageUp
+rows 1 23
+keys PageDown
+wait_row 2 "Entry 24"
+wait_row 3 "Entry 25"
+wait_row 24 ""
 finish
 
 # PgUp from the part-filled last page shows the page right above it.

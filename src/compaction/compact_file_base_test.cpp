@@ -25,14 +25,18 @@ struct AreaCase {
 
 void PrintTo(const AreaCase& c, std::ostream* os) { *os << c.what; }
 
-class CompactAreaTest : public CompactionTest, public ::testing::WithParamInterface<AreaCase> {};
+// Each case on a file base in upper case and on one in lower and mixed case.
+class CompactAreaTest : public CompactionTest,
+                        public ::testing::WithParamInterface<std::tuple<AreaCase, bool>> {};
 
 TEST_P(CompactAreaTest, LeavesTheLiveEntriesPacked) {
-  const AreaCase& c = GetParam();
+  const auto& [c, mixed_case] = GetParam();
   WriteAreas({"Area"});
   WriteArea(1, c.headers, c.text);
+  if (mixed_case) MixCase();
   EXPECT_EQ(Compact(), -1) << t_.screen().console();
   EXPECT_EQ(ReadPacked(1), c.expected);
+  ExpectOneFilePerName(1);
   ExpectNoWorkFiles();
   EXPECT_EQ(t_.screen().console(), "Area #   1 - Area\n");
 }
@@ -42,7 +46,7 @@ const std::string kLong70000 = std::string(70000, 'y');
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CompactAreaTest,
-    ::testing::Values(
+    ::testing::Combine(::testing::Values(
         AreaCase{"pointer -1 in a packed area gets a lone zero byte",
                  {TestEntry("A", 0), TestEntry("B", -1), TestEntry("C", 4)},
                  std::string("one\0two\0", 8),
@@ -85,7 +89,11 @@ INSTANTIATE_TEST_SUITE_P(
                  {TestEntry("A", 0), TestEntry("B", 0)},
                  std::string("one\0", 4),
                  {{"A", "one"}, {"B", "one"}}}),
-    [](const ::testing::TestParamInfo<AreaCase>& info) { return "Case" + std::to_string(info.index); });
+                       ::testing::Bool()),
+    [](const ::testing::TestParamInfo<std::tuple<AreaCase, bool>>& info) {
+      return "Case" + std::to_string(info.index / 2) +
+             (std::get<1>(info.param) ? "MixedCase" : "UpperCase");
+    });
 
 TEST_F(CompactionTest, DeletedEntriesAcrossBlocksOf256) {
   std::vector<FdbHeader> headers;

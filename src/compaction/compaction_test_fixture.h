@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "boardgen/board_writer.h"
+#include "boardgen/mixed_case.h"
 #include "compaction/compact_file_base.h"
 #include "radata/fdb.h"
 #include "testing/case_files.h"
@@ -44,6 +45,16 @@ class CompactionTest : public ::testing::Test {
 
   void WriteArea(uint32_t area, const std::vector<FdbHeader>& headers, const std::string& text) {
     ASSERT_TRUE(WriteAreaRaw(t_.Path("FDB"), area, headers, text));
+  }
+
+  // Gives the file base the lower and mixed case of a board copied over
+  // from DOS, and checks that some name did change.
+  void MixCase() {
+    ASSERT_TRUE(MixFileBaseCase(t_.Path("FDB"), 7));
+    bool respelled = false;
+    for (const char* kind : {"HDR", "IDX", "TXT"})
+      respelled = respelled || testing::DiskSpelling(t_, AreaFile(kind, 1)) != AreaFile(kind, 1);
+    ASSERT_TRUE(respelled);
   }
 
   std::string AreaFile(const char* kind, uint32_t area) const {
@@ -93,6 +104,18 @@ class CompactionTest : public ::testing::Test {
       EXPECT_EQ(expected_pointer, txt.size()) << "bytes behind the last description";
     }
     return entries;
+  }
+
+  // Each of the area's files exists under one spelling only.
+  void ExpectOneFilePerName(uint32_t area) {
+    for (const char* kind : {"HDR", "IDX", "TXT"}) {
+      const std::string file = testing::DiskSpelling(t_, AreaFile(kind, area));
+      EXPECT_EQ(testing::CaseVariants(t_, file.substr(0, file.rfind('/')),
+                                      file.substr(file.rfind('/') + 1))
+                    .size(),
+                1u)
+          << file;
+    }
   }
 
   // No temporary file or marker is left in the file base.

@@ -4,13 +4,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <tuple>
 
 #include "boardgen/board_generator.h"
 #include "compaction/compaction_batch.h"
 #include "driver/felm_run.h"
 #include "errors/exit_codes.h"
 #include "platform/dos_errors.h"
+#include "radata/fdb_spellings.h"
 #include "radata/fdb_switch.h"
+#include "testing/case_files.h"
 #include "testing/fdb_work_files.h"
 #include "testing/test_host.h"
 
@@ -31,8 +35,13 @@ void PrintTo(const AreaBytes& a, std::ostream* os) {
       << " bytes";
 }
 
-BoardParams SmallUnpackedBoard() {
+// The board's file base in upper case, or in the lower and mixed case of a
+// board copied over from DOS.
+enum class Spelling { kUpper, kMixed };
+
+BoardParams SmallUnpackedBoard(Spelling spelling) {
   BoardParams params;
+  params.mixed_case = spelling == Spelling::kMixed;
   params.seed = 61;
   params.areas = kAreas;
   params.entries_per_area = 8;
@@ -51,8 +60,8 @@ enum class Batches { kOne, kPerArea };
 
 class Board {
  public:
-  explicit Board(Batches batches) {
-    EXPECT_TRUE(GenerateBoard(t_.Path("board"), SmallUnpackedBoard()));
+  explicit Board(Batches batches, Spelling spelling = Spelling::kUpper) {
+    EXPECT_TRUE(GenerateBoard(t_.Path("board"), SmallUnpackedBoard(spelling)));
     t_.environment().set_current_directory(t_.Path("board"));
     t_.SetEnv("RA", t_.Path("board"));
     t_.files().SkipSyncs();
@@ -68,23 +77,43 @@ class Board {
     }
   }
 
+  // The areas' files, found in any case; each must exist under one
+  // spelling only.
   std::vector<AreaBytes> Areas() const {
     std::vector<AreaBytes> areas;
     for (int n = 1; n <= kAreas; ++n) {
       auto file = [&](const char* kind) {
-        return t_.ReadFile(std::string("board/FDB/") + kind + "/FDB" + std::to_string(n) + "." +
-                           kind);
+        const std::string directory = testing::DiskSpelling(t_, std::string("board/FDB/") + kind);
+        const std::string name = "FDB" + std::to_string(n) + "." + kind;
+        std::vector<std::string> variants = testing::CaseVariants(t_, directory, name);
+        EXPECT_LE(variants.size(), 1u) << name;
+        return t_.ReadFile(directory + "/" + (variants.empty() ? name : variants.front()));
       };
       areas.push_back({file("HDR"), file("IDX"), file("TXT")});
     }
     return areas;
   }
 
+  // The names of the areas' files, as the disk spells them.
+  std::vector<std::string> Names() const {
+    std::vector<std::string> names;
+    for (FdbKind kind : kSwitchOrder) {
+      const std::string directory =
+          testing::DiskSpelling(t_, std::string("board/FDB/") + FdbKindName(kind));
+      for (const auto& entry : std::filesystem::directory_iterator(t_.Path(directory))) {
+        const std::string name = entry.path().filename().string();
+        if (FdbSpellings::AreaOfEntry(kind, name) != 0) names.push_back(directory + "/" + name);
+      }
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
   // Whether a switch marker that is left names the area.
   bool Marked(uint32_t area) const {
     std::vector<FdbSwitchPlan> batch;
-    if (!t_.Exists("board/FDB/HDR/COMPRESS.MRK") ||
-        !ParseMarker(t_.ReadFile("board/FDB/HDR/COMPRESS.MRK"), &batch))
+    const std::string marker = testing::DiskSpelling(t_, "board/FDB/HDR/COMPRESS.MRK");
+    if (!t_.Exists(marker) || !ParseMarker(t_.ReadFile(marker), &batch))
       return false;
     return std::any_of(batch.begin(), batch.end(),
                        [area](const FdbSwitchPlan& plan) { return plan.area == area; });
@@ -110,18 +139,30 @@ class Board {
   testing::TestHost t_;
 };
 
-class CompactionFaultTest : public ::testing::TestWithParam<Batches> {
+class CompactionFaultTest : public ::testing::TestWithParam<std::tuple<Batches, Spelling>> {
  protected:
+  Batches batches() const { return std::get<0>(GetParam()); }
+  Spelling spelling() const { return std::get<1>(GetParam()); }
+
   void SetUp() override {
-    Board reference(GetParam());
+    Board reference(batches(), spelling());
     old_ = reference.Areas();
+    names_ = reference.Names();
+    if (spelling() == Spelling::kMixed) {
+      ASSERT_TRUE(std::any_of(names_.begin(), names_.end(), [](const std::string& name) {
+        return name.find_first_of("abcdefghijklmnopqrstuvwxyz") != std::string::npos;
+      }));
+    }
     const int before = reference.host().files().operation_count();
     ASSERT_EQ(reference.Run(), kExitOk) << reference.host().screen().console();
     operations_ = reference.host().files().operation_count() - before;
     new_ = reference.Areas();
+    // Every file keeps its name.
+    EXPECT_EQ(reference.Names(), names_);
     // One sync round per batch, and one after the last.
-    const int batches = GetParam() == Batches::kOne ? 1 : kAreas;
-    EXPECT_EQ(reference.host().files().operation_count(FsOperation::kSyncFileSystem), batches + 1);
+    const int batch_count = batches() == Batches::kOne ? 1 : kAreas;
+    EXPECT_EQ(reference.host().files().operation_count(FsOperation::kSyncFileSystem),
+              batch_count + 1);
     for (int n = 0; n < kAreas; ++n) ASSERT_NE(old_[n], new_[n]) << "area " << n + 1;
   }
 
@@ -150,10 +191,12 @@ class CompactionFaultTest : public ::testing::TestWithParam<Batches> {
     board.host().files().ClearFaults();
     EXPECT_EQ(board.Run(), kExitOk) << board.host().screen().console();
     EXPECT_EQ(board.Areas(), new_);
+    EXPECT_EQ(board.Names(), names_);
     EXPECT_FALSE(board.HasWorkFiles());
   }
 
   std::vector<AreaBytes> old_, new_;
+  std::vector<std::string> names_;
   int operations_ = 0;
 };
 
@@ -161,7 +204,7 @@ TEST_P(CompactionFaultTest, EveryFailedOperationLeavesOldOrNewAreas) {
   ASSERT_GT(operations_, 50);
   int stopped = 0;
   for (int k = 1; k <= operations_; ++k) {
-    Board board(GetParam());
+    Board board(batches(), spelling());
     board.host().files().FailOperation(k, dos::kGeneralFailure);
     int code = board.Run();
     if (code != kExitOk && code != kExitWarnings) ++stopped;
@@ -174,17 +217,20 @@ TEST_P(CompactionFaultTest, EveryFailedOperationLeavesOldOrNewAreas) {
 
 TEST_P(CompactionFaultTest, DiskFillingUpAnywhereLeavesOldOrNewAreas) {
   for (int64_t budget : {0, 1, 100, 500, 1000, 2000, 3000, 5000, 8000, 12000}) {
-    Board board(GetParam());
+    Board board(batches(), spelling());
     board.host().files().FailWritesAfter(budget);
     Check(board, board.Run(), "disk full after " + std::to_string(budget) + " bytes");
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Batches, CompactionFaultTest,
-                         ::testing::Values(Batches::kOne, Batches::kPerArea),
-                         [](const ::testing::TestParamInfo<Batches>& info) {
-                           return info.param == Batches::kOne ? "OneBatch" : "BatchPerArea";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Batches, CompactionFaultTest,
+    ::testing::Combine(::testing::Values(Batches::kOne, Batches::kPerArea),
+                       ::testing::Values(Spelling::kUpper, Spelling::kMixed)),
+    [](const ::testing::TestParamInfo<std::tuple<Batches, Spelling>>& info) {
+      return std::string(std::get<0>(info.param) == Batches::kOne ? "OneBatch" : "BatchPerArea") +
+             (std::get<1>(info.param) == Spelling::kUpper ? "UpperCase" : "MixedCase");
+    });
 
 // A disk without room for an area's new files stops the run before anything
 // is written; the board is as it was.

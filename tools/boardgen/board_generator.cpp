@@ -7,6 +7,7 @@
 #include "boardgen/board_random.h"
 #include "boardgen/board_writer.h"
 #include "boardgen/entry_maker.h"
+#include "boardgen/mixed_case.h"
 
 namespace felm {
 namespace {
@@ -113,6 +114,8 @@ bool GenerateBoard(const std::string& host_dir, const BoardParams& params, std::
       return Fail(error, "cannot write the file database of area " + std::to_string(n));
     }
   }
+  if (params.mixed_case && !MixFileBaseCase(FileBasePath(root), params.seed))
+    return Fail(error, "cannot rename the file database of " + root);
   return true;
 }
 

@@ -21,6 +21,8 @@ namespace felm {
 //                group into LISTS/GROUPS.TXT
 //   LISTS/       empty, for the lists
 //   FELM.ENV     only on a DOS drive: the drive mapping and RA for the run
+// With params.mixed_case the file base's names then take lower and mixed
+// case (MixFileBaseCase); the paths inside the board's files stay upper case.
 // The same parameters give the same bytes. Returns false, with the reason in
 // *error when given, when a file cannot be written or `host_dir` is too long
 // for the paths the board holds (the file-base path has room for 60

@@ -4,9 +4,11 @@
 
 #include <filesystem>
 #include <map>
+#include <set>
 
 #include "boardgen/board_writer.h"
 #include "boardgen/entry_maker.h"
+#include "boardgen/mixed_case.h"
 #include "radata/fdb.h"
 #include "radata/files_ra.h"
 #include "support/dates.h"
@@ -163,6 +165,45 @@ TEST_F(BoardGeneratorTest, SameSeedGivesTheSameBytes) {
   params_.seed = 43;
   Generate();
   EXPECT_NE(first.at("board/FDB/TXT/FDB1.TXT"), host_.ReadFile("board/FDB/TXT/FDB1.TXT"));
+}
+
+TEST_F(BoardGeneratorTest, MixedCaseRespellsTheFileBaseOnly) {
+  Generate();
+  const auto upper = Snapshot(host_, "board");
+  std::filesystem::remove_all(host_.Path("board"));
+  params_.mixed_case = true;
+  Generate();
+  const auto mixed = Snapshot(host_, "board");
+  // The same bytes under names that are the same ignoring case.
+  std::map<std::string, std::string> folded;
+  int respelled = 0;
+  for (const auto& [name, bytes] : mixed) {
+    std::string upper_name = Spell(name, 0);
+    respelled += upper_name != name;
+    folded[name.starts_with("board/") ? "board/" + Spell(name.substr(6), 0) : name] = bytes;
+  }
+  EXPECT_EQ(folded, upper);
+  EXPECT_GT(respelled, 0);
+  EXPECT_TRUE(host_.Exists("board/FILES.RA"));
+  // Each style is given to some of the board's names; the same seed gives
+  // the same names.
+  std::set<int> styles;
+  for (const auto& [name, bytes] : mixed) {
+    const std::string file = name.substr(name.rfind('/') + 1);
+    for (int style = 0; style < 4; ++style)
+      if (file == Spell(file, style)) styles.insert(style);
+  }
+  EXPECT_EQ(styles.size(), 4u);
+  std::filesystem::remove_all(host_.Path("board"));
+  Generate();
+  EXPECT_EQ(Snapshot(host_, "board"), mixed);
+}
+
+TEST(SpellTest, Styles) {
+  EXPECT_EQ(Spell("fdb12.hdr", 0), "FDB12.HDR");
+  EXPECT_EQ(Spell("FDB12.HDR", 1), "fdb12.hdr");
+  EXPECT_EQ(Spell("FDB12.HDR", 2), "Fdb12.Hdr");
+  EXPECT_EQ(Spell("FDB12.HDR", 3), "fDb12.hDr");
 }
 
 TEST_F(BoardGeneratorTest, FelmCfgListsTheBoard) {

@@ -32,6 +32,9 @@ struct BoardParams {
   // Packed: the description files as the compaction leaves them.
   bool packed = false;
   double out_of_order_share = 0.2;
+  // The file base's directories and files in lower and mixed case, chosen
+  // per name (MixFileBaseCase), as a board copied over from DOS has them.
+  bool mixed_case = false;
   int new_days = 7;               // NEW_DAYS of FELM.CFG, at least 1
   // The run's date, 1995 to 2043; the default is FakeClock's.
   LocalDateTime today{2024, 3, 15, 12, 30, 45, 0};

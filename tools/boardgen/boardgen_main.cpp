@@ -16,8 +16,8 @@ namespace {
 constexpr char kUsage[] =
     "usage: felm-boardgen <dir> [--seed N] [--areas N] [--entries N] [--min-desc N]"
     " [--max-entries N] [--max-desc N] [--new-share F] [--groups N] [--new-days N]"
-    " [--deleted-share F] [--out-of-order F] [--packed] [--today YYYY-MM-DD]"
-    " [--dos-drive X=HOSTDIR]\n"
+    " [--deleted-share F] [--out-of-order F] [--packed] [--mixed-case]"
+    " [--today YYYY-MM-DD] [--dos-drive X=HOSTDIR]\n"
     "       felm-boardgen --help\n";
 
 constexpr char kHelp[] =
@@ -41,6 +41,9 @@ constexpr char kHelp[] =
     "  --out-of-order F    share of descriptions out of order, 0 to 1 (0.2)\n"
     "  --packed            as a compaction leaves it: packed, nothing deleted,\n"
     "                      COMPRESS_FILEBASE No\n"
+    "  --mixed-case        the file base's directories and files in lower and\n"
+    "                      mixed case, chosen per name (fdb1.hdr, Fdb2.Txt), as\n"
+    "                      a board copied over from DOS has them\n"
     "  --today YYYY-MM-DD  the day the file dates count back from (today)\n"
     "  --dos-drive X=DIR   write DOS paths (X:\\...) into CONFIG.RA, FILES.RA and\n"
     "                      FELM.CFG, drive X: being the host directory DIR, which\n"
@@ -98,6 +101,8 @@ bool ParseArguments(int argc, char** argv, std::string* dir, felm::BoardParams* 
     std::string arg = argv[i];
     if (arg == "--packed") {
       params->MakePacked();
+    } else if (arg == "--mixed-case") {
+      params->mixed_case = true;
     } else if (arg == "--unpacked" || arg == "--compress") {
       // The defaults now; still taken, so older command lines keep working.
     } else if (arg.starts_with("--")) {
