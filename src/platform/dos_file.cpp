@@ -35,8 +35,9 @@ void DosFile::OpenWith(OpenMode mode, ShareMode share) {
     return;
   }
   std::unique_ptr<FileHandle> handle;
-  int code = share == ShareMode::kCompatibility ? files_->Open(name_, mode, &handle)
-                                                : files_->OpenShared(name_, mode, share, &handle);
+  int code = refuse_links_                      ? files_->OpenSharedNoLink(name_, mode, share, &handle)
+             : share == ShareMode::kCompatibility ? files_->Open(name_, mode, &handle)
+                                                  : files_->OpenShared(name_, mode, share, &handle);
   if (code != 0) {
     io_->Fail(code);
     return;
