@@ -28,7 +28,6 @@ void CheckText(const std::string& text, size_t capacity, const char* what) {
 }
 
 void CheckSection(const felm::RunSection& section) {
-  // File names are kept whole up to the length of a line.
   CheckText(section.output_allfiles, 255, "OUTPUT_ALLFILES");
   CheckText(section.output_newfiles, 255, "OUTPUT_NEWFILES");
   CheckText(section.header_allfiles, 255, "HEADER_ALLFILES");
