@@ -39,6 +39,9 @@ struct ListRunContext {
   std::string_view viewer_stub;
   // Makes this run's temporary names unique (the process id).
   std::string run_tag = "0";
+  // The run holds the board's run lock: no other run on the board writes
+  // lists, so the temporary lists of killed runs may go (leftover_lists.h).
+  bool run_lock_held = false;
 };
 
 }  // namespace felm
