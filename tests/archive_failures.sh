@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# Archives that were asked for and not made, and signals while the archiver
-# runs, each tried once as cron runs FELM: a bare environment, no terminal,
+# Archives, moves and lists that were asked for and not made, names that
+# would become other names, and signals while the archiver runs, each tried
+# once as cron runs FELM: a bare environment, no terminal,
 # standard output thrown away. Every run must end with a non-zero exit
 # code, a standard error that names the cause and a "!" line in the log,
 # and last night's list and archive in the download area must stay.
@@ -224,6 +225,23 @@ grep -qF "cannot create FELM.SWP in the current directory nor in $nb/FDB" <<<"$e
   fail "no place for the swap file: $err"
 [ -f "$nb/LISTS/ALLFILES.TXT" ] || fail "no place for the swap file: the list is lost"
 chmod -R u+w "$nb"
+
+# File names are kept whole and lose trailing blanks and tabs; a line too
+# long for FELM.CFG names no file at all.
+reset_board
+long_name=$lists/$(printf 'allfiles-%.0s' $(seq 12)).html
+printf 'COMPRESS_FILEBASE No\nOUTPUT_ALLFILES %s\t \nINCLUDE_FAREAS 1-3\n***\n' "$long_name" \
+  >"$board/FELM.CFG"
+cron
+[ "$rc" -eq 0 ] && [ -z "$err" ] || fail "long list name: exit $rc, stderr: $err"
+grep -q "Generated with" "$long_name" || fail "long list name: not written under its whole name"
+[ "$(ls "$lists" | wc -l)" -eq 2 ] || fail "long list name: other files made: $(ls "$lists")"
+printf 'COMPRESS_FILEBASE No\nOUTPUT_ALLFILES %s/%s\nINCLUDE_FAREAS 1-3\nFDB_AREA 1\n***\n' \
+  "$lists" "$(printf 'x%.0s' $(seq 300))" >"$board/FELM.CFG"
+cron
+expect "name longer than a line" 1 "Line 2 of $board/FELM.CFG is longer than 255 characters" \
+  "Line 2 of"
+[ "$(cat "$area/ALLFILES.TXT")" = "last night" ] || fail "name longer than a line: list replaced"
 
 # A signal while the archiver of the last section runs: passed on to the
 # archiver, which ends; FELM then ends with 128 + the signal's number.

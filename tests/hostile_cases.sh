@@ -28,7 +28,7 @@ new_board() {
 }
 
 board_sums() {
-  (cd "$board" && find CONFIG.RA FILES.RA FDB -type f -print0 2>/dev/null | sort -z |
+  (cd "$board" && find CONFIG.RA FILES.RA FDB -type f ! -name COMPRESS.LCK -print0 2>/dev/null | sort -z |
      xargs -0 -r cksum 2>/dev/null)
 }
 
@@ -66,8 +66,29 @@ run 6 "not a regular file (a FIFO)"
 case="a header file is /dev/zero"
 new_board "OUTPUT_ALLFILES LISTS/ALL.TXT"
 rm "$board/FDB/HDR/FDB1.HDR"; ln -s /dev/zero "$board/FDB/HDR/FDB1.HDR"
-run 1 "not a regular file (a device)"
+run 1 "$board/FDB/HDR/FDB1.HDR: a symbolic link, not opened"
 grep -q "Area  # 2" "$board/LISTS/ALL.TXT" || fail "list not written"
+
+# Whoever may write in the file base's directories must not make a run (as
+# root) publish or write a file outside the board through a link there.
+case="a description file is a link to a root-only file"
+new_board "OUTPUT_ALLFILES LISTS/ALL.TXT"
+printf 'secret of root\0' >"$work/outside/secret" && chmod 600 "$work/outside/secret"
+rm "$board/FDB/TXT/FDB2.TXT"; ln -s "$work/outside/secret" "$board/FDB/TXT/FDB2.TXT"
+run 1 "$board/FDB/TXT/FDB2.TXT: a symbolic link, not opened"
+grep -q "secret of root" "$board/LISTS/ALL.TXT" && fail "the linked file was published"
+grep -q "Area  # 3" "$board/LISTS/ALL.TXT" || fail "list not written"
+
+for kind in HDR IDX TXT; do
+  case="a dangling link at FDB3.$kind during a compaction"
+  new_board "COMPRESS_FILEBASE Yes" "OUTPUT_ALLFILES LISTS/ALL.TXT"
+  rm -f "$work/outside/made" "$board/FDB/$kind/FDB3.$kind"
+  ln -s "$work/outside/made" "$board/FDB/$kind/FDB3.$kind"
+  run 1 "Area 3 not compressed: $board/FDB/$kind/FDB3.$kind is a symbolic link"
+  [ -e "$work/outside/made" ] && fail "the link's target was created"
+  [ -L "$board/FDB/$kind/FDB3.$kind" ] || fail "the link was replaced"
+  grep -q "Area  # 2" "$board/LISTS/ALL.TXT" || fail "list not written"
+done
 
 case="HEADER_ALLFILES is a FIFO"
 new_board "OUTPUT_ALLFILES LISTS/ALL.TXT" "HEADER_ALLFILES HEAD.TXT"

@@ -54,6 +54,7 @@ AreaCompactor::AreaCompactor(CompactionContext* context, const FdbWorkFiles* nam
 
 void AreaCompactor::OpenAreaFile(DosFile& file, FdbKind kind) {
   file.Assign(names_->AreaFile(kind, area_));
+  file.RefuseLinks();
   // Read and write access, for the exclusive lock; the old files are only
   // ever read.
   file.Reset(OpenMode::kOpenOrCreate, ShareMode::kDenyAll);
@@ -72,6 +73,7 @@ void AreaCompactor::OpenAreaFile(DosFile& file, FdbKind kind) {
 
 void AreaCompactor::OpenTemporary(DosFile& file, FdbKind kind) {
   file.Assign(names_->Temporary(kind, area_));
+  file.RefuseLinks();
   // Only the compaction makes these names; the batch's marker guards them.
   file.Reset(OpenMode::kCreateAsNamed);
   context_->Check(file.name());

@@ -63,6 +63,7 @@ class AreaPlanner {
       plan_.files_missing = true;
       return 0;
     }
+    file.RefuseLinks();
     file.Reset(OpenMode::kRead);
     context_->Check(file.name());
     int64_t size = file.Size();

@@ -11,6 +11,7 @@ DescriptionWindow::DescriptionWindow(CompactionContext* context, DosFile* file, 
   stream_.file = file;
   side_.file = &side_file_;
   side_file_.Assign(file->name());
+  side_file_.RefuseLinks();
   if (size_ <= kWholeSize) {
     if (whole == nullptr) whole = &stream_.own;
     stream_.bytes = whole;

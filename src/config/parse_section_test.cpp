@@ -54,6 +54,25 @@ TEST_F(ParseSectionTest, SectionsEndAtExactlyThreeAsterisks) {
   EXPECT_EQ(sections[2].header_newfiles, "H.TXT");
 }
 
+// A line longer than FELM.CFG's lines may be loses its end. A file name
+// cut so would be another file: such a line is not applied and is handed
+// back; a text is cut as it always was.
+TEST_F(ParseSectionTest, CutLinesThatNameAFileAreNotApplied) {
+  t_.WriteFile("FELM.CFG", "OUTPUT_ALLFILES A.TXT\r\nOUTPUT_ALLFILES /srv/" + std::string(300, 'x') +
+                               "\r\nINFO_ADLINE1 " + std::string(300, 'y') + "\r\n***\r\n");
+  TextFile file(&t_.files(), &io_);
+  file.Assign(t_.Path("FELM.CFG"));
+  file.Reset();
+  RunSection section;
+  ParseTrace trace;
+  ParseSection(file, section, t_.clock(), groups_, &trace);
+  EXPECT_EQ(section.output_allfiles, "A.TXT");
+  EXPECT_EQ(section.info_adlines[0], std::string(242, 'y'));
+  ASSERT_EQ(trace.cut_names.size(), 1u);
+  EXPECT_EQ(trace.cut_names[0].number, 2);
+  EXPECT_TRUE(trace.unknown.empty());
+}
+
 TEST_F(ParseSectionTest, WebCopyNamesCarryOver) {
   auto sections = ParseAll(
       "OUTPUT_ALLFILES A.TXT\r\nHTML_ALLFILES A.HTM\r\nFEED_NEWFILES N.XML\r\n"

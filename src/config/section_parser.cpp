@@ -43,7 +43,15 @@ class LineHandler {
   }
 
   std::string Text() { return Trim(buffer_); }
-  std::string FileName() { return Cut(Trim(buffer_), kPathCapacity); }
+  // A file name is kept whole, up to the length of a line: a cut name would
+  // be another file. Trailing blanks and tabs are no part of it (a DOS name
+  // cannot end in them; an editor leaves them).
+  std::string FileName() {
+    std::string name = Trim(buffer_);
+    size_t end = name.find_last_not_of(" \t");
+    name.resize(end == std::string::npos ? 0 : end + 1);
+    return Cut(name, kTextCapacity);
+  }
   // Flags and numbers leave their stripped (for flags upper-cased) value in
   // the buffer.
   std::string FlagValue() {
@@ -163,6 +171,33 @@ void LineHandler::HandleWebCopies() {
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// Whether the line sets a file name (a list, a header or footer, a web
+// copy, the archiver), tried on a copy of the settings.
+bool TakesFileName(const std::string& line) {
+  static std::string RunSection::*const kNames[] = {
+      &RunSection::output_allfiles, &RunSection::output_newfiles, &RunSection::header_allfiles,
+      &RunSection::footer_allfiles, &RunSection::header_newfiles, &RunSection::footer_newfiles,
+      &RunSection::html_allfiles,   &RunSection::html_newfiles,   &RunSection::feed_newfiles,
+      &RunSection::archiver,        &RunSection::html_site};
+  // A line that long leaves a name that is not empty.
+  RunSection probe;
+  class NoGroups : public AreaGroupSource {
+   public:
+    const std::vector<AreaGroups>& Load() override { return none; }
+    std::vector<AreaGroups> none;
+  } groups;
+  class NoClock : public Clock {
+   public:
+    LocalDateTime Now() override { return {}; }
+  } clock;
+  std::string buffer = line;
+  ApplyConfigLine(buffer, probe, clock, groups);
+  for (auto name : kNames) {
+    if (!(probe.*name).empty()) return true;
+  }
+  return false;
+}
+
 bool IsComment(const std::string& line) { return !line.empty() && line[0] == ';'; }
 
 bool IsBlank(const std::string& line) {
@@ -185,6 +220,7 @@ void ParseSection(TextFile& file, RunSection& section, Clock& clock, AreaGroupSo
   ParseTrace ignored;
   if (trace == nullptr) trace = &ignored;
   trace->unknown.clear();
+  trace->cut_names.clear();
   std::string buffer;
   section.group_range_low = 30;
   section.group_range_high = 0;
@@ -200,6 +236,13 @@ void ParseSection(TextFile& file, RunSection& section, Clock& clock, AreaGroupSo
     // section of its own.
     if (IsComment(buffer)) continue;
     std::string line = buffer;
+    if (file.last_line_cut() && TakesFileName(line)) {
+      // The rest of the name is lost: using what is left would read or
+      // write another file.
+      trace->cut_names.push_back(UnknownLine{trace->lines_read, line});
+      section.section_has_keywords = true;
+      continue;
+    }
     if (ApplyConfigLine(buffer, section, clock, groups)) {
       section.section_has_keywords = true;
     } else if (!IsBlank(line) && line != "***") {

@@ -22,6 +22,9 @@ struct UnknownLine {
 struct ParseTrace {
   int lines_read = 0;
   std::vector<UnknownLine> unknown;
+  // Lines of the last section that name a file and are longer than a line
+  // of FELM.CFG may be (255 characters): they are not applied.
+  std::vector<UnknownLine> cut_names;
   // The file began with a UTF-8 byte-order mark (an editor's), which was
   // skipped: it would make the first line unknown.
   bool byte_order_mark = false;

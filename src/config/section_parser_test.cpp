@@ -123,8 +123,13 @@ TEST_F(ConfigLineTest, TextsAndFileNames) {
   Apply("OUTPUT_NEWFILES   C:\\LISTS\\NEW.TXT  ");
   EXPECT_EQ(section_.output_newfiles, "C:\\LISTS\\NEW.TXT");
   EXPECT_TRUE(section_.want_new_files);
-  Apply("OUTPUT_ALLFILES " + std::string(100, 'A'));
-  EXPECT_EQ(section_.output_allfiles, std::string(79, 'A'));
+  // Names are kept whole, and lose the blanks and tabs an editor leaves.
+  Apply("OUTPUT_ALLFILES " + std::string(200, 'A'));
+  EXPECT_EQ(section_.output_allfiles, std::string(200, 'A'));
+  Apply("OUTPUT_ALLFILES /srv/lists/ALLFILES.TXT\t \t");
+  EXPECT_EQ(section_.output_allfiles, "/srv/lists/ALLFILES.TXT");
+  Apply("HEADER_ALLFILES head er.txt \t");
+  EXPECT_EQ(section_.header_allfiles, "head er.txt");
   Apply("DATEFORMAT dd-mmm-yy");
   EXPECT_EQ(section_.date_format, "DD-MMM-YY");
   Apply("INFO_ADLINE2 Call us  today");
@@ -150,7 +155,7 @@ TEST_F(ConfigLineTest, WebCopyNamesAreFileNames) {
       {"HTML_ALLFILES  /srv/www/allfiles.html ", &RunSection::html_allfiles,
        "/srv/www/allfiles.html"},
       {"HTML_NEWFILES C:\\WWW\\NEW.HTM", &RunSection::html_newfiles, "C:\\WWW\\NEW.HTM"},
-      {"FEED_NEWFILES " + std::string(100, 'F'), &RunSection::feed_newfiles, std::string(79, 'F')},
+      {"FEED_NEWFILES " + std::string(100, 'F'), &RunSection::feed_newfiles, std::string(100, 'F')},
       {"HTML_SITE /var/www/bbs ", &RunSection::html_site, "/var/www/bbs"},
       // Nothing after the space: no page from here on.
       {"HTML_ALLFILES ", &RunSection::html_allfiles, ""},

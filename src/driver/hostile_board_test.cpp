@@ -242,7 +242,12 @@ TEST_F(HostileBoardTest, FifosAndDevicesNeverHang) {
       ASSERT_EQ(mkfifo(path.c_str(), 0600), 0);
     }
     EXPECT_EQ(Run(), c.code);
-    EXPECT_NE(stderr_.find(": not a regular file"), std::string::npos) << stderr_;
+    // An area file is not opened through a link at all.
+    const bool area_file = std::string(c.file).starts_with("FDB/");
+    EXPECT_NE(stderr_.find(c.device && area_file ? ": a symbolic link, not opened"
+                                                 : ": not a regular file"),
+              std::string::npos)
+        << stderr_;
     if (c.code != kExitConfigFileMissing && c.code != kExitFilesRaMissing &&
         c.code != kExitConfigRaMissing) {
       EXPECT_TRUE(t_.Exists("board/LISTS/ALL.TXT"));

@@ -139,6 +139,14 @@ void RunOneSection(RunState& run) {
 // a typo there changes what the lists hold.
 // A hint names the keyword that was most likely meant.
 void ReportUnknownLines(RunState& run, const ParseTrace& trace) {
+  for (const UnknownLine& line : trace.cut_names) {
+    std::string number = NumberText(line.number);
+    run.stops.Warning("Line " + number + " of " + run.host.files->HostPath(run.config_file_name) +
+                      " is longer than 255 characters; the file it names is not used: " +
+                      line.text.substr(0, 60) + "...");
+    run.log.WriteLogLine('!', "FELM Line " + number + " of " + run.config_file_name +
+                                  " is too long, not used");
+  }
   for (const UnknownLine& line : trace.unknown) {
     std::string number = NumberText(line.number);
     std::string hint = KeywordHint(line.text);

@@ -28,7 +28,11 @@ constexpr const char* kEndsEarly = "ends before the header's description pointer
 }  // namespace
 
 DescriptionReader::DescriptionReader(ListRunContext* context)
-    : context_(context), header_(context->files, context->io), text_(context->files, context->io) {}
+    : context_(context), header_(context->files, context->io), text_(context->files, context->io) {
+  // An area file that is a link could publish any file the run may read.
+  header_.RefuseLinks();
+  text_.RefuseLinks();
+}
 
 void DescriptionReader::NoteProblem(const std::string& file, std::string reason) {
   if (!problem_file_.empty()) return;

@@ -37,6 +37,18 @@ const JsonTable& Table() {
 void AppendJsonText(std::string_view cp437, std::string* out) {
   const JsonTable& table = Table();
   for (size_t i = 0; i < cp437.size(); ++i) {
+    // Runs of printable ASCII, most of any text, are copied whole.
+    size_t run = i;
+    while (run < cp437.size()) {
+      unsigned char c = static_cast<unsigned char>(cp437[run]);
+      if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
+      ++run;
+    }
+    if (run > i) {
+      out->append(cp437.data() + i, run - i);
+      i = run;
+      if (i == cp437.size()) return;
+    }
     if (cp437[i] == '\r' && i + 1 < cp437.size() && cp437[i + 1] == '\n') {
       out->append("\\n");
       ++i;

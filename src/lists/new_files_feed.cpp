@@ -44,13 +44,18 @@ std::string Element(std::string_view name, std::string_view text) {
 }  // namespace
 
 std::string FeedDescription(std::string_view used) {
+  // Most descriptions hold no 0x1A: they are converted as they stand.
   std::string kept;
-  kept.reserve(used.size());
-  for (char c : used)
-    if (c != '\x1A') kept.push_back(c);
+  if (used.find('\x1A') != std::string_view::npos) {
+    kept.reserve(used.size());
+    for (char c : used)
+      if (c != '\x1A') kept.push_back(c);
+    used = kept;
+  }
   std::string text;
+  text.reserve(used.size() + used.size() / 8);
   WebTextStream stream;
-  stream.Append(kept, &text);
+  stream.Append(used, &text);
   stream.Finish(&text);
   while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
   return text;

@@ -111,21 +111,65 @@ void SearchIndex::Add(uint32_t ordinal, std::string_view cp437) {
   if (held_ > budget_) Spill();
 }
 
+namespace {
+
+uint64_t HashWord(std::string_view word) {
+  uint64_t hash = 14695981039346656037ull;  // FNV-1a
+  for (char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+  return hash;
+}
+
+}  // namespace
+
 void SearchIndex::AddWord(uint32_t ordinal, std::string_view word) {
-  auto [it, added] = words_.try_emplace(std::string(word));
-  Postings& postings = it->second;
-  if (added) {
-    postings.first = postings.last = ordinal;
-    postings.count = 1;
-    held_ += kWordOverhead + word.size();
+  if (slots_.empty()) slots_.assign(1 << 14, 0);
+  uint64_t hash = HashWord(word);
+  size_t mask = slots_.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    uint32_t index = slots_[slot];
+    if (index == 0) {
+      NewWord(hash, word, slot);
+      Word& added = words_.back();
+      added.first = added.last = ordinal;
+      added.count = 1;
+      return;
+    }
+    Word& held = words_[index - 1];
+    if (held.hash != hash || std::string_view(text_).substr(held.text_at, held.length) != word)
+      continue;
+    if (ordinal == held.last) return;  // the word again in the same entry
+    size_t before = held.deltas.size();
+    AppendVarint(ordinal - held.last, &held.deltas);
+    held_ += held.deltas.size() - before;
+    held.last = ordinal;
+    held.count += 1;
     return;
   }
-  if (ordinal == postings.last) return;  // the word again in the same entry
-  size_t before = postings.deltas.size();
-  AppendVarint(ordinal - postings.last, &postings.deltas);
-  held_ += postings.deltas.size() - before;
-  postings.last = ordinal;
-  postings.count += 1;
+}
+
+SearchIndex::Word& SearchIndex::NewWord(uint64_t hash, std::string_view word, size_t slot) {
+  Word added;
+  added.hash = hash;
+  added.text_at = static_cast<uint32_t>(text_.size());
+  added.length = static_cast<uint32_t>(word.size());
+  text_.append(word);
+  words_.push_back(std::move(added));
+  slots_[slot] = static_cast<uint32_t>(words_.size());
+  held_ += kWordOverhead + word.size();
+  // At most half the slots in use keeps the probes short.
+  if (words_.size() * 2 > slots_.size()) Grow();
+  return words_.back();
+}
+
+void SearchIndex::Grow() {
+  std::vector<uint32_t> slots(slots_.size() * 2, 0);
+  size_t mask = slots.size() - 1;
+  for (uint32_t index = 1; index <= words_.size(); ++index) {
+    size_t slot = words_[index - 1].hash & mask;
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = index;
+  }
+  slots_.swap(slots);
 }
 
 void SearchIndex::Spill() {
@@ -136,16 +180,19 @@ void SearchIndex::Spill() {
     }
   }
   std::string record;
-  for (auto& [word, postings] : words_) {
+  for (const Word& held : words_) {
+    std::string_view word = std::string_view(text_).substr(held.text_at, held.length);
     record.assign(word);
     record.push_back('\0');
-    AppendVarint(postings.first, &record);
-    AppendVarint(postings.count, &record);
-    AppendVarint(static_cast<uint32_t>(postings.deltas.size()), &record);
-    record.append(postings.deltas);
+    AppendVarint(held.first, &record);
+    AppendVarint(held.count, &record);
+    AppendVarint(static_cast<uint32_t>(held.deltas.size()), &record);
+    record.append(held.deltas);
     spills_[BucketOf(SearchPieceKey(word))]->Write(record);
   }
   words_.clear();
+  text_.clear();
+  std::fill(slots_.begin(), slots_.end(), 0);
   held_ = 0;
 }
 

@@ -5,7 +5,6 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 #include "lists/site_file.h"
@@ -45,13 +44,21 @@ class SearchIndex {
   int Finish();
 
  private:
-  struct Postings {
+  // The words held since the last spill, in the order they came, with
+  // their postings; found through an open-addressing table of indexes into
+  // `words_` (0: empty), since every word of every entry is looked up.
+  struct Word {
+    uint64_t hash = 0;
+    uint32_t text_at = 0;  // in text_
+    uint32_t length = 0;
     uint32_t first = 0;
     uint32_t last = 0;
     uint32_t count = 0;
     std::string deltas;  // varints of the differences after `first`
   };
   void AddWord(uint32_t ordinal, std::string_view word);
+  Word& NewWord(uint64_t hash, std::string_view word, size_t slot);
+  void Grow();
   void Spill();
   int WriteBucket(int bucket);
   std::string SpillName(int bucket) const;
@@ -61,7 +68,9 @@ class SearchIndex {
   std::string pieces_;
   size_t budget_;
   size_t held_ = 0;
-  std::unordered_map<std::string, Postings> words_;
+  std::vector<Word> words_;
+  std::string text_;
+  std::vector<uint32_t> slots_;
   std::vector<std::unique_ptr<SiteFile>> spills_;
   int failure_ = 0;
 };

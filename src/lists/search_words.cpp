@@ -13,6 +13,24 @@ bool IsSearchWordByte(unsigned char byte) {
   return byte >= 0xE0 && byte <= 0xEB;
 }
 
+namespace {
+
+// A table, since every byte of every name and description passes it.
+struct WordClasses {
+  unsigned char table[256] = {};
+  WordClasses() {
+    for (int byte = 0; byte < 256; ++byte) {
+      if (!IsSearchWordByte(static_cast<unsigned char>(byte))) continue;
+      table[byte] = byte >= 'A' && byte <= 'Z' ? 2 : 1;
+    }
+  }
+};
+const WordClasses kClasses;
+
+}  // namespace
+
+const unsigned char* const kSearchWordClass = kClasses.table;
+
 std::string SearchPieceKey(std::string_view word) {
   std::string key;
   for (size_t i = 0; i < word.size() && i < 2; ++i) {

@@ -17,19 +17,24 @@ constexpr size_t kMaxSearchWord = 32;
 
 bool IsSearchWordByte(unsigned char byte);
 
-// Calls `take` with each word of `cp437` (lowered CP437 bytes).
+// 1 for the bytes of words, 2 for the upper-case ASCII letters among them.
+extern const unsigned char* const kSearchWordClass;
+
+// Calls `take` with each word of `cp437` (lowered CP437 bytes, valid until
+// the next call).
 template <typename Take>
 void ForEachSearchWord(std::string_view cp437, Take take) {
-  std::string word;
-  for (size_t i = 0; i <= cp437.size(); ++i) {
-    unsigned char byte = i < cp437.size() ? static_cast<unsigned char>(cp437[i]) : ' ';
-    if (IsSearchWordByte(byte)) {
-      if (byte >= 'A' && byte <= 'Z') byte = static_cast<unsigned char>(byte + 32);
-      if (word.size() < kMaxSearchWord) word.push_back(static_cast<char>(byte));
-    } else if (!word.empty()) {
-      take(std::string_view(word));
-      word.clear();
+  char word[kMaxSearchWord];
+  const unsigned char* at = reinterpret_cast<const unsigned char*>(cp437.data());
+  const unsigned char* end = at + cp437.size();
+  while (at < end) {
+    while (at < end && kSearchWordClass[*at] == 0) ++at;
+    size_t length = 0;
+    for (; at < end && kSearchWordClass[*at] != 0; ++at) {
+      if (length < kMaxSearchWord)
+        word[length++] = static_cast<char>(kSearchWordClass[*at] == 2 ? *at + 32 : *at);
     }
+    if (length > 0) take(std::string_view(word, length));
   }
 }
 

@@ -34,14 +34,17 @@ int32_t ListedSize(const FdbHeader& record) {
 
 // A description for files.json: without 0x1A bytes and trailing spaces and
 // line ends, which the lists do not show either.
-std::string JsonDescription(std::string_view used) {
+void AppendJsonDescription(std::string_view used, std::string* out) {
   std::string kept;
-  kept.reserve(used.size());
-  for (char c : used)
-    if (c != '\x1A') kept.push_back(c);
-  while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\r' || kept.back() == '\n'))
-    kept.pop_back();
-  return JsonText(kept);
+  if (used.find('\x1A') != std::string_view::npos) {
+    kept.reserve(used.size());
+    for (char c : used)
+      if (c != '\x1A') kept.push_back(c);
+    used = kept;
+  }
+  while (!used.empty() && (used.back() == ' ' || used.back() == '\r' || used.back() == '\n'))
+    used.remove_suffix(1);
+  AppendJsonText(used, out);
 }
 
 }  // namespace
@@ -195,7 +198,8 @@ void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_n
   text_.append(SiteDateTime(FromDos(record.file_date())));
   text_.append("\",\"downloads\":").append(NumberText(record.times_downloaded()));
   text_.append(",\"new\":").append(is_new ? "true" : "false").append(",\"description\":\"");
-  text_.append(JsonDescription(used)).append("\"}");
+  AppendJsonDescription(used, &text_);
+  text_.append("\"}");
   json_.Write(text_);
 
   index_->Add(ordinal_, name);

@@ -35,8 +35,9 @@ void DosFile::OpenWith(OpenMode mode, ShareMode share) {
     return;
   }
   std::unique_ptr<FileHandle> handle;
-  int code = share == ShareMode::kCompatibility ? files_->Open(name_, mode, &handle)
-                                                : files_->OpenShared(name_, mode, share, &handle);
+  int code = refuse_links_                      ? files_->OpenSharedNoLink(name_, mode, share, &handle)
+             : share == ShareMode::kCompatibility ? files_->Open(name_, mode, &handle)
+                                                  : files_->OpenShared(name_, mode, share, &handle);
   if (code != 0) {
     io_->Fail(code);
     return;
@@ -253,6 +254,7 @@ bool TextFile::Eof() {
 
 std::string TextFile::ReadLine() {
   std::string line;
+  last_line_cut_ = false;
   if (!io()->ok()) return line;
   if (!is_open()) {
     io()->Fail(dos::kFileNotOpen);
@@ -268,6 +270,7 @@ std::string TextFile::ReadLine() {
     }
     if (c == '\n') break;
     if (line.size() < kMaxLine) line.push_back(static_cast<char>(c));
+    else last_line_cut_ = true;
   }
   return line;
 }

@@ -28,6 +28,9 @@ class DosFile {
   DosFile& operator=(const DosFile&) = delete;
 
   void Assign(std::string name) { name_ = std::move(name); }
+  // From now on the file is not opened through a symbolic link in the
+  // last component of its name (FileSystem::OpenSharedNoLink).
+  void RefuseLinks() { refuse_links_ = true; }
   const std::string& name() const { return name_; }
   bool is_open() const { return handle_ != nullptr; }
 
@@ -96,6 +99,7 @@ class DosFile {
   size_t read_end_ = 0;
   std::string write_buffer_;
   bool append_ = false;
+  bool refuse_links_ = false;
 };
 
 // A text file: lines end at CR LF, a lone CR or a lone LF; a byte 0x1A ends
@@ -110,9 +114,14 @@ class TextFile : public DosFile {
   bool Eof();
   // Returns the next line without its end; empty at the end of the file.
   std::string ReadLine();
+  // Whether the last ReadLine dropped bytes beyond kMaxLine.
+  bool last_line_cut() const { return last_line_cut_; }
   void Write(std::string_view text);
   // Writes the text and CR LF.
   void WriteLine(std::string_view text);
+
+ private:
+  bool last_line_cut_ = false;
 };
 
 }  // namespace felm

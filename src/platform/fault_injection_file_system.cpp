@@ -136,6 +136,17 @@ int FaultInjectionFileSystem::OpenShared(const std::string& name, OpenMode mode,
   return 0;
 }
 
+int FaultInjectionFileSystem::OpenSharedNoLink(const std::string& name, OpenMode mode,
+                                               ShareMode share, std::unique_ptr<FileHandle>* file) {
+  file->reset();
+  if (int code = Count(FsOperation::kOpen, name)) return code;
+  std::unique_ptr<FileHandle> target;
+  int code = target_->OpenSharedNoLink(name, mode, share, &target);
+  if (code != 0) return code;
+  *file = std::make_unique<FaultInjectionFileHandle>(this, std::move(target), name);
+  return 0;
+}
+
 int FaultInjectionFileSystem::SyncDirectory(const std::string& name) {
   if (int code = Count(FsOperation::kSyncDirectory, name)) return code;
   return skip_syncs_ ? 0 : target_->SyncDirectory(name);

@@ -77,6 +77,9 @@ class FaultInjectionFileSystem : public FileSystem {
   // Counts as an open.
   int OpenShared(const std::string& name, OpenMode mode, ShareMode share,
                  std::unique_ptr<FileHandle>* file) override;
+  // Counts as an open.
+  int OpenSharedNoLink(const std::string& name, OpenMode mode, ShareMode share,
+                       std::unique_ptr<FileHandle>* file) override;
   int SyncDirectory(const std::string& name) override;
   int SyncFileSystem(const std::string& name) override;
   // Counts as an operation of its own.

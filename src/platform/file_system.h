@@ -112,6 +112,16 @@ class FileSystem {
                          std::unique_ptr<FileHandle>* file) {
     return Open(name, mode, file);
   }
+  // As OpenShared, but a name whose last component is a symbolic link is
+  // not opened, nor created through (kAccessDenied, with the reason on the
+  // standard error); links among the directories on the way are followed.
+  // For the file base's own files: whoever may write in its directories
+  // could point a link there anywhere. A file system without links opens
+  // as OpenShared does.
+  virtual int OpenSharedNoLink(const std::string& name, OpenMode mode, ShareMode share,
+                               std::unique_ptr<FileHandle>* file) {
+    return OpenShared(name, mode, share, file);
+  }
   // Makes the directory's entries (created and renamed names) durable; a
   // file system that keeps nothing on disk has nothing to do.
   virtual int SyncDirectory(const std::string& /*name*/) { return 0; }

@@ -129,10 +129,10 @@ int RenameNoReplace(const std::string& from, const std::string& to) {
 }
 
 // O_NONBLOCK: a FIFO must not block the open; it is refused after it.
-int OpenRetryingOnSignal(const std::string& path, OpenMode mode) {
+int OpenRetryingOnSignal(const std::string& path, OpenMode mode, bool no_link = false) {
   int fd;
   do {
-    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK,
+    fd = open(path.c_str(), OpenFlags(mode) | O_CLOEXEC | O_NONBLOCK | (no_link ? O_NOFOLLOW : 0),
               mode == OpenMode::kCreatePrivate ? 0600 : 0666);
   } while (fd < 0 && errno == EINTR);
   return fd;
@@ -195,7 +195,7 @@ int PosixFileSystem::Open(const std::string& name, OpenMode mode,
 
 int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
                                   std::unique_ptr<FileHandle>* file, std::string* path,
-                                  struct stat* opened) {
+                                  struct stat* opened, bool no_link) {
   file->reset();
   // A new file takes an existing case variant's name; an existing file is
   // simply opened as written, and only when that fails is a variant sought.
@@ -210,20 +210,25 @@ int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
   // name is found before a second file is made beside it.
   const bool open_or_create = mode == OpenMode::kOpenOrCreate;
   const OpenMode first = open_or_create ? OpenMode::kReadWrite : mode;
-  int fd = OpenRetryingOnSignal(*path, first);
+  int fd = OpenRetryingOnSignal(*path, first, no_link);
   int err = fd < 0 ? errno : 0;
   std::string variant;
   if (err == ENOENT && !creates && !as_named && resolver_.CaseVariantOf(*path, &variant)) {
     *path = std::move(variant);
-    fd = OpenRetryingOnSignal(*path, first);
+    fd = OpenRetryingOnSignal(*path, first, no_link);
     err = fd < 0 ? errno : 0;
   }
   if (err == ENOENT && open_or_create) {
     resolver_.Forget(*path);
-    fd = OpenRetryingOnSignal(*path, mode);
+    fd = OpenRetryingOnSignal(*path, mode, no_link);
     err = fd < 0 ? errno : 0;
   }
   if (fd < 0) {
+    struct stat link;
+    if (no_link && err == ELOOP && lstat(path->c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+      WriteStderrLine(*path + ": a symbolic link, not opened");
+      return dos::kAccessDenied;
+    }
     // A socket, and a FIFO without a reader opened for writing only, refuse
     // the open with ENXIO.
     struct stat st;
@@ -266,13 +271,27 @@ bool StillNamed(const struct stat& opened, const std::string& path) {
 
 int PosixFileSystem::OpenShared(const std::string& name, OpenMode mode, ShareMode share,
                                 std::unique_ptr<FileHandle>* file) {
-  if (share == ShareMode::kCompatibility) return Open(name, mode, file);
+  return OpenLocked(name, mode, share, file, /*no_link=*/false);
+}
+
+int PosixFileSystem::OpenSharedNoLink(const std::string& name, OpenMode mode, ShareMode share,
+                                      std::unique_ptr<FileHandle>* file) {
+  return OpenLocked(name, mode, share, file, /*no_link=*/true);
+}
+
+int PosixFileSystem::OpenLocked(const std::string& name, OpenMode mode, ShareMode share,
+                                std::unique_ptr<FileHandle>* file, bool no_link) {
   file->reset();
+  if (share == ShareMode::kCompatibility) {
+    std::string path;
+    struct stat opened;
+    return OpenResolved(name, mode, file, &path, &opened, no_link);
+  }
   for (int attempt = 0; attempt < kLockTries; ++attempt) {
     std::unique_ptr<FileHandle> handle;
     std::string path;
     struct stat opened;
-    int code = OpenResolved(name, mode, &handle, &path, &opened);
+    int code = OpenResolved(name, mode, &handle, &path, &opened, no_link);
     if (code != dos::kOk) return code;
     auto* posix = static_cast<PosixFileHandle*>(handle.get());
     code = posix->Lock(share == ShareMode::kDenyAll);

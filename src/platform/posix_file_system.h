@@ -55,6 +55,9 @@ class PosixFileSystem : public FileSystem {
   // F_OFD_SETLK: shared for deny-write, exclusive for deny-all.
   int OpenShared(const std::string& name, OpenMode mode, ShareMode share,
                  std::unique_ptr<FileHandle>* file) override;
+  // O_NOFOLLOW on the last component.
+  int OpenSharedNoLink(const std::string& name, OpenMode mode, ShareMode share,
+                       std::unique_ptr<FileHandle>* file) override;
   int SyncDirectory(const std::string& name) override;
   // syncfs(2), which also reports write-back errors (Linux 5.8 and later).
   int SyncFileSystem(const std::string& name) override;
@@ -92,7 +95,9 @@ class PosixFileSystem : public FileSystem {
  private:
   // Open, also giving the host path that was opened and its fstat.
   int OpenResolved(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file,
-                   std::string* path, struct stat* opened);
+                   std::string* path, struct stat* opened, bool no_link = false);
+  int OpenLocked(const std::string& name, OpenMode mode, ShareMode share,
+                 std::unique_ptr<FileHandle>* file, bool no_link);
   DosPathResolver resolver_;
 };
 

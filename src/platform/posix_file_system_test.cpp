@@ -62,6 +62,56 @@ TEST_F(PosixFileSystemTest, OpenErrors) {
   for (const Case& c : cases) EXPECT_EQ(OpenCode(c.name, c.mode), c.code) << c.name;
 }
 
+TEST_F(PosixFileSystemTest, NoLinkOpensRefuseOnlyALinkAsTheLastComponent) {
+  host_.WriteFile("real/FILE.TXT", "x");
+  host_.MakeDir("outside");
+  ASSERT_EQ(symlink(host_.Path("real").c_str(), host_.Path("linkdir").c_str()), 0);
+  ASSERT_EQ(symlink(host_.Path("real/FILE.TXT").c_str(), host_.Path("LINK.TXT").c_str()), 0);
+  ASSERT_EQ(symlink(host_.Path("outside/MADE").c_str(), host_.Path("DANGLING.TXT").c_str()), 0);
+  struct Case {
+    const char* name;
+    OpenMode mode;
+    ShareMode share;
+    int code;
+  };
+  for (const Case& c : {Case{"LINK.TXT", OpenMode::kRead, ShareMode::kDenyWrite, dos::kAccessDenied},
+                        Case{"LINK.TXT", OpenMode::kRead, ShareMode::kCompatibility,
+                             dos::kAccessDenied},
+                        Case{"DANGLING.TXT", OpenMode::kOpenOrCreate, ShareMode::kDenyAll,
+                             dos::kAccessDenied},
+                        Case{"DANGLING.TXT", OpenMode::kCreate, ShareMode::kCompatibility,
+                             dos::kAccessDenied},
+                        Case{"linkdir\\FILE.TXT", OpenMode::kRead, ShareMode::kDenyWrite, 0},
+                        Case{"real\\FILE.TXT", OpenMode::kReadWrite, ShareMode::kDenyAll, 0}}) {
+    std::unique_ptr<FileHandle> file;
+    EXPECT_EQ(files().OpenSharedNoLink(c.name, c.mode, c.share, &file), c.code) << c.name;
+  }
+  EXPECT_FALSE(host_.Exists("outside/MADE"));
+  // Other opens follow links as before.
+  std::unique_ptr<FileHandle> file;
+  EXPECT_EQ(files().OpenShared("LINK.TXT", OpenMode::kRead, ShareMode::kDenyWrite, &file), 0);
+}
+
+TEST_F(PosixFileSystemTest, StampsTellWhichFileAndWhetherItChanged) {
+  host_.WriteFile("FILE.TXT", "abc");
+  ASSERT_EQ(symlink(host_.Path("FILE.TXT").c_str(), host_.Path("LINK.TXT").c_str()), 0);
+  FileStamp file, link, missing, opened;
+  ASSERT_EQ(files().Stamp("FILE.TXT", &file), 0);
+  EXPECT_TRUE(file.exists && !file.link && file.size == 3);
+  ASSERT_EQ(files().Stamp("LINK.TXT", &link), 0);
+  EXPECT_TRUE(link.exists && link.link && !link.SameFile(file));
+  ASSERT_EQ(files().Stamp("MISSING.TXT", &missing), 0);
+  EXPECT_FALSE(missing.exists);
+  std::unique_ptr<FileHandle> handle;
+  ASSERT_EQ(files().Open("FILE.TXT", OpenMode::kReadWrite, &handle), 0);
+  ASSERT_EQ(handle->Stamp(&opened), 0);
+  EXPECT_TRUE(opened.Unchanged(file));
+  ASSERT_EQ(handle->Write("d", 1), 0);
+  ASSERT_EQ(files().Stamp("FILE.TXT", &file), 0);
+  EXPECT_TRUE(file.SameFile(opened));
+  EXPECT_FALSE(file.Unchanged(opened));
+}
+
 TEST_F(PosixFileSystemTest, ReadWriteSeekSize) {
   std::unique_ptr<FileHandle> file;
   ASSERT_EQ(files().Open("DATA.BIN", OpenMode::kCreate, &file), 0);

@@ -45,6 +45,16 @@ int ReadOnlyFileSystem::Open(const std::string& name, OpenMode mode,
   return code;
 }
 
+int ReadOnlyFileSystem::OpenSharedNoLink(const std::string& name, OpenMode mode, ShareMode,
+                                         std::unique_ptr<FileHandle>* file) {
+  file->reset();
+  if (mode != OpenMode::kRead) return Refuse("open for writing", name);
+  std::unique_ptr<FileHandle> target;
+  int code = target_->OpenSharedNoLink(name, OpenMode::kRead, ShareMode::kCompatibility, &target);
+  if (code == dos::kOk) *file = std::make_unique<ReadOnlyFileHandle>(this, std::move(target), name);
+  return code;
+}
+
 int ReadOnlyFileSystem::OpenShared(const std::string& name, OpenMode mode, ShareMode,
                                    std::unique_ptr<FileHandle>* file) {
   return Open(name, mode, file);

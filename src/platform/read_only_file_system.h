@@ -30,6 +30,8 @@ class ReadOnlyFileSystem : public FileSystem {
   int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) override;
   int OpenShared(const std::string& name, OpenMode mode, ShareMode share,
                  std::unique_ptr<FileHandle>* file) override;
+  int OpenSharedNoLink(const std::string& name, OpenMode mode, ShareMode share,
+                       std::unique_ptr<FileHandle>* file) override;
   int SyncDirectory(const std::string& name) override;
   int GetAttributes(const std::string& name, unsigned char* attributes) override {
     return target_->GetAttributes(name, attributes);

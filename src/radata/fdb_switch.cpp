@@ -133,6 +133,7 @@ bool Exists(FileSystem& files, IoStatus& io, Stops& stops, const std::string& na
 int64_t FileSize(FileSystem& files, IoStatus& io, Stops& stops, const std::string& name) {
   DosFile file(&files, &io);
   file.Assign(name);
+  file.RefuseLinks();
   file.Reset(OpenMode::kReadWrite, ShareMode::kDenyAll);
   Check(io, stops, name);
   int64_t size = file.Size();
@@ -419,6 +420,7 @@ void FdbBatchSwitch::Switch(const std::vector<FdbSwitchPlan>& batch) {
   if (batch.empty()) return;
   auto marker = std::make_unique<DosFile>(files_, io_);
   marker->Assign(names_->MarkerTemporary());
+  marker->RefuseLinks();
   marker->Reset(OpenMode::kCreateAsNamed, ShareMode::kDenyAll);
   Check(marker->name());
   const std::string text = MarkerText(batch);
@@ -476,6 +478,7 @@ bool RecoverInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
   if (!Exists(files, io, stops, names.Marker())) return true;
   DosFile marker(&files, &io);
   marker.Assign(names.Marker());
+  marker.RefuseLinks();
   marker.Reset(OpenMode::kReadWrite, ShareMode::kDenyAll);
   Check(io, stops, marker.name());
   std::vector<FdbSwitchPlan> batch;

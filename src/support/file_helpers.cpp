@@ -7,10 +7,6 @@
 namespace felm {
 namespace {
 
-// Names handed to the operating system are zero-terminated copies of at
-// most 78 characters.
-constexpr size_t kSystemNameCapacity = 78;
-
 bool HasAttributes(FileSystem& files, const std::string& name, unsigned char* attributes) {
   return files.GetAttributes(name, attributes) == dos::kOk;
 }
@@ -38,13 +34,13 @@ bool IsPlainFile(FileSystem& files, const std::string& path) {
 }
 
 int DeleteFile(FileSystem& files, IoStatus& io, const std::string& path) {
-  int code = files.Delete(Cut(path, kSystemNameCapacity));
+  int code = files.Delete(path);
   io.Fail(code);
   return code;
 }
 
 int RenameFile(FileSystem& files, IoStatus& io, const std::string& from, const std::string& to) {
-  int code = files.Rename(Cut(from, kSystemNameCapacity), Cut(to, kSystemNameCapacity));
+  int code = files.Rename(from, to);
   io.Fail(code);
   return code;
 }

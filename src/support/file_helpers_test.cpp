@@ -134,10 +134,12 @@ TEST_F(FileHelpersTest, DeleteAndRenameReportThroughResultAndPendingError) {
   EXPECT_TRUE(io_.ok());
 }
 
-TEST_F(FileHelpersTest, LongNamesAreCutBeforeTheyGoOut) {
+// On the host a name longer than a DOS name goes out whole: the cut name
+// would be another file (a list moved under another name).
+TEST_F(FileHelpersTest, LongNamesGoOutWhole) {
   DeleteFile(files_, io_, std::string(100, 'N'));
   ASSERT_EQ(files_.asked.size(), 1u);
-  EXPECT_EQ(files_.asked[0], std::string(78, 'N'));
+  EXPECT_EQ(files_.asked[0], std::string(100, 'N'));
 }
 
 TEST_F(FileHelpersTest, RecordCountLeavesTheFileAtItsStart) {
