@@ -232,6 +232,43 @@ TEST_F(CheckRunTest, AListInAMissingDirectoryEndsWithWarningsAsInARun) {
             std::string::npos);
 }
 
+// The site: its directory and files, and the directories a run would not
+// replace, warned of in the check as the run refuses them.
+TEST_F(CheckRunTest, ReportsTheWebSiteAndTheDirectoriesARunRefuses) {
+  t_.MakeDir("www");
+  t_.MakeDir("mine");
+  t_.WriteFile("mine/index.html", "the sysop's own");
+  struct Case {
+    std::string site;
+    int code;
+    std::string warning;
+  } cases[] = {
+      {t_.Path("www"), 0, ""},  // an empty directory is taken
+      {t_.Path("www/bbs"), 0, ""},
+      {t_.Path("mine"), 1, ": it holds files of another kind than a site of this program"},
+      {t_.Path("mine/index.html"), 1, ": it is not a directory"},
+      {t_.Path("gone/bbs"), 1, ": the directory that should hold it does not exist"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.site);
+    t_.WriteFile("FELM.CFG", "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
+                                 "\r\nHTML_SITE " + c.site + "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
+    EXPECT_EQ(Check(), c.code);
+    EXPECT_NE(output_.find("  Web site:       " + c.site + "\n  Site pages:     index.html, "
+                           "new.html, search.html with its index in s/, feed.xml, files.json, "
+                           "area-<n>.html and area-<n>.xml for 1 area\n"),
+              std::string::npos)
+        << output_;
+    if (!c.warning.empty()) {
+      EXPECT_NE(output_.find("  ! Cannot write " + c.site + c.warning), std::string::npos) << output_;
+    }
+    EXPECT_EQ(Run(), c.code);
+  }
+  EXPECT_EQ(t_.ReadFile("mine/index.html"), "the sysop's own");
+  EXPECT_TRUE(t_.Exists("www/index.html"));
+  EXPECT_TRUE(t_.Exists("www/bbs/index.html"));
+}
+
 TEST_F(CheckRunTest, StopsWhileAnotherRunHoldsTheBoard) {
   t_.WriteFile("FELM.CFG", "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") + "\r\n***\r\n");
   std::unique_ptr<FileHandle> lock;
