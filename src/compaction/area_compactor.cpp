@@ -82,14 +82,15 @@ void AreaCompactor::OpenTemporary(DosFile& file, FdbKind kind) {
 void AreaCompactor::CountRecords() {
   const int64_t header_size = header_.Size();
   context_->Check(header_.name());
-  // A header file of some other layout would be taken apart at the wrong
-  // places, and the compaction would write what it misread; so it is left
-  // as it is.
-  if (header_size % static_cast<int64_t>(hdr::kRecordSize) != 0) {
-    context_->stops->FileBaseCheck("Cannot compress " + header_.name() +
-                                   ", it ends in a partial record");
-  }
+  // A record torn by a crash or a copy cut short: the whole records are the
+  // area, and the part is left out of the new header file, so that the
+  // warning comes once and not every night.
   record_count_ = header_size / static_cast<int64_t>(hdr::kRecordSize);
+  torn_bytes_ = header_size % static_cast<int64_t>(hdr::kRecordSize);
+  if (torn_bytes_ > 0) {
+    context_->Warn(header_.name() + " ends in a partial record: " + NumberText(torn_bytes_) +
+                   (torn_bytes_ == 1 ? " byte" : " bytes") + " dropped");
+  }
   text_size_ = text_.Size();
   context_->Check(text_.name());
   index_size_ = index_.Size();
@@ -197,23 +198,28 @@ FdbSwitchPlan AreaCompactor::Rewrite() {
   return plan;
 }
 
-FdbSwitchPlan AreaCompactor::RewriteIndex() {
+FdbSwitchPlan AreaCompactor::RewriteRecords(bool header, bool index) {
   header_.Seek(0);
   context_->Check(header_.name());
-  OpenTemporary(new_index_, FdbKind::kIndex);
+  if (header) OpenTemporary(new_header_, FdbKind::kHeader);
+  if (index) OpenTemporary(new_index_, FdbKind::kIndex);
   for (int64_t done = 0; done < record_count_;) {
     const int64_t count = std::min(kBlockRecords, record_count_ - done);
     ReadBlock(count);
     for (const FdbHeader& record : block_) {
+      if (header) new_header_.WriteBlock(record.bytes.data(), record.bytes.size());
+      if (!index) continue;
       FdbIndex entry = MakeIndexRecord(record);
       new_index_.WriteBlock(entry.bytes.data(), entry.bytes.size());
     }
-    context_->Check(new_index_.name());
+    if (header) context_->Check(new_header_.name());
+    if (index) context_->Check(new_index_.name());
     done += count;
   }
   FdbSwitchPlan plan;
   plan.area = area_;
-  Finish(new_index_, FdbKind::kIndex, &plan);
+  if (header) Finish(new_header_, FdbKind::kHeader, &plan);
+  if (index) Finish(new_index_, FdbKind::kIndex, &plan);
   return plan;
 }
 
@@ -268,9 +274,11 @@ void AreaCompactor::Run() {
   // One window for both passes: the description file is read once.
   window_ = std::make_unique<DescriptionWindow>(context_, &text_, text_size_, text_buffer_);
   Findings findings = Inspect();
-  if (findings.rewrite || !findings.index_same) {
+  if (findings.rewrite || !findings.index_same || torn_bytes_ > 0) {
     batch_->MakeRoom(area_, NewBytesAtMost());
-    Park(findings.rewrite ? Rewrite() : RewriteIndex());
+    // An area packed but for a torn last record gets a header file of its
+    // whole records; its description file stays as it is.
+    Park(findings.rewrite ? Rewrite() : RewriteRecords(torn_bytes_ > 0, !findings.index_same));
     return;
   }
   for (DosFile* file : {&header_, &index_, &text_}) {

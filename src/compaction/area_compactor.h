@@ -55,7 +55,8 @@ class AreaCompactor {
   // The most the area's temporary files can take.
   int64_t NewBytesAtMost() const;
   FdbSwitchPlan Rewrite();
-  FdbSwitchPlan RewriteIndex();
+  // New header and/or index files of the whole records as they stand.
+  FdbSwitchPlan RewriteRecords(bool header, bool index);
   // Closes a finished temporary file and enters its size in the plan.
   void Finish(DosFile& file, FdbKind kind, FdbSwitchPlan* plan);
   // Hands the area's files and plan to the batch.
@@ -76,6 +77,7 @@ class AreaCompactor {
   int64_t record_count_ = 0;
   int64_t text_size_ = 0;
   int64_t index_size_ = 0;
+  int64_t torn_bytes_ = 0;  // behind the last whole header record
   std::vector<FdbHeader> block_;
   std::vector<uint8_t> old_index_block_;
   std::array<FileStamp, 3> old_stamps_{};  // by FdbKind

@@ -177,19 +177,58 @@ TEST_F(CompactionTest, MissingAreaFilesAreCreatedEmpty) {
   EXPECT_EQ(ReadPacked(2), (std::vector<Listed>{{"A", ""}}));
 }
 
-TEST_F(CompactionTest, PartialRecordStopsAndChangesNothing) {
-  WriteAreas({"Cut"});
-  WriteArea(1, {TestEntry("A", 4), TestEntry("B", 0, hdr::kDeleted)}, std::string("two\0one\0", 8));
-  std::string cut = t_.ReadFile(AreaFile("HDR", 1)) + "partial";
-  t_.WriteFile(AreaFile("HDR", 1), cut);
-  std::string text = t_.ReadFile(AreaFile("TXT", 1));
-  EXPECT_EQ(Compact(), kExitFileBaseCheck);
-  EXPECT_EQ(t_.ReadFile(AreaFile("HDR", 1)), cut);
-  EXPECT_EQ(t_.ReadFile(AreaFile("TXT", 1)), text);
-  EXPECT_NE(t_.screen().console().find("FDB1.HDR, it ends in a partial record"), std::string::npos)
-      << t_.screen().console();
+// A header file torn by a crash or a copy cut short: its whole records are
+// compacted and the torn part is dropped, with one warning.
+struct TornCase {
+  const char* what;
+  std::vector<FdbHeader> headers;
+  std::string text;
+  size_t torn;  // bytes of the partial record
+  std::vector<Listed> expected;
+  bool text_kept;  // the description file stays as it was
+};
+void PrintTo(const TornCase& c, std::ostream* os) { *os << c.what; }
+
+class TornHeaderTest : public CompactionTest, public ::testing::WithParamInterface<TornCase> {};
+
+TEST_P(TornHeaderTest, WholeRecordsAreCompactedAndThePartIsDropped) {
+  const TornCase& c = GetParam();
+  WriteAreas({"Torn"});
+  WriteArea(1, c.headers, c.text);
+  t_.WriteFile(AreaFile("HDR", 1), t_.ReadFile(AreaFile("HDR", 1)) + std::string(c.torn, 'x'));
+  Age(t_, AreaFile("TXT", 1));
+
+  ASSERT_EQ(Compact(), -1) << t_.screen().console();
+  EXPECT_EQ(t_.screen().console(),
+            "Area #   1 - Torn\n" + t_.Path("FDB/") + "HDR\\FDB1.HDR ends in a partial record: " +
+                std::to_string(c.torn) + (c.torn == 1 ? " byte" : " bytes") + " dropped\n");
+  EXPECT_TRUE(stops_.warned());
+  EXPECT_EQ(t_.ReadFile(AreaFile("HDR", 1)).size(), c.expected.size() * hdr::kRecordSize);
+  EXPECT_EQ(ReadPacked(1), c.expected);
+  EXPECT_EQ(t_.ReadFile(AreaFile("TXT", 1)) == c.text, c.text_kept);
+  EXPECT_EQ(ModificationTime(t_, AreaFile("TXT", 1)) == 1000000000, c.text_kept);
   ExpectNoWorkFiles();
+
+  // The next compaction finds the area whole: no warning, no change.
+  const std::string header = t_.ReadFile(AreaFile("HDR", 1));
+  const size_t shown = t_.screen().console().size();
+  ASSERT_EQ(Compact(), -1);
+  EXPECT_EQ(t_.screen().console().substr(shown), "Area #   1 - Torn\n");
+  EXPECT_EQ(t_.ReadFile(AreaFile("HDR", 1)), header);
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, TornHeaderTest,
+    ::testing::Values(
+        TornCase{"an unpacked area is compacted whole",
+                 {TestEntry("A", 4), TestEntry("B", 0, hdr::kDeleted)},
+                 std::string("two\0one\0", 8), 193, {{"A", "one"}}, false},
+        TornCase{"a packed area keeps its description file",
+                 {TestEntry("A", 0), TestEntry("B", 4)},
+                 std::string("one\0two\0", 8), 1, {{"A", "one"}, {"B", "two"}}, true},
+        TornCase{"a header file of a partial record only becomes empty",
+                 {}, std::string("not read\0", 9), 100, {}, true}),
+    [](const ::testing::TestParamInfo<TornCase>& info) { return "Case" + std::to_string(info.index); });
 
 TEST_F(CompactionTest, SkippedRecordsStillCountAsAreas) {
   std::vector<FileAreaRecord> areas(4);

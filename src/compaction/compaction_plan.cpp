@@ -39,10 +39,7 @@ class AreaPlanner {
     int64_t header_size = Open(header_, FdbKind::kHeader);
     int64_t index_size = Open(index_, FdbKind::kIndex);
     plan_.text_bytes = Open(text_, FdbKind::kText);
-    if (header_size % static_cast<int64_t>(hdr::kRecordSize) != 0) {
-      context_->stops->FileBaseCheck("Cannot compress " + header_.name() +
-                                     ", it ends in a partial record");
-    }
+    plan_.torn_bytes = header_size % static_cast<int64_t>(hdr::kRecordSize);
     plan_.entries = header_size / static_cast<int64_t>(hdr::kRecordSize);
     bool index_same = index_size == plan_.entries * static_cast<int64_t>(idx::kRecordSize);
     Walk(&index_same);

@@ -23,8 +23,11 @@ struct AreaCompactionPlan {
   bool rewrite = false;          // header and description files written anew
   bool index_rebuilt = false;    // only the index file replaced
   bool files_missing = false;    // a missing area file is created empty
+  // Bytes of a torn record behind the header file's last whole one, left
+  // out of the new header file.
+  int64_t torn_bytes = 0;
 
-  bool changes() const { return rewrite || index_rebuilt || files_missing; }
+  bool changes() const { return rewrite || index_rebuilt || files_missing || torn_bytes > 0; }
 };
 
 // What the compaction would do to the whole file base.
@@ -44,8 +47,7 @@ struct FileBaseCompactionPlan {
 // no file is created, locked, written or renamed. The areas and the
 // decisions are the compaction's own (IsCompactedArea, IsRemovedEntry,
 // StaysInPlace). Stops the program where the compaction would stop before
-// it changes anything: CheckFileBase, a header file that ends in a partial
-// record, a failed read.
+// it changes anything: CheckFileBase, a failed read.
 FileBaseCompactionPlan PlanFileBaseCompaction(CompactionContext& context,
                                               const std::string& files_ra_path,
                                               const std::string& file_base_directory);

@@ -125,12 +125,16 @@ TEST_F(CompactionPlanTest, CountsMissingAreaFilesAndAnUnfinishedSwitch) {
   EXPECT_FALSE(t_.Exists(AreaFile("HDR", 1)));
 }
 
-TEST_F(CompactionPlanTest, StopsWhereTheCompactionWould) {
+TEST_F(CompactionPlanTest, CountsATornHeaderRecordAndStopsWhereTheCompactionWould) {
   WriteAreas({"Area"});
   WriteArea(1, {TestEntry("A", 0)}, std::string("one\0", 4));
-  t_.WriteFile(AreaFile("HDR", 1), t_.ReadFile(AreaFile("HDR", 1)) + "x");
+  t_.WriteFile(AreaFile("HDR", 1), t_.ReadFile(AreaFile("HDR", 1)) + "xyz");
   FileBaseCompactionPlan plan;
-  EXPECT_EQ(Plan(&plan), kExitFileBaseCheck);
+  ASSERT_EQ(Plan(&plan), -1);
+  ASSERT_EQ(plan.changed.size(), 1u);
+  EXPECT_EQ(plan.changed[0].torn_bytes, 3);
+  EXPECT_EQ(plan.changed[0].entries, 1);
+  EXPECT_FALSE(plan.changed[0].rewrite);
   std::filesystem::remove_all(t_.Path("FDB/IDX"));
   EXPECT_EQ(Plan(&plan), kExitFileBaseCheck);
 }

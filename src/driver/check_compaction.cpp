@@ -16,6 +16,8 @@ std::string AreaChanges(const AreaCompactionPlan& area) {
   std::string text;
   auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
   if (area.files_missing) add("missing files created empty");
+  if (area.torn_bytes > 0)
+    add("partial last header record of " + Count(area.torn_bytes, "byte", "bytes") + " dropped");
   if (area.rewrite) {
     add(GroupDigits(NumberText(area.removed)) + " of " + Count(area.entries, "entry", "entries") +
         " removed");

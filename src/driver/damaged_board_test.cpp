@@ -68,5 +68,36 @@ TEST(DamagedBoardTest, EveryDamageEndsWithAnExitCodeOfTheProgram) {
   }
 }
 
+// A header file torn at its last record (a copy or a crash cut it short) is
+// compacted, not a stop that would keep every later night from its lists:
+// one warning for cron, one "!" log line, and the next run is clean.
+TEST(DamagedBoardTest, TornLastHeaderRecordIsCompactedWithOneWarning) {
+  testing::TestHost t;
+  BoardParams params;
+  params.areas = 2;
+  params.entries_per_area = 12;
+  ASSERT_TRUE(GenerateBoard(t.Path("board"), params));
+  t.environment().set_current_directory(t.Path("board"));
+  t.SetEnv("RA", t.Path("board"));
+  const std::string header = "board/FDB/HDR/FDB2.HDR";
+  t.WriteFile(header, t.ReadFile(header) + std::string(77, '\x01'));
+
+  EXPECT_EQ(RunOnce(t), kExitWarnings) << t.screen().console();
+  const std::string warning =
+      t.Path("board/FDB/") + "HDR\\FDB2.HDR ends in a partial record: 77 bytes dropped";
+  EXPECT_EQ(t.problems().lines(), std::vector<std::string>{warning});
+  const std::string log = t.ReadFile("board/SYSTEM.LOG");
+  const size_t at = log.find("FELM " + warning + "\r\n");
+  ASSERT_NE(at, std::string::npos) << log;
+  EXPECT_EQ(log.substr(log.rfind('\n', at) + 1, 2), "! ") << log;
+  EXPECT_EQ(log.find(warning, at + 5 + warning.size()), std::string::npos) << "warned twice: " << log;
+  EXPECT_EQ(t.ReadFile(header).size() % 194, 0u);
+  EXPECT_FALSE(t.ReadFile("board/LISTS/ALLFILES.TXT").empty());
+
+  t.problems() = {};
+  EXPECT_EQ(RunOnce(t), kExitOk) << t.problems().Text();
+  EXPECT_TRUE(t.problems().lines().empty());
+}
+
 }  // namespace
 }  // namespace felm

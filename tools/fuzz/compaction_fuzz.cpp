@@ -8,11 +8,8 @@
 //   packed in header order, and an index that matches the header file; the
 //   areas it does not take are untouched; a second compaction changes
 //   nothing; no temporary file or marker is left;
-// - a compaction that stops (a header file ending in a partial record)
-//   stops exactly where the model says and has changed no area's files:
-//   the areas before it wait for their switch, which never comes, so their
-//   old files stand (at most a missing one is made empty), and only its
-//   work files are left, which the next compaction removes.
+// - a header file that ends in a partial record is compacted as its whole
+//   records, the part left out; the compaction never stops on any input.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <map>
@@ -46,18 +43,6 @@ constexpr const char* kBase = "/DOSC/RA/FDB/";
 // Work files of a compaction that never reached its switch (no marker
 // lists them).
 const char* const kLeftovers[] = {"HDR/FDB1.$HD", "TXT/FDB2.$TX", "IDX/FDB7.$ID", "HDR/COMPRESS.$MK"};
-
-bool IsWorkFile(const std::string& path) {
-  for (const char* kind : {"HDR", "IDX", "TXT"}) {
-    std::string directory = std::string(kBase) + kind + "/";
-    if (path.compare(0, directory.size(), directory) != 0) continue;
-    felm::FdbKind fdb_kind = kind[0] == 'H' ? felm::FdbKind::kHeader
-                             : kind[0] == 'I' ? felm::FdbKind::kIndex
-                                              : felm::FdbKind::kText;
-    return felm::FdbWorkFiles::IsWorkFileName(fdb_kind, path.substr(directory.size()));
-  }
-  return false;
-}
 
 std::string AreaPath(const char* kind, int area) {
   return std::string(kBase) + kind + "/FDB" + std::to_string(area) + "." + kind;
@@ -169,7 +154,7 @@ std::map<std::string, std::string> Compacted(const std::map<std::string, std::st
     new_index += Bytes(entry.bytes.data(), entry.bytes.size());
   }
   // An area without entries keeps its description file: nothing reads it.
-  if (headers.empty()) new_text = text;
+  if (headers.size() < hdr::kRecordSize) new_text = text;
   return {{AreaPath("HDR", area), new_headers},
           {AreaPath("IDX", area), new_index},
           {AreaPath("TXT", area), new_text}};
@@ -180,8 +165,8 @@ felm::FileAreaRecord AreaRecord(const std::string& files_ra, int area) {
   return felm::DecodeFileArea(reinterpret_cast<const uint8_t*>(files_ra.data() + at));
 }
 
-// Runs the compaction; true when it completes, false when it stops.
-bool Compact(felm::fuzz::MemoryFileSystem& files) {
+// Runs the compaction; it must complete.
+void Compact(felm::fuzz::MemoryFileSystem& files) {
   felm::FakeClock clock;
   felm::VirtualScreen screen;
   felm::fuzz::ThrowingTerminator terminator;
@@ -192,11 +177,8 @@ bool Compact(felm::fuzz::MemoryFileSystem& files) {
   try {
     felm::CompactFileBase(context, "C:\\RA\\FILES.RA", "C:\\RA\\FDB");
   } catch (const felm::fuzz::ProgramEnd& end) {
-    Require(end.code == static_cast<int>(felm::kExitFileBaseCheck),
-            "stopped with exit code " + std::to_string(end.code));
-    return false;
+    Require(false, "stopped with exit code " + std::to_string(end.code));
   }
-  return true;
 }
 
 }  // namespace
@@ -212,44 +194,19 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const int areas = MakeBoard(in, files);
   const auto board = files.Files();
 
-  // What the compaction must do: each area it takes in turn, unless one
-  // of them has a header file that ends in a partial record.
+  // What the compaction must do: each area it takes in turn.
   std::map<std::string, std::string> expected = board;
   for (const char* leftover : kLeftovers) expected.erase(std::string(kBase) + leftover);
-  std::map<std::string, std::string> stopped = expected;
-  bool stops = false;
-  int last_area = 0;  // the last area it opens
-  for (int area = 1; area <= areas && !stops; ++area) {
+  for (int area = 1; area <= areas; ++area) {
     if (!felm::IsCompactedArea(AreaRecord(board.at(kFilesRa), area))) continue;
-    last_area = area;
-    auto header = board.find(AreaPath("HDR", area));
-    if (header != board.end() && header->second.size() % hdr::kRecordSize != 0) {
-      stops = true;
-      break;
-    }
     for (auto& [path, bytes] : Compacted(board, area)) expected[path] = bytes;
   }
 
-  bool completed = Compact(files);
-  Require(completed == !stops, completed ? "completed past a partial header record"
-                                         : "stopped where it should not");
+  Compact(files);
   auto after = files.Files();
-  if (!completed) {
-    // The areas it opened have their missing files made empty, and the
-    // work files of those waiting for their switch may be left.
-    expected = stopped;
-    for (int area = 1; area <= last_area; ++area) {
-      if (!felm::IsCompactedArea(AreaRecord(board.at(kFilesRa), area))) continue;
-      for (const char* kind : {"HDR", "IDX", "TXT"}) {
-        std::string path = AreaPath(kind, area);
-        if (!board.count(path) && after.count(path)) expected[path] = "";
-      }
-    }
-  }
   // The file of the file-base lock stays: it is made once and never removed.
   const std::string lock_file = std::string(kBase) + "HDR/COMPRESS.LCK";
   for (const auto& [path, bytes] : after) {
-    if (!completed && IsWorkFile(path)) continue;
     if (path == lock_file && !board.count(path)) continue;
     auto want = expected.find(path);
     Require(want != expected.end(), "file left or made: " + path);
@@ -257,9 +214,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const auto& [path, bytes] : expected)
     Require(after.count(path) != 0, path + " is missing");
-  if (!completed) return 0;
 
-  Require(Compact(files), "a second compaction stopped");
+  Compact(files);
   Require(files.Files() == after, "a second compaction changed the file base");
   return 0;
 }
