@@ -2,8 +2,9 @@
 # Builds FELM into build/ (Release with the tests; with "programs" without
 # them: felm, felmlist, felm-boardgen and the manual pages, all that
 # "cmake --install build" installs) or, with "sanitize", into build-sanitize/ with
-# AddressSanitizer and UndefinedBehaviorSanitizer. Any compiler warning fails
-# the build.
+# AddressSanitizer and UndefinedBehaviorSanitizer, or, with "tsan", only the
+# list writers' tests into build-tsan/ with ThreadSanitizer. Any compiler
+# warning fails the build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 # JOBS limits the parallel jobs (default: the number of cores).
@@ -13,6 +14,11 @@ case "${1:-}" in
     cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DFELM_SANITIZE=ON -DFELM_TESTS=ON \
       -DFELM_WERROR=ON >/dev/null
     cmake --build build-sanitize -j"$jobs"
+    ;;
+  tsan)
+    cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DFELM_TSAN=ON -DFELM_TESTS=ON \
+      -DFELM_WERROR=ON >/dev/null
+    cmake --build build-tsan -j"$jobs" --target felm_lists_tests
     ;;
   programs)
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DFELM_TESTS=OFF -DFELM_WERROR=ON >/dev/null

@@ -25,9 +25,11 @@ ARCHIVER zip
 ARCHIVE_METHOD Move
 FDB_AREA 1
 ***
-; The same packed with arj, with a newfiles list.
+; The same packed with arj, with a newfiles list, and the web site of every
+; area in E:\\SITE (open SITE/index.html in a browser).
 OUTPUT_ALLFILES E:\\OUT\\FILES.TXT
 OUTPUT_NEWFILES E:\\OUT\\NEWFILES.TXT
+HTML_SITE E:\\SITE
 NEW_DAYS 7
 INCLUDE_FAREAS 1-12
 ARCHIVER arj
@@ -49,5 +51,6 @@ ls -l "$board"/LISTS/
 echo "Packed lists in the download area (file area 1):"
 ls -l "$board"/FILES/AREA1/
 echo "Read them with: iconv -f CP437 -t UTF-8 $board/LISTS/ALLFILES.TXT | less"
+echo "The web site:   file://$board/SITE/index.html (open it in a browser)"
 echo "           and: unzip -p $board/FILES/AREA1/ALLFILES.ZIP | iconv -f CP437 -t UTF-8 | less"
 exit $code

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds FELM twice (Release, and with ASan+UBSan)
-# and runs every test in both builds, then gives every fuzz target a short run.
+# and runs every test in both builds, runs the list writers' tests (the
+# pipelined pass with its threads) under ThreadSanitizer, then gives every
+# fuzz target a short run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -12,6 +14,11 @@ scripts/build.sh
 scripts/build.sh sanitize
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j"$jobs")
+# The pipelined list pass: its threads under ThreadSanitizer, on the list
+# writers' tests only, so that the step stays short.
+scripts/build.sh tsan
+TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/felm_lists_tests \
+  --gtest_brief=1
 # The fuzz targets: a short fixed number of executions each under ASan+UBSan.
 tools/fuzz/smoke.sh
-echo "All tests passed (Release and sanitizer builds, fuzz smoke run)."
+echo "All tests passed (Release and sanitizer builds, ThreadSanitizer run, fuzz smoke run)."

@@ -165,7 +165,7 @@ quick_start_config() {
   [ "$(unzip -p "$area/NEWFILES.ZIP" NEWFILES.EXE | head -c 2)" = MZ ] \
     || fail "NEWFILES.ZIP holds no self-viewing NEWFILES.EXE"
   [ -z "$(ls "$board/LISTS")" ] || fail "lists left unpacked: $(ls "$board/LISTS")"
-  for page in allfiles.html newfiles.html newfiles.atom; do
+  for page in allfiles.html newfiles.html newfiles.atom files/index.html files/search.html; do
     [ -s "$scratch/www/$page" ] || fail "no web copy $page"
   done
   xmllint --noout "$scratch/www/newfiles.atom" || fail "the feed is not well-formed"

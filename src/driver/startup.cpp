@@ -69,6 +69,7 @@ void TakeRunLock(RunState& run) {
   std::string name = run.board_directory + kRunLockName;
   int code = files.TakeRunLock(name, &run.run_lock);
   if (code == dos::kLockViolation) run.stops.AnotherRun(files.HostPath(name));
+  run.lists.run_lock_held = code == 0;
   if (code != 0)
     run.stops.Warning("Cannot lock " + Stops::HostProblem(files, name, code) +
                       "; a second run on this board is not kept out");

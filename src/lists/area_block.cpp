@@ -1,22 +1,12 @@
 #include "lists/area_block.h"
 
 #include "lists/comment_entry.h"
-#include "lists/list_stops.h"
 #include "lists/file_entry.h"
 #include "support/text.h"
 
 namespace felm {
 
 namespace {
-
-// Numbers of more than three digits take more columns, so that the line
-// always names the area it reads.
-void ShowProgress(Screen& screen, uint32_t area, const std::string& name) {
-  screen.FastWrite(16, 12, 7, std::string(61, ' '));
-  std::string number = NumberText(area);
-  if (number.size() < 3) number = PadLeft(number, 3);
-  screen.FastWrite(1, 12, 7, "Reading area # " + number + " - " + name);
-}
 
 void WriteEntry(AreaOutput& out, const FdbHeader& record, std::string_view used) {
   if (record.file_name().empty()) {
@@ -51,12 +41,12 @@ void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
   if (!reader.Open(area)) {
     context.io->Take();
     if (!reader.problem_file().empty())
-      ReportUnreadable(context, reader.problem_file(), reader.problem_reason());
+      reader.events().Unreadable(reader.problem_file(), reader.problem_reason());
     return;
   }
   WriteAreaHeaderBox(*out.allfiles, area, out.area_name);
   if (out.site != nullptr) out.site->AreaStarts(area, out.area_name);
-  ShowProgress(*context.screen, area, out.area_name);
+  reader.events().ShowProgress(area, out.area_name);
 
   while (!reader.HeaderAtEnd() && !reader.TextAtEnd()) {
     const FdbHeader& entry = reader.ReadWithSuccessor();
@@ -73,7 +63,7 @@ void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
   reader.Close();
   context.io->Take();
   if (!reader.problem_file().empty())
-    ReportUnreadable(context, reader.problem_file(), reader.problem_reason());
+    reader.events().Unreadable(reader.problem_file(), reader.problem_reason());
 
   if (out.site != nullptr) out.site->AreaEnds();
   bool show_kb = out.settings->show_size_kb;

@@ -8,7 +8,7 @@
 #include "lists/description_reader.h"
 #include "lists/entry_copy.h"
 #include "lists/list_context.h"
-#include "lists/new_files_feed.h"
+#include "lists/new_entry_sink.h"
 #include "radata/files_ra.h"
 
 namespace felm {
@@ -19,7 +19,7 @@ struct RunLists {
   ListOutput* newfiles = nullptr;  // null when the section wants no newfiles list
   ListTotals allfiles_totals;
   ListTotals newfiles_totals;
-  NewFilesFeed* feed = nullptr;  // takes every entry of the newfiles list
+  NewEntrySink* feed = nullptr;  // takes every entry of the newfiles list
   EntryCopy* site = nullptr;     // takes every file entry of the allfiles list
 };
 

@@ -9,7 +9,7 @@
 #include "lists/description_lines.h"
 #include "lists/entry_copy.h"
 #include "lists/list_output.h"
-#include "lists/new_files_feed.h"
+#include "lists/new_entry_sink.h"
 #include "support/text.h"
 
 namespace felm {
@@ -20,7 +20,7 @@ namespace felm {
 struct AreaOutput {
   ListOutput* allfiles = nullptr;
   ListOutput* newfiles = nullptr;  // null when no newfiles list is written
-  NewFilesFeed* feed = nullptr;     // null when no feed is written
+  NewEntrySink* feed = nullptr;     // null when no feed is written
   EntryCopy* site = nullptr;        // null when no web site is written
   const RunSection* settings = nullptr;
   uint32_t area = 0;

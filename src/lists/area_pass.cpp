@@ -5,6 +5,7 @@
 #include "config/area_selection.h"
 #include "errors/error_texts.h"
 #include "lists/list_stops.h"
+#include "lists/pipelined_pass.h"
 #include "platform/dos_errors.h"
 #include "platform/dos_file.h"
 #include "radata/fdb.h"
@@ -106,9 +107,16 @@ void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists,
   lists.allfiles->AreasToCome(titles);
   if (lists.site) lists.site->AreasToCome(areas);
   if (lists.newfiles) lists.newfiles->AreasToCome(titles);
+  // Only a FELM run compacts, and only under the run lock; with the lock
+  // held and no switch pending (recovered above) the area files cannot
+  // change under the pass, and their shared locks are saved.
+  bool skip_locks = context.run_lock_held;
+  int workers = ListWorkerCount(context, areas.size());
+  if (workers > 0 && RunPipelinedAreas(context, section, lists, areas, workers, skip_locks)) return;
   AreaOutput out;
   out.settings = &section;
   DescriptionReader reader(&context);
+  if (skip_locks) reader.SkipSharedLocks();
   // Opening an area's header file is its probe (WriteAreaBlock): a missing
   // one is skipped without a word, one that does not open is reported.
   for (const ListedArea& area : areas) {

@@ -27,8 +27,12 @@ constexpr int64_t kDiskFullLimit = 32768;
 constexpr const char* kEndsEarly = "ends before the header's description pointers need";
 }  // namespace
 
-DescriptionReader::DescriptionReader(ListRunContext* context)
-    : context_(context), header_(context->files, context->io), text_(context->files, context->io) {
+DescriptionReader::DescriptionReader(ListRunContext* context, AreaEvents* events)
+    : context_(context),
+      direct_events_(context),
+      events_(events != nullptr ? events : &direct_events_),
+      header_(context->files, context->io),
+      text_(context->files, context->io) {
   // An area file that is a link could publish any file the run may read.
   header_.RefuseLinks();
   text_.RefuseLinks();
@@ -51,7 +55,7 @@ bool DescriptionReader::Open(uint32_t area) {
   // compaction by another run holds the area's files exclusively while it
   // switches them.
   context_->io->Take();
-  header_.Reset(OpenMode::kRead, ShareMode::kDenyWrite);
+  header_.Reset(OpenMode::kRead, share_);
   StopWhenLocked(header_.name());
   if (!header_.is_open()) {
     int code = context_->io->pending();
@@ -72,7 +76,7 @@ bool DescriptionReader::Open(uint32_t area) {
   text_path_ = FdbTextPath(base, area);
   text_.Assign(text_path_);
   int earlier = context_->io->Take();
-  text_.Reset(OpenMode::kRead, ShareMode::kDenyWrite);
+  text_.Reset(OpenMode::kRead, share_);
   StopWhenLocked(text_path_);
   int code = context_->io->pending();
   if (!text_.is_open()) NoteProblem(text_path_, std::string(ErrorText(static_cast<unsigned>(code))));
@@ -83,7 +87,7 @@ bool DescriptionReader::Open(uint32_t area) {
 void DescriptionReader::StopWhenLocked(const std::string& path) {
   if (context_->io->pending() != dos::kSharingViolation) return;
   Close();
-  context_->stops->IoFailure(*context_->io, path);
+  events_->StopLocked(context_->io->Take(), path);
 }
 
 void DescriptionReader::Close() {
@@ -92,13 +96,13 @@ void DescriptionReader::Close() {
 }
 
 void DescriptionReader::CheckFreeSpace() {
-  context_->stops->CheckInterrupt();
+  events_->CheckInterrupt();
   if (trusted_entries_ > 0) {
     --trusted_entries_;
     return;
   }
   int64_t free_bytes = DiskFreeBytes(*context_->files);
-  if (IsDiskAlmostFull(free_bytes)) context_->stops->DiskFull();
+  if (IsDiskAlmostFull(free_bytes)) events_->StopDiskFull();
   trusted_entries_ = free_bytes > kDiskFullLimit + kTrustMargin ? kTrustedEntries : 0;
 }
 
@@ -112,7 +116,7 @@ const FdbHeader& DescriptionReader::ReadWithSuccessor() {
   int32_t next_pointer = next.description_pointer();
   if (next_pointer < pointer || pointer < 0 || next_pointer < 0) {
     Close();
-    StopFileBaseUnpacked(*context_, text_path_);
+    events_->StopUnpacked(text_path_);
   }
   ReadDescription(static_cast<int64_t>(next_pointer) - pointer);
   current_ = 1 - current_;

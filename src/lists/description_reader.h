@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+#include "lists/area_events.h"
 #include "lists/list_context.h"
 #include "platform/dos_file.h"
 #include "radata/fdb.h"
@@ -28,7 +29,16 @@ class DescriptionReader {
  public:
   static constexpr size_t kBufferSize = 8192;
 
-  explicit DescriptionReader(ListRunContext* context);
+  // The reader tells its problems and stops through `events`; without
+  // them it acts on them at once (DirectAreaEvents).
+  explicit DescriptionReader(ListRunContext* context, AreaEvents* events = nullptr);
+
+  // Opens the area files without the shared locks. Only while this run
+  // holds the board's run lock and no compaction's switch is pending: only
+  // a FELM run compacts, under that lock, so no other program switches the
+  // files meanwhile; the open saves the lock and the check that the name
+  // still names the locked file.
+  void SkipSharedLocks() { share_ = ShareMode::kCompatibility; }
 
   // Opens the files of `area` and reads the first header record. False, with
   // both files closed, when the header file holds no whole record.
@@ -61,6 +71,9 @@ class DescriptionReader {
   const std::string& problem_file() const { return problem_file_; }
   const std::string& problem_reason() const { return problem_reason_; }
   const std::string& text_path() const { return text_path_; }
+  // Where the area's progress, problems and stops go.
+  AreaEvents& events() { return *events_; }
+  void SetEvents(AreaEvents* events) { events_ = events; }
 
  private:
   // Reads the free space before the next entry and stops the program when
@@ -76,6 +89,9 @@ class DescriptionReader {
   void StopWhenLocked(const std::string& path);
 
   ListRunContext* context_;
+  DirectAreaEvents direct_events_;
+  AreaEvents* events_;
+  ShareMode share_ = ShareMode::kDenyWrite;
   DosFile header_;
   DosFile text_;
   std::string text_path_;

@@ -39,6 +39,15 @@ struct ListRunContext {
   std::string_view viewer_stub;
   // Makes this run's temporary names unique (the process id).
   std::string run_tag = "0";
+  // Worker threads of the area pass: -1 one per usable core (up to four,
+  // none on one core), 0 the one-thread pass.
+  int list_workers = -1;
+  // The most text one recording of the pipelined pass holds (0: the pass's
+  // own budget); an area that takes more is written in its turn.
+  size_t list_recording_budget = 0;
+  // This run holds the board's run lock, so that no other FELM run can be
+  // compacting the file base while it reads it.
+  bool run_lock_held = false;
 };
 
 }  // namespace felm

@@ -19,8 +19,9 @@ std::string TemporaryName(const std::string& target, const std::string& tag) {
 
 }  // namespace
 
-ListFile::ListFile(FileSystem* files, IoStatus* io, std::string target, std::string_view tag)
-    : files_(files), io_(io), target_(BeforeZero(target)), tag_(tag), file_(files, io) {
+ListFile::ListFile(FileSystem* files, IoStatus* /*shared*/, std::string target,
+                   std::string_view tag)
+    : files_(files), target_(BeforeZero(target)), tag_(tag), file_(files, &io_) {
   // Cut at a zero byte first: the host would end the name there, and the
   // temporary file could be the list itself.
   file_.Assign(TemporaryName(target_, tag_));
@@ -32,11 +33,9 @@ ListFile::~ListFile() {
 
 template <typename Op>
 void ListFile::Guarded(Op op) {
-  int earlier = io_->Take();
   op();
-  int mine = io_->Take();
+  int mine = io_.Take();
   if (failure_ == 0) failure_ = mine;
-  io_->Fail(earlier);
 }
 
 void ListFile::Create() {
@@ -45,10 +44,8 @@ void ListFile::Create() {
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     std::string tag = attempt == 0 ? tag_ : tag_ + "-" + std::to_string(attempt);
     file_.Assign(TemporaryName(target_, tag));
-    int earlier = io_->Take();
     file_.CreateNew();
-    int code = io_->Take();
-    io_->Fail(earlier);
+    int code = io_.Take();
     if (code != dos::kFileExists) {
       failure_ = code;
       created_ = code == 0;
@@ -109,10 +106,8 @@ void ListFile::Discard() {
   if (state_ != State::kWriting) return;
   state_ = State::kDiscarded;
   if (file_.is_open()) {
-    int earlier = io_->Take();
     file_.Close();
-    io_->Take();
-    io_->Fail(earlier);
+    io_.Take();
   }
   // Nothing of ours may be left behind, whatever became of the writes; a
   // name that was taken by someone else is left alone.

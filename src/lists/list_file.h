@@ -24,16 +24,18 @@ namespace felm {
 // I/O error. The board's files (descriptions, header and footer files)
 // leave their codes pending as the run's conventions ask, and a pending code
 // makes text writes do nothing; a list that went silent that way would be
-// published short without anyone noticing. So every write here puts the
-// pending code aside, writes, takes the code the write itself left into
-// failure(), and puts the earlier code back. A list whose failure() is not
-// 0 is never published.
+// published short without anyone noticing. So the list's file keeps its
+// codes in a status of its own: the shared code is never looked at nor
+// changed, each operation's code goes into failure(), and a list whose
+// failure() is not 0 is never published. That also lets a thread of its own
+// write the list while the run goes on with the shared code.
 class ListFile : public ListOutput {
  public:
   // `tag` makes the temporary name unique: the run's process id and a
   // letter for the list, so that the two lists of a run stay apart even
   // when both have the same name.
-  ListFile(FileSystem* files, IoStatus* io, std::string target, std::string_view tag);
+  // `shared` is the run's pending I/O error, which the list leaves alone.
+  ListFile(FileSystem* files, IoStatus* shared, std::string target, std::string_view tag);
   ~ListFile() override;  // discards an unpublished list
   ListFile(const ListFile&) = delete;
   ListFile& operator=(const ListFile&) = delete;
@@ -75,13 +77,12 @@ class ListFile : public ListOutput {
   int failure() const { return failure_; }
 
  private:
-  // Runs one operation on the list file with the shared pending code put
-  // aside, and keeps the code the operation left.
+  // Runs one operation on the list file and keeps the code it left.
   template <typename Op>
   void Guarded(Op op);
 
   FileSystem* files_;
-  IoStatus* io_;
+  IoStatus io_;  // the list file's own codes
   std::string target_;
   std::string tag_;
   DosFile file_;

@@ -13,6 +13,7 @@
 #include "lists/list_stops.h"
 #include "lists/viewer_prefix.h"
 #include "lists/web_copies.h"
+#include "platform/serialized_file_system.h"
 #include "support/file_helpers.h"
 
 // How the list run keeps its lists exactly right.
@@ -38,6 +39,23 @@ namespace felm {
 namespace {
 
 constexpr uint8_t kNormal = 7;
+
+// Puts the run's file system back when the list run is done, however it
+// ends.
+class SharedFilesForTheRun {
+ public:
+  SharedFilesForTheRun(ListRunContext& context, FileSystem* shared)
+      : context_(context), own_(context.files) {
+    context_.files = shared;
+  }
+  ~SharedFilesForTheRun() { context_.files = own_; }
+  SharedFilesForTheRun(const SharedFilesForTheRun&) = delete;
+  SharedFilesForTheRun& operator=(const SharedFilesForTheRun&) = delete;
+
+ private:
+  ListRunContext& context_;
+  FileSystem* own_;
+};
 
 void ShowListNames(ListRunContext& context, RunSection& section) {
   Screen& screen = *context.screen;
@@ -110,6 +128,11 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
   CheckListNames(context, section, &checked, &write_newfiles);
   if (!checked.allfiles_published) return checked;
 
+  // The area pass reads and writes from threads of its own (RunAreaPass);
+  // everything the run opens meanwhile, the lists and web copies
+  // included, goes through one file system that they may share.
+  SerializedFileSystem shared_files(context.files);
+  SharedFilesForTheRun shared(context, &shared_files);
   ListFile allfiles(context.files, context.io, section.output_allfiles, context.run_tag + ".A");
   std::optional<ListFile> newfiles;
   if (write_newfiles)

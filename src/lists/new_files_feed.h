@@ -7,6 +7,7 @@
 #include <unordered_map>
 
 #include "lists/list_file.h"
+#include "lists/new_entry_sink.h"
 #include "platform/clock.h"
 #include "radata/fdb.h"
 #include "support/dates.h"
@@ -52,7 +53,7 @@ class AtomFeedText {
 
 // The new files as an Atom feed (AtomFeedText), written beside its name and
 // published like a list (ListFile).
-class NewFilesFeed {
+class NewFilesFeed : public NewEntrySink {
  public:
   NewFilesFeed(FileSystem* files, IoStatus* io, std::string target, std::string_view tag);
 
@@ -60,7 +61,7 @@ class NewFilesFeed {
   void Create(const FeedHeading& heading);
   // One new file; `description` is the entry's used description bytes.
   void AddEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
-                std::string_view description);
+                std::string_view description) override;
   // Closes the feed element and publishes. Returns 0 or the first failure.
   int Publish();
   void Discard() { file_.Discard(); }

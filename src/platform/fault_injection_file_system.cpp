@@ -87,6 +87,7 @@ void FaultInjectionFileSystem::ClearFaults() {
 
 int FaultInjectionFileSystem::Count(FsOperation operation, const std::string& name,
                                     const std::string& other_name) {
+  std::lock_guard<std::mutex> hold(count_mutex_);
   ++operation_count_;
   ++counts_[static_cast<int>(operation)];
   int code = 0;
@@ -106,6 +107,7 @@ int FaultInjectionFileSystem::Count(FsOperation operation, const std::string& na
 }
 
 size_t FaultInjectionFileSystem::WriteAllowance(size_t size, int* code) {
+  std::lock_guard<std::mutex> hold(count_mutex_);
   *code = 0;
   if (!write_budget_) return size;
   int64_t allowed = std::min<int64_t>(*write_budget_, static_cast<int64_t>(size));

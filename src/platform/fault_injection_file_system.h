@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -110,7 +111,8 @@ class FaultInjectionFileSystem : public FileSystem {
   bool RunLockHeld(const std::string& name) override { return target_->RunLockHeld(name); }
 
   // Counts one operation and returns the code of a fault it sets off, or 0.
-  // `other_name` is the second name of a rename. For the handles.
+  // `other_name` is the second name of a rename. For the handles, which
+  // threads of their own may use (the list run's workers and writer).
   int Count(FsOperation operation, const std::string& name, const std::string& other_name = "");
   // How many of `size` bytes may still be written before the budget runs
   // out, and the code of the failure when not all of them.
@@ -131,6 +133,7 @@ class FaultInjectionFileSystem : public FileSystem {
   bool skip_syncs_ = false;
   int operation_count_ = 0;
   int counts_[static_cast<int>(FsOperation::kCount)] = {};
+  std::mutex count_mutex_;  // Count and WriteAllowance
 };
 
 }  // namespace felm
