@@ -109,4 +109,26 @@ for try in 1 2 3 4 5; do
   break
 done
 [ $caught = 1 ] || fail "upload: the compaction was always too fast to append during it"
+# Run as root on a board that belongs to the board's user: the area file the
+# compaction makes for a missing one, the lists and the lock files belong to
+# that user, who can still append an upload; a replaced file keeps its owner.
+if [ "$(id -u)" = 0 ]; then
+  make_board "$work/owned" 5 20 0
+  rm "$work/owned/FDB/TXT/FDB2.TXT"
+  chown -R nobody:nogroup "$work/owned"
+  chown root:root "$work/owned/FDB/HDR/FDB1.HDR"
+  chmod 755 "$work"
+  inode=$(stat -c %i "$work/owned/FDB/HDR/FDB1.HDR")
+  (cd "$work/owned" && RA="$work/owned" "$felm" --quiet) || fail "owned: the run failed"
+  for file in FDB/TXT/FDB2.TXT LISTS/ALLFILES.TXT FELM.RUN FDB/HDR/COMPRESS.LCK; do
+    [ "$(stat -c %U:%G "$work/owned/$file")" = nobody:nogroup ] ||
+      fail "owned: $file belongs to $(stat -c %U:%G "$work/owned/$file")"
+  done
+  [ "$(stat -c %i "$work/owned/FDB/HDR/FDB1.HDR")" != "$inode" ] || fail "owned: area 1 was not rewritten"
+  [ "$(stat -c %U "$work/owned/FDB/HDR/FDB1.HDR")" = root ] || fail "owned: a replaced file changed hands"
+  setpriv --reuid=nobody --regid=nogroup --clear-groups \
+    sh -c "printf 'upload\0' >>'$work/owned/FDB/TXT/FDB2.TXT'" || fail "owned: the board's user cannot append"
+else
+  echo "shared file base: ownership skipped (not root)"
+fi
 echo "shared file base: ok"

@@ -145,6 +145,26 @@ const char* KindText(mode_t mode) {
   return "not a regular file";
 }
 
+// As root, a file or directory this program makes takes the owner and
+// group of the directory it is made in: the board's own programs, which
+// run as the board's user, must still append to an area file the
+// compaction created, and read a list. A process that is not root cannot
+// give files away; its files stay its own. A file that fails to change
+// hands stays root's, as it was made.
+void GiveToDirectoryOwner(int fd, const std::string& path) {
+  if (geteuid() != 0) return;
+  size_t slash = path.rfind('/');
+  std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  struct stat st;
+  if (stat(directory.c_str(), &st) != 0) return;
+  if (fchown(fd, st.st_uid, st.st_gid) != 0) return;
+}
+
+bool NameExists(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0;
+}
+
 void ReportNotRegular(const std::string& path, const char* kind) {
   WriteStderrLine(path + ": not a regular file (" + kind + "), not opened");
 }
@@ -210,6 +230,10 @@ int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
   // name is found before a second file is made beside it.
   const bool open_or_create = mode == OpenMode::kOpenOrCreate;
   const OpenMode first = open_or_create ? OpenMode::kReadWrite : mode;
+  // The swap file is private to the run and goes again at its end.
+  const bool may_create = mode != OpenMode::kRead && mode != OpenMode::kReadWrite &&
+                          mode != OpenMode::kAppend && mode != OpenMode::kCreatePrivate;
+  const bool existed = may_create && NameExists(*path);
   int fd = OpenRetryingOnSignal(*path, first, no_link);
   int err = fd < 0 ? errno : 0;
   std::string variant;
@@ -249,6 +273,7 @@ int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
   }
   int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (may_create && !existed) GiveToDirectoryOwner(fd, *path);
   *file = std::make_unique<PosixFileHandle>(fd, static_cast<int64_t>(opened->st_size));
   return dos::kOk;
 }
@@ -417,6 +442,11 @@ int PosixFileSystem::MakeDirectory(const std::string& name) {
     if (errno == EEXIST) return dos::kAccessDenied;
     return DosErrorFromErrno(PathErrno(errno, path));
   }
+  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    GiveToDirectoryOwner(fd, path);
+    close(fd);
+  }
   return dos::kOk;
 }
 
@@ -453,11 +483,13 @@ int PosixFileSystem::TakeRunLock(const std::string& name, std::unique_ptr<FileHa
   std::string path;
   int code = resolver_.Resolve(name, &path);
   if (code != dos::kOk) return code;
+  const bool existed = NameExists(path);
   int fd;
   do {
     fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
+  if (!existed) GiveToDirectoryOwner(fd, path);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
     close(fd);

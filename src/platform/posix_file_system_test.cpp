@@ -112,6 +112,49 @@ TEST_F(PosixFileSystemTest, StampsTellWhichFileAndWhetherItChanged) {
   EXPECT_FALSE(file.Unchanged(opened));
 }
 
+// Run as root, as the nightly job often is: what it makes in a directory of
+// the board's user belongs to that user; what it replaces or only opens
+// keeps its owner.
+TEST_F(PosixFileSystemTest, FilesMadeAsRootTakeTheDirectorysOwner) {
+  if (geteuid() != 0) GTEST_SKIP() << "needs root";
+  const uid_t board_user = 65534;  // nobody
+  const gid_t board_group = 65534;
+  host_.MakeDir("board");
+  ASSERT_EQ(chown(host_.Path("board").c_str(), board_user, board_group), 0);
+  host_.WriteFile("board/OLD.TXT", "root's");
+  auto owner = [&](const char* name) {
+    struct stat st;
+    EXPECT_EQ(lstat(host_.Path(name).c_str(), &st), 0) << name;
+    return std::make_pair(st.st_uid, st.st_gid);
+  };
+  const auto board = std::make_pair(board_user, board_group);
+  const auto root = std::make_pair(uid_t{0}, gid_t{0});
+  struct Case {
+    const char* name;
+    OpenMode mode;
+    std::pair<uid_t, gid_t> owner;
+  };
+  for (const Case& c : {Case{"board/NEW.TXT", OpenMode::kCreate, board},
+                        Case{"board/MADE.TXT", OpenMode::kOpenOrCreate, board},
+                        Case{"board/.LIST.tmp", OpenMode::kCreateNew, board},
+                        Case{"board/WORK.$TX", OpenMode::kCreateAsNamed, board},
+                        Case{"board/OLD.TXT", OpenMode::kCreate, root},
+                        Case{"board/OLD.TXT", OpenMode::kOpenOrCreate, root},
+                        Case{"board/FELM.SWP", OpenMode::kCreatePrivate, root}}) {
+    std::unique_ptr<FileHandle> file;
+    ASSERT_EQ(files().Open(c.name, c.mode, &file), 0) << c.name;
+    EXPECT_EQ(owner(c.name), c.owner) << c.name;
+  }
+  std::unique_ptr<FileHandle> lock;
+  ASSERT_EQ(files().TakeRunLock("board/FELM.RUN", &lock), 0);
+  EXPECT_EQ(owner("board/FELM.RUN"), board);
+  ASSERT_EQ(files().MakeDirectory("board/WEB"), 0);
+  EXPECT_EQ(owner("board/WEB"), board);
+  // A list published over the old one keeps the old one's owner.
+  ASSERT_EQ(files().Replace("board/.LIST.tmp", "board/OLD.TXT"), 0);
+  EXPECT_EQ(owner("board/OLD.TXT"), root);
+}
+
 TEST_F(PosixFileSystemTest, ReadWriteSeekSize) {
   std::unique_ptr<FileHandle> file;
   ASSERT_EQ(files().Open("DATA.BIN", OpenMode::kCreate, &file), 0);
