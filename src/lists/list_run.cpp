@@ -6,6 +6,7 @@
 #include "errors/error_texts.h"
 #include "lists/area_pass.h"
 #include "lists/boxes.h"
+#include "lists/leftover_lists.h"
 #include "lists/list_file.h"
 #include "lists/list_head.h"
 #include "lists/list_names.h"
@@ -142,6 +143,10 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
   lists.newfiles = newfiles ? &*newfiles : nullptr;
   WebCopies web(context, section);
 
+  if (context.run_lock_held) {
+    RemoveLeftoverLists(*context.files, section.output_allfiles, ".A");
+    if (newfiles) RemoveLeftoverLists(*context.files, section.output_newfiles, ".N");
+  }
   allfiles.Create();
   if (newfiles) newfiles->Create();
   context.stops->SetCleanup([&allfiles, &newfiles, &web] {
