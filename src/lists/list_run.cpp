@@ -132,8 +132,8 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
   // The area pass reads and writes from threads of its own (RunAreaPass);
   // everything the run opens meanwhile, the lists and web copies
   // included, goes through one file system that they may share.
-  SerializedFileSystem shared_files(context.files);
-  SharedFilesForTheRun shared(context, &shared_files);
+  SerializedFileSystem serialized(context.files);
+  SharedFilesForTheRun shared(context, context.files->ThreadSafe() ? context.files : &serialized);
   ListFile allfiles(context.files, context.io, section.output_allfiles, context.run_tag + ".A");
   std::optional<ListFile> newfiles;
   if (write_newfiles)
