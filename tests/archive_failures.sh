@@ -72,11 +72,11 @@ expect() {
   local name=$1 code=$2 text=$3 logged=$4
   [ "$rc" -eq "$code" ] || fail "$name: exit code $rc, not $code; stderr: $err"
   grep -qF -- "$text" <<<"$err" || fail "$name: stderr does not name the cause: $err"
-  grep -F -- "$logged" "$board/SYSTEM.LOG" | grep -q '^!' ||
+  grep -F -- "$logged" "$board/SYSTEM.LOG" | grep -c '^!' >/dev/null ||
     fail "$name: no \"!\" log line with $logged: $(cat "$board/SYSTEM.LOG")"
   cmp -s "$area/ALLFILES.ZIP" "$work/old.zip" || fail "$name: the published archive replaced"
   [ ! -e "$board/FELM.SWP" ] || fail "$name: swap file left behind"
-  if ls -A "$lists" | grep -q '\.tmp$'; then fail "$name: temporary list left behind"; fi
+  if ls -A "$lists" | grep -c '\.tmp$' >/dev/null; then fail "$name: temporary list left behind"; fi
 }
 
 # The good path with the real zip: the fresh archive replaces last week's.
@@ -85,7 +85,7 @@ write_cfg zip Move
 rm -f "$work/fake/zip"
 cron
 [ "$rc" -eq 0 ] && [ -z "$err" ] || fail "good run: exit $rc, stderr: $err"
-unzip -l "$area/ALLFILES.ZIP" | grep -q ALLFILES.TXT || fail "good run: no fresh archive"
+unzip -l "$area/ALLFILES.ZIP" | grep -c ALLFILES.TXT >/dev/null || fail "good run: no fresh archive"
 
 # The real zip in a PATH directory longer than a DOS path is found there.
 reset_board
@@ -214,7 +214,8 @@ nb_cron() {
 }
 nb_cron "$work/tmp"
 [ "$rc" -eq 0 ] && [ -z "$err" ] || fail "swap file in TMPDIR: exit $rc, stderr: $err"
-unzip -l "$nb/FILES/AREA1/ALLFILES.ZIP" | grep -q ALLFILES.TXT || fail "swap file in TMPDIR: no archive"
+unzip -l "$nb/FILES/AREA1/ALLFILES.ZIP" | grep -c ALLFILES.TXT >/dev/null ||
+  fail "swap file in TMPDIR: no archive: $(ls -la "$nb" "$nb/LISTS" "$nb/FILES/AREA1")"
 [ -z "$(ls -A "$work/tmp")" ] || fail "swap file in TMPDIR left behind: $(ls -A "$work/tmp")"
 [ ! -e "$nb/FELM.SWP" ] || fail "swap file in the board directory"
 # No writable place at all: the archiver is not run, and the run says why.
@@ -278,5 +279,29 @@ TERM alone
 INT alone
 HUP group
 CASES
+
+# Ctrl-C at the sysop's terminal reaches FELM and the archiver together
+# (tmux on a socket of this test's own).
+if command -v tmux >/dev/null; then
+  reset_board
+  write_cfg zip Move
+  rm -f "$work/started" "$work/rc"
+  socket=felm-af-$$
+  tmux -L "$socket" new-session -d -x 80 -y 25 \
+    "cd '$board' && env -i PATH='$work/fake:/usr/bin:/bin' RA='$board' ZIP_STARTED='$work/started' \
+     TERM=xterm '$felm' 2>'$work/err'; echo \$? >'$work/rc'; sleep 60"
+  for _ in $(seq 200); do [ -s "$work/started" ] && break; sleep 0.05; done
+  tmux -L "$socket" send-keys C-c
+  for _ in $(seq 600); do [ -s "$work/rc" ] && break; sleep 0.1; done
+  cursor=$(tmux -L "$socket" display -p '#{cursor_flag}')
+  screen=$(tmux -L "$socket" capture-pane -p)
+  tmux -L "$socket" kill-session
+  rc=$(cat "$work/rc" 2>/dev/null || echo none)
+  err=$(cat "$work/err")
+  expect "Ctrl-C at the terminal" 130 "(SIGINT)" "Ended by SIGINT"
+  grep -q "Ended by signal 2 (SIGINT)" <<<"$screen" || fail "Ctrl-C: not on the screen: $screen"
+  [ "$cursor" = 1 ] || fail "Ctrl-C: the cursor was not given back"
+  if kill -0 "$(cat "$work/started")" 2>/dev/null; then fail "Ctrl-C: the archiver still runs"; fi
+fi
 
 echo "archive_failures: ok"

@@ -16,6 +16,7 @@ work=$(mktemp -d /tmp/felm-felmlist.XXXXXX)
 socket="felmlist-test-$$"
 cleanup() {
   tmux -L "$socket" kill-session -t t 2>/dev/null || true
+  tmux -L "$socket" kill-session -t keep 2>/dev/null || true
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -91,6 +92,10 @@ finish() {
   tmux -L "$socket" kill-session -t t 2>/dev/null || true
   rm -f "$work/rc"
 }
+
+# A session that outlives every run keeps the server up: a new session made
+# just after the last one ended would otherwise meet a server on its way out.
+tmux -L "$socket" new-session -d -s keep -x 80 -y 25 "sleep 3600"
 
 run_in_tmux() {
   tmux -L "$socket" new-session -d -s t -x 80 -y 25 \

@@ -46,11 +46,12 @@ void ApplyAreas(RunSection& section, std::string_view value, bool on) {
   section.selection.Set(0, false);
 }
 
-void MarkGroups(RunSection& section, const std::vector<AreaGroups>& table,
-                const ListItem& item, bool on) {
+void MarkGroups(RunSection& section, const AreaGroupIndex& index, const ListItem& item,
+                bool on) {
   if (item.first > item.last) return;
-  for (const AreaGroups& area : table) {
-    if (area.InGroupRange(item.first, item.last)) section.selection.Set(area.area, on);
+  for (int64_t group = item.first; group <= item.last; ++group) {
+    for (uint32_t area : index.AreasOf(static_cast<uint16_t>(group)))
+      section.selection.Set(area, on);
   }
 }
 
@@ -58,15 +59,15 @@ void ApplyGroups(RunSection& section, std::string_view value, AreaGroupSource& g
                  bool include) {
   std::vector<ListItem> items = ParseListItems(value);
   if (items.empty()) return;
-  // FILES.RA is read once for the whole line, not once per group.
-  const std::vector<AreaGroups>& table = groups.Load();
+  // FILES.RA is read and indexed once, not once per line or group.
+  const AreaGroupIndex& index = groups.Index();
   for (ListItem item : items) {
     if (!Clamp(item)) continue;
     if (include) {
       section.group_range_low = std::min<int32_t>(section.group_range_low, item.first);
       section.group_range_high = std::max<int32_t>(section.group_range_high, item.last);
     }
-    MarkGroups(section, table, item, include);
+    MarkGroups(section, index, item, include);
   }
 }
 

@@ -214,7 +214,7 @@ TEST_F(ConfigLineTest, GroupListsMarkMembersAndWidenTheRange) {
   EXPECT_EQ(section_.group_range_low, 0);
   Apply("EXCLUDE_FGROUPS 7");
   EXPECT_EQ(Selected(), (std::vector<uint32_t>{1, 3}));
-  EXPECT_EQ(groups_.loads, 3);  // FILES.RA once per line
+  EXPECT_EQ(groups_.loads, 1);  // FILES.RA read and indexed once for all lines
 }
 
 // Reversed and out-of-range group items: the lines mark what they name, and

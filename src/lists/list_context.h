@@ -46,7 +46,8 @@ struct ListRunContext {
   // own budget); an area that takes more is written in its turn.
   size_t list_recording_budget = 0;
   // This run holds the board's run lock, so that no other FELM run can be
-  // compacting the file base while it reads it.
+  // compacting the file base while it reads it, or writing lists (the
+  // temporary lists of killed runs may go, leftover_lists.h).
   bool run_lock_held = false;
 };
 

@@ -6,6 +6,7 @@
 #include "errors/error_texts.h"
 #include "lists/area_pass.h"
 #include "lists/boxes.h"
+#include "lists/leftover_lists.h"
 #include "lists/list_file.h"
 #include "lists/list_head.h"
 #include "lists/list_names.h"
@@ -131,8 +132,8 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
   // The area pass reads and writes from threads of its own (RunAreaPass);
   // everything the run opens meanwhile, the lists and web copies
   // included, goes through one file system that they may share.
-  SerializedFileSystem shared_files(context.files);
-  SharedFilesForTheRun shared(context, &shared_files);
+  SerializedFileSystem serialized(context.files);
+  SharedFilesForTheRun shared(context, context.files->ThreadSafe() ? context.files : &serialized);
   ListFile allfiles(context.files, context.io, section.output_allfiles, context.run_tag + ".A");
   std::optional<ListFile> newfiles;
   if (write_newfiles)
@@ -142,6 +143,10 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
   lists.newfiles = newfiles ? &*newfiles : nullptr;
   WebCopies web(context, section);
 
+  if (context.run_lock_held) {
+    RemoveLeftoverLists(*context.files, section.output_allfiles, ".A");
+    if (newfiles) RemoveLeftoverLists(*context.files, section.output_newfiles, ".N");
+  }
   allfiles.Create();
   if (newfiles) newfiles->Create();
   context.stops->SetCleanup([&allfiles, &newfiles, &web] {

@@ -63,6 +63,22 @@ TEST_F(ListRunTest, SectionWithoutAreasStillWritesBothLists) {
             "+ 15 Mar 12:30:45 FELM Creating newfiles-list : NEWFILES.TXT\r\n");
 }
 
+// A killed run's temporary lists go only when this run holds the run lock:
+// without it another run on the board may be writing them right now.
+TEST_F(ListRunTest, LeftoverTemporaryListsGoUnderTheRunLockOnly) {
+  section_.want_new_files = true;
+  section_.output_newfiles = "NEWFILES.TXT";
+  const char* const leftovers[] = {".ALLFILES.TXT.31337.A.tmp", ".NEWFILES.TXT.31337.N.tmp",
+                                   ".ALLFILES.TXT.31337.A-1.tmp"};
+  for (bool held : {false, true}) {
+    for (const char* file : leftovers) host_.WriteFile(file, "killed");
+    context_.run_lock_held = held;
+    ListRunOutcome outcome = Run();
+    EXPECT_TRUE(outcome.allfiles_published);
+    for (const char* file : leftovers) EXPECT_EQ(host_.Exists(file), !held) << file;
+  }
+}
+
 TEST_F(ListRunTest, WithoutNewfilesListTheNameBecomesNone) {
   section_.output_newfiles = "NEWFILES.TXT";
   Run();

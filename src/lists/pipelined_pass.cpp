@@ -25,8 +25,8 @@ constexpr size_t kRecordingBudget = 2 * 1024 * 1024;
 // Small areas are claimed in runs of about this much text, so that handing
 // them over costs little per area; the first run is of one area, later ones
 // as many as the areas seen so far suggest.
-constexpr size_t kRunBytes = 256 * 1024;
-constexpr size_t kMaxRunAreas = 512;
+constexpr size_t kRunBytes = 128 * 1024;
+constexpr size_t kMaxRunAreas = 256;
 // Recordings claimed by a worker and not yet written, per worker: enough
 // that the writer never waits for a worker, few enough that memory stays
 // small.

@@ -1,5 +1,6 @@
 #include "lists/web_copies.h"
 
+#include "lists/leftover_lists.h"
 #include "lists/list_names.h"
 #include "lists/list_reports.h"
 #include "lists/web_ids.h"
@@ -136,9 +137,14 @@ bool WebCopies::PublishSite() {
   return true;
 }
 
+void WebCopies::RemoveLeftovers(const std::string& target, std::string_view kind) {
+  if (context_.run_lock_held) RemoveLeftoverLists(*context_.files, target, kind);
+}
+
 void WebCopies::Start(ListFile& allfiles, ListFile* newfiles) {
   if (!section_.html_site.empty()) StartSite(newfiles != nullptr);
   if (!section_.html_allfiles.empty() && NameIsFree(section_.html_allfiles)) {
+    RemoveLeftovers(section_.html_allfiles, kAllfilesPageTag);
     allfiles_page_.emplace(context_.files, context_.io, section_.html_allfiles,
                            context_.run_tag + std::string(kAllfilesPageTag));
     allfiles_page_->Create(Heading("All files"));
@@ -146,12 +152,14 @@ void WebCopies::Start(ListFile& allfiles, ListFile* newfiles) {
   }
   if (newfiles == nullptr) return;
   if (!section_.html_newfiles.empty() && NameIsFree(section_.html_newfiles)) {
+    RemoveLeftovers(section_.html_newfiles, kNewfilesPageTag);
     newfiles_page_.emplace(context_.files, context_.io, section_.html_newfiles,
                            context_.run_tag + std::string(kNewfilesPageTag));
     newfiles_page_->Create(Heading("New files"));
     newfiles->SetCopy(&*newfiles_page_);
   }
   if (!section_.feed_newfiles.empty() && NameIsFree(section_.feed_newfiles)) {
+    RemoveLeftovers(section_.feed_newfiles, kFeedTag);
     feed_.emplace(context_.files, context_.io, section_.feed_newfiles,
                   context_.run_tag + std::string(kFeedTag));
     feed_->Create(MakeFeedHeading());

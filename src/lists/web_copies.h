@@ -40,6 +40,8 @@ class WebCopies {
 
  private:
   bool NameIsFree(const std::string& name);
+  // The temporary files of the copy `target` that killed runs left.
+  void RemoveLeftovers(const std::string& target, std::string_view kind);
   PageHeading Heading(std::string_view list_title);
   FeedHeading MakeFeedHeading();
   void StartSite(bool newfiles_list);

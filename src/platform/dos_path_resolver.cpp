@@ -169,6 +169,7 @@ int DosNameToHostPath(std::string_view name, const DriveRoots& drives,
 DosPathResolver::DosPathResolver(Environment* environment) : environment_(environment) {}
 
 std::string DosPathResolver::DriveRoot(int drive) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   if (drive < 1 || drive > 26) return "";
   std::string name = "FELM_DRIVE_";
   name += static_cast<char>('A' + drive - 1);
@@ -207,14 +208,17 @@ DriveRoots DosPathResolver::DrivesFor(std::string_view name) {
 }
 
 int DosPathResolver::Resolve(std::string_view name, std::string* path) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   return ResolveName(name, true, path);
 }
 
 int DosPathResolver::ResolveForOpen(std::string_view name, std::string* path) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   return ResolveName(name, false, path);
 }
 
 bool DosPathResolver::CaseVariantOf(const std::string& path, std::string* variant) {
+  std::lock_guard<std::recursive_mutex> hold(mutex_);
   size_t slash = path.rfind('/');
   if (slash == std::string::npos || slash + 1 == path.size()) return false;
   std::string directory = slash == 0 ? "/" : path.substr(0, slash);

@@ -2,6 +2,7 @@
 #define FELM_PLATFORM_DOS_PATH_RESOLVER_H_
 
 #include <array>
+#include <mutex>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -58,7 +59,10 @@ class DosPathResolver {
   bool CaseVariantOf(const std::string& path, std::string* variant);
   // FELM created, renamed or removed `host_path`: the directories remembered
   // at or below it are resolved afresh.
-  void Forget(const std::string& host_path) { directories_.ForgetAt(host_path); }
+  void Forget(const std::string& host_path) {
+    std::lock_guard<std::recursive_mutex> hold(mutex_);
+    directories_.ForgetAt(host_path);
+  }
   // The host root of drive `drive` (1 A:, 2 B:, ...), absolute, normalised
   // and with symbolic links resolved; empty when unmapped.
   std::string DriveRoot(int drive);
@@ -78,6 +82,9 @@ class DosPathResolver {
   std::string RealRoot(const std::string& mapped);
 
   Environment* environment_;
+  // Several threads may resolve at once (the list run's workers): the
+  // caches are kept under this lock, which the public calls take.
+  std::recursive_mutex mutex_;
   CaseLookup case_lookup_;
   ResolvedDirectories directories_;
   std::unordered_map<std::string, std::string> real_roots_;

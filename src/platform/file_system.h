@@ -193,6 +193,9 @@ class FileSystem {
   // creating the file or taking a lock: a file that does not exist is not
   // held.
   virtual bool RunLockHeld(const std::string& /*name*/) { return false; }
+  // Whether several threads may call this file system at once; one that
+  // cannot is shared through SerializedFileSystem.
+  virtual bool ThreadSafe() const { return false; }
 };
 
 }  // namespace felm

@@ -93,6 +93,8 @@ class PosixFileSystem : public FileSystem {
   // and goes away with the descriptor, also when the run is killed.
   int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override;
   bool RunLockHeld(const std::string& name) override;
+  // The resolver keeps its caches under a lock; the rest is the system's.
+  bool ThreadSafe() const override { return true; }
 
  private:
   // Open, also giving the host path that was opened and its fstat.

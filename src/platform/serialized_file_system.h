@@ -44,6 +44,7 @@ class SerializedFileSystem : public FileSystem {
   int Identify(const std::string& name, FileIdentity* identity) override;
   int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override;
   bool RunLockHeld(const std::string& name) override;
+  bool ThreadSafe() const override { return true; }
 
  private:
   FileSystem* target_;

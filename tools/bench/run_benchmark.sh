@@ -11,7 +11,10 @@
 # entries); the default is 1000x1000 1000x100 20000x5 65535x1-2. FELM and
 # the floor run alternately, BENCH_ROUNDS times (default 5, at least 5),
 # with a warm cache. Prints min and median of each and of the ratio
-# felm / floor per round, and FELM's peak memory. Boards are generated once
+# felm / floor per round, and FELM's peak memory; each shape once on every
+# core and once with both programs held to two cores (taskset -c 0,1), and
+# the load average before each line. BENCH_LISTS_ONLY=1 stops after the
+# shapes. Boards are generated once
 # into BENCH_DIR (default bench-board in the checkout) and kept for the next
 # run; the location matters (a busy parent directory: see "Where the board
 # lies" in doc/sysop-guide.md).
@@ -72,8 +75,12 @@ stats() {
           printf "%.3f %.3f\n", v[1], m }'
 }
 
+# measure <shape> [cpu list]: with a cpu list both programs run under
+# taskset -c <list>.
 measure() {
-  local shape=$1 areas entries low high dir
+  local shape=$1 cpus=${2:-} areas entries low high dir
+  local pin=()
+  [ -n "$cpus" ] && pin=(taskset -c "$cpus")
   areas=${shape%%x*}
   entries=${shape#*x}
   low=${entries%%-*}
@@ -84,11 +91,12 @@ measure() {
   find "$dir/FDB/HDR" "$dir/FDB/TXT" -type f -exec cat {} + >/dev/null
   (cd "$dir" && RA="$dir" "$root/build/felm" >/dev/null)
   local all="$dir/LISTS/ALLFILES.TXT" new="$dir/LISTS/NEWFILES.TXT"
-  local floor_cmd=("$root/build/disk_floor" "$dir" "$areas" "$all" "$(wc -c <"$all")"
+  local floor_cmd=("${pin[@]}" "$root/build/disk_floor" "$dir" "$areas" "$all" "$(wc -c <"$all")"
                    "$new" "$(wc -c <"$new")")
-  local felm_times=() floor_times=() ratios=() peak=0 f g p
+  local felm_times=() floor_times=() ratios=() peak=0 f g p load
+  load=$(cut -d' ' -f1 /proc/loadavg)
   for ((r = 0; r < rounds; ++r)); do
-    f=$(cd "$dir" && RA="$dir" timed "$dir/peak.txt" "$root/build/felm")
+    f=$(cd "$dir" && RA="$dir" timed "$dir/peak.txt" "${pin[@]}" "$root/build/felm")
     p=$(cat "$dir/peak.txt")
     [ "$p" -gt "$peak" ] && peak=$p
     g=$(timed "$dir/floor-peak.txt" "${floor_cmd[@]}")
@@ -101,13 +109,17 @@ measure() {
   read -r felm_min felm_med < <(stats "${felm_times[@]}")
   read -r floor_min floor_med < <(stats "${floor_times[@]}")
   read -r ratio_min ratio_med < <(stats "${ratios[@]}")
-  printf '%-12s felm %6.3f / %6.3f s   floor %6.3f / %6.3f s   ratio %5.2f / %5.2f   peak %5.1f MB\n' \
-    "$shape" "$felm_min" "$felm_med" "$floor_min" "$floor_med" "$ratio_min" "$ratio_med" \
-    "$(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }')"
+  printf '%-12s %-9s felm %6.3f / %6.3f s   floor %6.3f / %6.3f s   ratio %5.2f / %5.2f   peak %5.1f MB   load %s\n' \
+    "$shape" "${cpus:-all}" "$felm_min" "$felm_med" "$floor_min" "$floor_med" "$ratio_min" "$ratio_med" \
+    "$(awk -v k="$peak" 'BEGIN { printf "%.1f", k / 1024 }')" "$load"
 }
 
-echo "min / median of $rounds rounds; board under $base-*"
-for shape in "${shapes[@]}"; do measure "$shape"; done
+echo "min / median of $rounds rounds; board under $base-*; cores: all ($(nproc)) and 0,1"
+for shape in "${shapes[@]}"; do
+  measure "$shape"
+  measure "$shape" 0,1
+done
+[ "${BENCH_LISTS_ONLY:-0}" = 1 ] && exit 0
 
 # Group walk over every group number on 2,000 areas.
 groups=$base-groups

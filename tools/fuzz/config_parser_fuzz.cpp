@@ -28,10 +28,10 @@ void CheckText(const std::string& text, size_t capacity, const char* what) {
 }
 
 void CheckSection(const felm::RunSection& section) {
-  CheckText(section.output_allfiles, 79, "OUTPUT_ALLFILES");
-  CheckText(section.output_newfiles, 79, "OUTPUT_NEWFILES");
-  CheckText(section.header_allfiles, 79, "HEADER_ALLFILES");
-  CheckText(section.footer_newfiles, 79, "FOOTER_NEWFILES");
+  CheckText(section.output_allfiles, 255, "OUTPUT_ALLFILES");
+  CheckText(section.output_newfiles, 255, "OUTPUT_NEWFILES");
+  CheckText(section.header_allfiles, 255, "HEADER_ALLFILES");
+  CheckText(section.footer_newfiles, 255, "FOOTER_NEWFILES");
   CheckText(section.missing_text, 255, "MISSING_TEXT");
   CheckText(section.archiver, 255, "ARCHIVER");
   CheckText(section.date_format, 255, "DATEFORMAT");

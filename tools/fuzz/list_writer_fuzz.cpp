@@ -104,6 +104,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   context.config = &config;
   context.board_directory = "C:\\RA\\";
   context.file_base_directory = "C:\\RA\\FDB\\";
+  // The one-thread pass: an input must give the same run every time.
+  context.list_workers = 0;
 
   bool published = false;
   try {
