@@ -141,6 +141,14 @@ rm -f "$work/fake/zip"
 cron
 expect "FIFO archive" 1 "Cannot create $lists/ALLFILES.ZIP: it is a device, FIFO or socket" \
   "Cannot create"
+# The check tells of it as well.
+set +e
+(cd "$board" && env -i PATH=/usr/bin:/bin RA="$board" "$felm" --check --quiet </dev/null \
+   >/dev/null 2>"$work/err")
+rc=$?
+set -e
+[ "$rc" -eq 1 ] && grep -qF "Cannot create $lists/ALLFILES.ZIP: it is a device, FIFO or socket" \
+  "$work/err" || fail "FIFO archive: the check does not tell: exit $rc, $(cat "$work/err")"
 
 # A "newfiles only" section writes nothing: it must say so.
 reset_board

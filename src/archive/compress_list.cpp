@@ -120,19 +120,10 @@ std::string ArchiverOutcome(const ArchiveRun& run, bool written) {
   return text + "made no archive " + run.archive;
 }
 
-// `host` is the host detail the problem report adds (see ProblemLine).
-void ShowWarning(ArchiveContext& context, ArchiveState& state, const std::string& text,
-                 const std::string& host = "") {
-  context.screen->FastWrite(1, kWarningRow, 7, std::string(80, ' '));
-  context.screen->FastWrite(1, kWarningRow, 7, text);
-  context.log->WriteLogLine('!', "FELM " + text);
-  state.warnings.push_back(ProblemLine(text, host));
-}
-
 // An archive name that stands for a device, FIFO or directory is never
 // handed to the archiver: it would block on a FIFO for ever or write into
 // a device. Returns why the name is refused, or "".
-std::string RefusedArchiveName(const FileIdentity& identity) {
+std::string RefusedKind(const FileIdentity& identity) {
   switch (identity.kind) {
     case FileIdentity::Kind::kOther:
       return "it is a device, FIFO or socket";
@@ -143,11 +134,20 @@ std::string RefusedArchiveName(const FileIdentity& identity) {
   }
 }
 
+// `host` is the host detail the problem report adds (see ProblemLine).
+void ShowWarning(ArchiveContext& context, ArchiveState& state, const std::string& text,
+                 const std::string& host = "") {
+  context.screen->FastWrite(1, kWarningRow, 7, std::string(80, ' '));
+  context.screen->FastWrite(1, kWarningRow, 7, text);
+  context.log->WriteLogLine('!', "FELM " + text);
+  state.warnings.push_back(ProblemLine(text, host));
+}
+
 void RunArchiver(ArchiveContext& context, ArchiveState& state, const RunSection& section,
                  const std::string& list_name, const std::string& archive_name) {
   state.archive_made = false;
   const FileIdentity before = IdentityOf(*context.files, archive_name);
-  if (std::string why = RefusedArchiveName(before); !why.empty()) {
+  if (std::string why = RefusedKind(before); !why.empty()) {
     return ShowWarning(context, state, "Cannot create " + archive_name + ": " + why);
   }
   ChildRequest request = ArchiverRequest(*context.files, section.archiver,
@@ -184,6 +184,10 @@ void RunArchiver(ArchiveContext& context, ArchiveState& state, const RunSection&
 }
 
 }  // namespace
+
+std::string RefusedArchiveName(FileSystem& files, const std::string& archive_name) {
+  return RefusedKind(IdentityOf(files, archive_name));
+}
 
 void CompressList(ArchiveContext& context, ArchiveState& state, RunSection& section,
                   ListKind kind) {

@@ -16,6 +16,10 @@ constexpr const char* kSwapFileName = "FELM.SWP";
 void CompressList(ArchiveContext& context, ArchiveState& state, RunSection& section,
                   ListKind kind);
 
+// Why the archive name must not be handed to the archiver (a device, FIFO,
+// socket or directory stands there), or "" when it may.
+std::string RefusedArchiveName(FileSystem& files, const std::string& archive_name);
+
 }  // namespace felm
 
 #endif  // FELM_ARCHIVE_COMPRESS_LIST_H_

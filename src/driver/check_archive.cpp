@@ -1,6 +1,7 @@
 #include "archive/archive_names.h"
 #include "archive/archiver_command.h"
 #include "archive/archiver_search.h"
+#include "archive/compress_list.h"
 #include "errors/host_place.h"
 #include "driver/check_steps.h"
 #include "support/file_helpers.h"
@@ -63,6 +64,8 @@ void CheckArchiver(RunState& run, ListKind kind) {
   report.Item(allfiles ? "Packs" : "Packs newfiles", run.host.files->HostPath(archive));
   report.Detail("command line: " + request.command);
   report.Detail("runs: " + CommandText(run.runner.HostCommand(request)));
+  if (std::string why = RefusedArchiveName(*run.host.files, archive); !why.empty())
+    run.stops.Warning("Cannot create " + archive + ": " + why);
 }
 
 void CheckMove(RunState& run, std::string& destination, const std::string& name) {

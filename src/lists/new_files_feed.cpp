@@ -43,7 +43,7 @@ std::string Element(std::string_view name, std::string_view text) {
 
 }  // namespace
 
-std::string FeedDescription(std::string_view used) {
+void AppendFeedDescription(std::string_view used, std::string* out) {
   // Most descriptions hold no 0x1A: they are converted as they stand.
   std::string kept;
   if (used.find('\x1A') != std::string_view::npos) {
@@ -52,12 +52,17 @@ std::string FeedDescription(std::string_view used) {
       if (c != '\x1A') kept.push_back(c);
     used = kept;
   }
+  size_t start = out->size();
+  WebTextStream stream;
+  stream.Append(used, out);
+  stream.Finish(out);
+  while (out->size() > start && (out->back() == ' ' || out->back() == '\n')) out->pop_back();
+}
+
+std::string FeedDescription(std::string_view used) {
   std::string text;
   text.reserve(used.size() + used.size() / 8);
-  WebTextStream stream;
-  stream.Append(used, &text);
-  stream.Finish(&text);
-  while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+  AppendFeedDescription(used, &text);
   return text;
 }
 

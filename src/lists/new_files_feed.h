@@ -76,6 +76,8 @@ class NewFilesFeed : public NewEntrySink {
 // The description of a feed entry: 0x1A bytes dropped as the lists drop
 // them, CR LF pairs as line ends, trailing spaces and line ends removed.
 std::string FeedDescription(std::string_view used);
+// FeedDescription appended to `out`.
+void AppendFeedDescription(std::string_view used, std::string* out);
 
 }  // namespace felm
 

@@ -148,19 +148,26 @@ void WebSite::AreaStarts(uint32_t area, std::string_view area_name) {
               ",\"entries\":[");
 }
 
-std::string WebSite::EntryCells(const FdbHeader& record, std::string_view description) const {
+void WebSite::EntryCells(const FdbHeader& record, std::string_view used,
+                         std::string* cells) const {
   int32_t size = ListedSize(record);
-  std::string cells = "<td class=\"s\">";
-  cells += size != 0 ? GroupDigits(NumberText(size))
-                     : WebText(SizeText(0, heading_.missing_text));
+  cells->assign("<td class=\"s\">");
+  if (size != 0) {
+    cells->append(GroupDigits(NumberText(size)));
+  } else {
+    AppendWebText(SizeText(0, heading_.missing_text), cells);
+  }
+  cells->append("</td><td class=\"d\">");
   bool wide = false;
-  cells += "</td><td class=\"d\">" +
-           WebText(EntryDateText(record.file_date(), heading_.date_format, &wide)) + "</td>";
-  if (heading_.counters) cells += "<td class=\"c\">" + NumberText(record.times_downloaded()) + "</td>";
-  cells += "<td class=\"t\">";
-  cells += description;
-  cells += "</td></tr>\n";
-  return cells;
+  AppendWebText(EntryDateText(record.file_date(), heading_.date_format, &wide), cells);
+  cells->append("</td>");
+  if (heading_.counters) {
+    cells->append("<td class=\"c\">").append(NumberText(record.times_downloaded()));
+    cells->append("</td>");
+  }
+  cells->append("<td class=\"t\">");
+  AppendFeedDescription(used, cells);
+  cells->append("</td></tr>\n");
 }
 
 void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_new) {
@@ -178,10 +185,15 @@ void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_n
   std::string number = NumberText(area.number);
 
   std::string page_name = WebText(name);
-  std::string cells = EntryCells(record, FeedDescription(used));
-  text_.assign("<tr id=\"").append(anchor).append("\"><td class=\"n\">");
-  text_.append(page_name).append("</td>").append(cells);
-  area_page_.Write(text_);
+  EntryCells(record, used, &cells_);
+  // In pieces: the page's buffer is the only copy.
+  area_page_.Write("<tr id=\"");
+  area_page_.Write(anchor);
+  area_page_.Write("\"><td class=\"n\">");
+  area_page_.Write(page_name);
+  area_page_.Write("</td>");
+  area_page_.Write(cells_);
+  const std::string& cells = cells_;
   if (is_new) {
     NewRow row;
     row.date = record.file_date();
@@ -192,7 +204,7 @@ void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_n
     feed_.Write(feed_text_.Entry(area.number, area.name, record, used));
   }
 
-  text_.assign(index > 1 ? ",\n{\"name\":\"" : "\n{\"name\":\"");
+  text_.assign(index > 1 ? ",\n{\"name\":\"" : "\n{\"name\":\"");  // files.json
   AppendJsonText(name, &text_);
   text_.append("\",\"size\":").append(NumberText(size)).append(",\"date\":\"");
   text_.append(SiteDateTime(FromDos(record.file_date())));

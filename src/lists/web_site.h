@@ -95,7 +95,8 @@ class WebSite : public EntryCopy {
 
   std::string Path(std::string_view name) const { return work_ + "/" + std::string(name); }
   FeedHeading MakeFeedHeading(std::string_view feed, std::string_view page) const;
-  std::string EntryCells(const FdbHeader& record, std::string_view description) const;
+  // The cells of an entry's row after its name, with the row's end.
+  void EntryCells(const FdbHeader& record, std::string_view used, std::string* cells) const;
   void AddToEntryTable(uint32_t area, uint32_t index, std::string_view name);
   void FlushEntryTable(uint32_t block);
   void WriteNewRows();
@@ -134,7 +135,8 @@ class WebSite : public EntryCopy {
   std::string entry_table_;
   std::optional<SearchIndex> index_;
   bool new_page_empty_ = true;
-  std::string text_;  // working text, kept from entry to entry
+  std::string text_;   // working texts, kept from entry to entry
+  std::string cells_;
 };
 
 }  // namespace felm

@@ -49,6 +49,9 @@ class ReadOnlyFileSystem : public FileSystem {
   int Replace(const std::string& from, const std::string& to) override;
   int64_t DiskFreeBytes(int drive) override { return target_->DiskFreeBytes(drive); }
   std::string HostPath(const std::string& name) override { return target_->HostPath(name); }
+  int Identify(const std::string& name, FileIdentity* identity) override {
+    return target_->Identify(name, identity);
+  }
   int Stamp(const std::string& name, FileStamp* stamp) override {
     return target_->Stamp(name, stamp);
   }

@@ -32,6 +32,7 @@ void CheckSection(const felm::RunSection& section) {
   CheckText(section.output_newfiles, 255, "OUTPUT_NEWFILES");
   CheckText(section.header_allfiles, 255, "HEADER_ALLFILES");
   CheckText(section.footer_newfiles, 255, "FOOTER_NEWFILES");
+  CheckText(section.html_site, 255, "HTML_SITE");
   CheckText(section.missing_text, 255, "MISSING_TEXT");
   CheckText(section.archiver, 255, "ARCHIVER");
   CheckText(section.date_format, 255, "DATEFORMAT");
