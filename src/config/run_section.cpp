@@ -15,6 +15,7 @@ void ResetSectionDefaults(RunSection& section) {
   section.maximum_security = 65535;
   section.section_has_keywords = false;
   section.named_outputs.clear();
+  section.keyword_lines.clear();
 }
 
 bool RunSection::Names(std::string_view keyword) const {

@@ -64,6 +64,13 @@ struct RunSection {
   // that names one of them and has no allfiles list writes nothing.
   std::vector<std::string> named_outputs;
   bool Names(std::string_view keyword) const;
+  // Every keyword the section's own lines set, with the line that set it,
+  // in file order: what a check tells of settings carried over.
+  struct KeywordLine {
+    std::string keyword;
+    std::string line;
+  };
+  std::vector<KeywordLine> keyword_lines;
 };
 
 // Puts the per-section settings back to their defaults.

@@ -25,17 +25,23 @@ class LineHandler {
         buffer_[keyword.size()] != ' ')
       return false;
     Consume(keyword.size() + 1);
+    Seen(keyword);
     return true;
   }
   // Keyword anywhere in the line; the value starts after `skip` characters.
   bool Anywhere(std::string_view keyword, size_t skip) {
     if (buffer_.find(keyword) == std::string::npos) return false;
     Consume(skip);
+    Seen(keyword);
     return true;
   }
   // Notes a keyword that asks for something made from the allfiles list.
   void NoteOutput(std::string_view keyword) {
     if (!section_.Names(keyword)) section_.named_outputs.emplace_back(keyword);
+  }
+  // The line is filled in by ParseSection.
+  void Seen(std::string_view keyword) {
+    section_.keyword_lines.push_back({std::string(keyword), std::string()});
   }
   void Consume(size_t count) {
     buffer_.erase(0, std::min(count, buffer_.size()));
@@ -243,8 +249,11 @@ void ParseSection(TextFile& file, RunSection& section, Clock& clock, AreaGroupSo
       section.section_has_keywords = true;
       continue;
     }
+    size_t seen = section.keyword_lines.size();
     if (ApplyConfigLine(buffer, section, clock, groups)) {
       section.section_has_keywords = true;
+      for (size_t i = seen; i < section.keyword_lines.size(); ++i)
+        section.keyword_lines[i].line = line;
     } else if (!IsBlank(line) && line != "***") {
       trace->unknown.push_back(UnknownLine{trace->lines_read, line});
     }

@@ -109,6 +109,10 @@ TEST_F(CheckRunTest, TellsWhatARunWouldDoAndWritesNothing) {
             "cannot move " + lists + "NEW.TXT\n"
             "\n"
             "Section 2\n"
+            "  Carried over:   ARCHIVER nosucharj (from section 1)\n"
+            "                  FDB_AREA 2 (from section 1)\n"
+            "                  NEW_DAYS 7 (from section 1)\n"
+            "                  HTML_ALLFILES " + lists + "all.html (from section 1)\n"
             "  ! Path to allfiles-list or newfiles-list not found! (directory " +
                 t_.Path("missing/") + " does not exist, so " + t_.Path("missing/ALL.TXT") +
                 " is not written)\n"
@@ -179,6 +183,51 @@ TEST_F(CheckRunTest, EndsWithTheCodeOfTheStopARunWouldMeet) {
     EXPECT_EQ(output_.substr(output_.size() - last.size()), last) << c.what;
     EXPECT_EQ(Run(), c.code) << c.what << ": the run itself";
   }
+}
+
+// Settings that stay from an earlier section are marked where they take
+// effect, with the section whose line set them.
+TEST_F(CheckRunTest, MarksSettingsCarriedOverFromEarlierSections) {
+  t_.WriteFile("bin/zip", "#!/bin/sh\n");
+  t_.MakeDir("ra/files");
+  t_.SetEnv("PATH", t_.Path("bin"));
+  t_.WriteFile("FELM.CFG",
+               "COMPRESS_FILEBASE No\r\n"
+               "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") + "\r\n"
+               "INCLUDE_FAREAS 1\r\n"
+               "ARCHIVER zip\r\n"
+               "FDB_AREA 2\r\n"
+               "***\r\n"
+               "OUTPUT_NEWFILES " + t_.Path("lists/NEW.TXT") + "\r\n"
+               "INCLUDE_FAREAS 2\r\n"
+               "FDB_AREA 0\r\n"
+               "***\r\n"
+               "INCLUDE_FAREAS 1\r\n"
+               "NEW_DAYS 7\r\n"
+               "***\r\n");
+  EXPECT_EQ(Check(), 0) << output_;
+  auto section = [&](int n) {
+    size_t start = output_.find("Section " + std::to_string(n) + "\n");
+    size_t end = output_.find("\n\n", start);
+    return start == std::string::npos ? std::string() : output_.substr(start, end - start);
+  };
+  const std::string s1 = section(1), s2 = section(2), s3 = section(3);
+  EXPECT_EQ(s1.find("Carried over"), std::string::npos) << s1;
+  EXPECT_NE(s2.find("  Carried over:   OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
+                    " (from section 1)\n"
+                    "                  ARCHIVER zip (from section 1)\n"
+                    "                  FDB_AREA 2 (from section 1): FDB_AREA 0 sets no download "
+                    "area\n"),
+            std::string::npos)
+      << s2;
+  // The earlier download area still takes the lists.
+  EXPECT_NE(s2.find("to " + t_.Path("ra/files")), std::string::npos) << s2;
+  EXPECT_NE(s2.find("  New files:      every file counts as new: no NEW_DAYS in this or an "
+                    "earlier section\n"),
+            std::string::npos)
+      << s2;
+  EXPECT_NE(s3.find("                  FDB_AREA 2 (from section 1)\n"), std::string::npos) << s3;
+  EXPECT_EQ(s3.find("New files:"), std::string::npos) << s3;
 }
 
 TEST_F(CheckRunTest, TellsOfAreaFilesItCannotRead) {

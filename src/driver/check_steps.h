@@ -1,7 +1,9 @@
 #ifndef FELM_DRIVER_CHECK_STEPS_H_
 #define FELM_DRIVER_CHECK_STEPS_H_
 
+#include <map>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "driver/check_report.h"
@@ -20,7 +22,18 @@ struct CheckState {
   // Areas whose header and description files the planned compaction
   // writes anew: the lists are counted as the compaction leaves them.
   std::set<uint32_t> rewritten_areas;
+  // The section (from 1) and the line that last set each keyword.
+  struct Origin {
+    int section = 0;
+    std::string line;
+  };
+  std::map<std::string, Origin, std::less<>> origins;
 };
+
+// Tells which settings of the section come from an earlier section's lines
+// ("ARCHIVER zip (from section 1)"), and notes this section's own lines for
+// the sections after it.
+void CheckCarriedSettings(RunState& run);
 
 // What RunCompactionStep would change; turns COMPRESS_FILEBASE off as it
 // does.

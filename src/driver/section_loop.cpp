@@ -69,9 +69,13 @@ void Warn(RunState& run, const std::string& text) {
 // An FDB_AREA that FILES.RA does not hold has no directory. Nothing of the
 // section moves then, not even into the directory an earlier section's
 // area left behind: that is another download area than the one asked for.
+// FDB_AREA 0 (or a number beyond 65535) asks for no area at all: the
+// download area an earlier section found stays, as it always has.
 void CheckFdbArea(RunState& run) {
   const RunSection& settings = run.settings;
-  if (!settings.fdb_area_valid && !settings.Names("FDB_AREA")) return;
+  // Not fdb_area_valid: after a list run that says whether a download area
+  // is known, whatever the number.
+  if (settings.fdb_area < 1 || settings.fdb_area > 65535) return;
   if (run.lists.fdb_area_found) return;
   run.lists.list_destination.clear();
   Warn(run, "FDB_AREA " + NumberText(settings.fdb_area) + " names no area in FILES.RA; nothing is moved");
@@ -196,6 +200,7 @@ void RunSections(RunState& run) {
     run.stops.IoCheck(run.io, run.config_file_name);
     ReportByteOrderMark(run, trace);
     ReportUnknownLines(run, trace);
+    if (run.check) CheckCarriedSettings(run);
     // Blank or comment lines after the last "***" set nothing; run as a
     // section they would rewrite the last list without any area.
     if (!run.settings.section_has_keywords) continue;

@@ -64,6 +64,8 @@ class PosixFileSystem : public FileSystem {
   int ListDirectory(const std::string& name, std::vector<std::string>* entries) override;
   // statvfs of the name's resolved path (f_bavail * f_frsize).
   int64_t FreeBytesAt(const std::string& name) override;
+  // The soft RLIMIT_NOFILE.
+  int64_t OpenFileLimit() override;
   int GetAttributes(const std::string& name, unsigned char* attributes) override;
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;
@@ -83,6 +85,7 @@ class PosixFileSystem : public FileSystem {
   // drive) the name with "/" separators, so that messages still show it.
   std::string HostPath(const std::string& name) override;
   std::string UnmappedDrive(const std::string& name) override;
+  int CheckWriteAccess(const std::string& name) override;
   int Identify(const std::string& name, FileIdentity* identity) override;
   // lstat(2) of the resolved path.
   int Stamp(const std::string& name, FileStamp* stamp) override;

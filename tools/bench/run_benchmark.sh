@@ -27,6 +27,8 @@
 # board it leaves against reading its files once; and the peak memory for one
 # area of 100,000 entries. The compaction rounds (BENCH_COMPACTION_ROUNDS,
 # default 3) alternate with cp; min and median are shown.
+# Last, tools/bench/compaction_floor_benchmark.sh: the compaction of a
+# 300 x 1000 board against compaction_floor.c.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 rounds=${BENCH_ROUNDS:-5}
@@ -216,3 +218,6 @@ make_unpacked "$work-c" 1 100000
 read -r _ peak < <(compact "$work-c")
 printf '%-28s peak memory %6.1f MB\n' "1 area x 100000 unpacked" "$(calc "$peak / 1024")"
 rm -rf "$work-c"
+
+# The compaction against the floor of any crash-safe replacement of its files.
+BENCH_DIR=$base tools/bench/compaction_floor_benchmark.sh

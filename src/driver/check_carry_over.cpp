@@ -1,0 +1,75 @@
+#include <string_view>
+
+#include "driver/check_report.h"
+#include "driver/check_steps.h"
+#include "support/text.h"
+
+namespace felm {
+namespace {
+
+// The keywords whose values stay from one section to the next (the others
+// go back to their defaults at every section). OUTPUT_NEWFILES keeps its
+// name but not the newfiles list itself, and COMPRESS_FILEBASE is turned
+// off by the first compaction, so neither counts.
+constexpr std::string_view kCarriedKeywords[] = {
+    "OUTPUT_ALLFILES", "ARCHIVER",      "ARCHIVE_METHOD", "FDB_AREA",
+    "NEW_DAYS",        "DATEFORMAT",    "SHOW_SIZE",      "MISSING_TEXT",
+    "INCLUDE_DOWNLOADCOUNTERS",         "INFO_BBSNAME",   "INFO_SYSOPNAME",
+    "INFO_PHONENUMBER", "INFO_ADLINE1", "INFO_ADLINE2",   "INFO_ADLINE3",
+    "HTML_ALLFILES",   "HTML_NEWFILES", "FEED_NEWFILES",  "HTML_SITE",
+};
+
+bool NamesAnArea(const RunSection& section) {
+  return section.fdb_area >= 1 && section.fdb_area <= 65535;
+}
+
+bool SetHere(const RunSection& section, std::string_view keyword) {
+  for (const RunSection::KeywordLine& seen : section.keyword_lines) {
+    if (seen.keyword == keyword) return true;
+  }
+  return false;
+}
+
+void ReportCarried(RunState& run) {
+  CheckState& check = *run.check;
+  bool first = true;
+  for (std::string_view keyword : kCarriedKeywords) {
+    auto origin = check.origins.find(keyword);
+    if (origin == check.origins.end()) continue;
+    std::string text = Trim(origin->second.line) + " (from section " +
+                       NumberText(origin->second.section) + ")";
+    if (SetHere(run.settings, keyword)) {
+      // FDB_AREA 0 (or beyond 65535) sets no download area: the earlier
+      // one stays.
+      if (keyword != "FDB_AREA" || NamesAnArea(run.settings)) continue;
+      text += ": FDB_AREA " + NumberText(run.settings.fdb_area) + " sets no download area";
+    }
+    if (first) check.report->Item("Carried over", text);
+    else check.report->Detail(text);
+    first = false;
+  }
+}
+
+// A newfiles list with no NEW_DAYS so far has a cut-off of 0: every file
+// of the listed areas is new.
+void ReportNoNewDays(RunState& run) {
+  if (!run.settings.want_new_files || run.check->origins.contains("NEW_DAYS")) return;
+  if (SetHere(run.settings, "NEW_DAYS")) return;
+  run.check->report->Item("New files", "every file counts as new: no NEW_DAYS in this or an "
+                                       "earlier section");
+}
+
+}  // namespace
+
+void CheckCarriedSettings(RunState& run) {
+  if (!run.settings.section_has_keywords) return;
+  ReportCarried(run);
+  ReportNoNewDays(run);
+  for (const RunSection::KeywordLine& seen : run.settings.keyword_lines) {
+    // The download area stays that of the last FDB_AREA that named one.
+    if (seen.keyword == "FDB_AREA" && !NamesAnArea(run.settings)) continue;
+    run.check->origins[seen.keyword] = {run.section_number, seen.line};
+  }
+}
+
+}  // namespace felm
