@@ -6,7 +6,10 @@
 #  - an address-space limit (RLIMIT_AS): running out of memory ends with the
 #    run-time error report, whose line is on stderr even with --quiet and
 #    the standard output thrown away;
-#  - a descriptor limit (RLIMIT_NOFILE): see below.
+#  - a descriptor limit (RLIMIT_NOFILE): a large unpacked board compacts in
+#    batches that fit the limit; a limit too small for the run is the I/O
+#    failure stop with its reason, never a missing or unreadable file, and
+#    no list is replaced.
 #   tests/host_limits.sh <felm> <felm-boardgen>
 set -euo pipefail
 felm=$(realpath "$1")
@@ -88,4 +91,41 @@ else
   done
   [ $heap_overflows -gt 0 ] || fail "no address-space limit ran out of memory"
 fi
+# 300 areas, each of whose three files a batch holds open, under 256.
+rm -rf "$board"
+"$boardgen" "$board" --seed 9 --areas 300 --entries 4 --deleted-share 0.3 >/dev/null
+run_limited --nofile=256
+[ $rc = 0 ] && [ ! -s "$work/err" ] || fail "nofile 256: exit $rc: $(cat "$work/err")"
+find "$board/FDB" -name 'FDB*.$??' | grep -q . && fail "nofile 256: work files left"
+sums "$board/FDB" >"$work/fdb.sums"
+(cd "$board" && RA="$board" "$felm" --quiet) || fail "nofile 256: the next run failed"
+sums "$board/FDB" | cmp -s - "$work/fdb.sums" || fail "nofile 256: the file base was not compacted"
+
+# Too few descriptors for the run at all: at each limit it stops where it
+# ran out, with that reason, and last night's lists stay.
+# (Descriptors the caller leaves open count too: the smallest limits may
+# not even load the libraries.) The sanitizers' run-time needs descriptors
+# of its own to check an object's type, and takes their lack for a fault.
+stopped=0
+limits="4 5 6 7 8 9 10 12 16 20"
+if grep -q __asan_init "$felm"; then
+  echo "host limits: small descriptor limits skipped (a sanitizer build)"
+  limits= stopped=3
+fi
+for limit in $limits; do
+  fresh_board
+  run_limited --nofile=$limit
+  [ $rc = 127 ] && grep -q "error while loading shared libraries" "$work/err" && continue
+  # A caller with many descriptors open leaves too few for this limit's
+  # stop: a run that gets through is fine.
+  [ $rc = 0 ] && continue
+  stopped=$((stopped + 1))
+  [ $rc = 11 ] || fail "nofile $limit: exit $rc: $(cat "$work/err")"
+  [ "$(wc -l <"$work/err")" = 1 ] &&
+    grep -q "^felm: Error (4), Too many open files (no handles available): " "$work/err" ||
+    fail "nofile $limit: stderr: $(cat "$work/err")"
+  sums "$board/LISTS" | cmp -s - "$work/lists.sums" || fail "nofile $limit: last night's lists changed"
+  no_leftovers "nofile $limit"
+done
+[ $stopped -ge 3 ] || fail "only $stopped descriptor limits stopped the run"
 echo "host limits: ok"

@@ -6,6 +6,7 @@
 
 #include "compaction/description_window.h"
 #include "platform/dos_errors.h"
+#include "platform/resource_failure.h"
 #include "radata/layout.h"
 #include "support/file_helpers.h"
 #include "support/text.h"
@@ -58,17 +59,44 @@ void AreaCompactor::OpenAreaFile(DosFile& file, FdbKind kind) {
   // Read and write access, for the exclusive lock; the old files are only
   // ever read.
   file.Reset(OpenMode::kOpenOrCreate, ShareMode::kDenyAll);
-  // The batch holds the files of the areas it gathered; when they are more
-  // than the host lets one program open, they switch first.
-  if (context_->io->pending() == dos::kTooManyOpenFiles && !batch_->empty()) {
-    context_->io->Take();
-    batch_->Switch();
+  if (SwitchedForDescriptors({&header_, &index_, &text_}))
     file.Reset(OpenMode::kOpenOrCreate, ShareMode::kDenyAll);
-  }
   context_->Check(file.name());
   // What the file is as it is read; the switch compares it again.
   FileStamp& stamp = old_stamps_[static_cast<size_t>(kind)];
   if (file.Stamp(&stamp) != 0) stamp = FileStamp{};
+}
+
+// The batch holds the files of the areas it gathered; when they are more
+// than the host lets one program open, they switch first. The switch itself
+// needs a few descriptors, so the files of this area opened so far in this
+// step (nothing read or written yet) are closed first and opened again.
+bool AreaCompactor::SwitchedForDescriptors(std::initializer_list<DosFile*> step) {
+  if (context_->io->pending() != dos::kTooManyOpenFiles || batch_->empty()) return false;
+  context_->io->Take();
+  ClearResourceFailure();
+  std::vector<DosFile*> reopen;
+  for (DosFile* file : step) {
+    if (!file->is_open()) continue;
+    file->Close();
+    context_->Check(file->name());
+    reopen.push_back(file);
+  }
+  batch_->Switch();
+  for (DosFile* file : reopen) {
+    if (file == &header_ || file == &index_ || file == &text_) {
+      file->Reset(OpenMode::kOpenOrCreate, ShareMode::kDenyAll);
+      context_->Check(file->name());
+      FileStamp& stamp = old_stamps_[static_cast<size_t>(file == &header_  ? FdbKind::kHeader
+                                                          : file == &index_ ? FdbKind::kIndex
+                                                                            : FdbKind::kText)];
+      if (file->Stamp(&stamp) != 0) stamp = FileStamp{};
+    } else {
+      file->Reset(OpenMode::kCreateAsNamed);
+      context_->Check(file->name());
+    }
+  }
+  return true;
 }
 
 void AreaCompactor::OpenTemporary(DosFile& file, FdbKind kind) {
@@ -76,6 +104,8 @@ void AreaCompactor::OpenTemporary(DosFile& file, FdbKind kind) {
   file.RefuseLinks();
   // Only the compaction makes these names; the batch's marker guards them.
   file.Reset(OpenMode::kCreateAsNamed);
+  if (SwitchedForDescriptors({&new_text_, &new_header_, &new_index_}))
+    file.Reset(OpenMode::kCreateAsNamed);
   context_->Check(file.name());
 }
 

@@ -2,6 +2,7 @@
 #define FELM_COMPACTION_AREA_COMPACTOR_H_
 
 #include <array>
+#include <initializer_list>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -45,6 +46,9 @@ class AreaCompactor {
   bool NoAreaFileIsLink();
   void OpenAreaFile(DosFile& file, FdbKind kind);
   void OpenTemporary(DosFile& file, FdbKind kind);
+  // After an open that failed for too many open files: true when the batch
+  // was switched to make room, with the files of `step` opened again.
+  bool SwitchedForDescriptors(std::initializer_list<DosFile*> step);
   void CountRecords();
   // Reads header records [first, first + count) into block_.
   void ReadBlock(int64_t count);

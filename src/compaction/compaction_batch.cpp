@@ -1,5 +1,7 @@
 #include "compaction/compaction_batch.h"
 
+#include <algorithm>
+
 #include "support/text.h"
 
 namespace felm {
@@ -7,10 +9,16 @@ namespace felm {
 CompactionBatch::CompactionBatch(CompactionContext* context, const FdbWorkFiles* names)
     : context_(context),
       names_(names),
-      switch_(context->files, context->io, context->stops, names) {}
+      switch_(context->files, context->io, context->stops, names) {
+  const int64_t limit = context->files->OpenFileLimit();
+  if (limit > 0) {
+    const int64_t areas = (limit - kSpareDescriptors) / 3;
+    max_areas_ = static_cast<size_t>(std::clamp<int64_t>(areas, 1, kMaxAreas));
+  }
+}
 
 void CompactionBatch::MakeRoom(uint32_t area, int64_t bytes) {
-  if (!areas_.empty() && (bytes_ + bytes > kMaxBytes || areas_.size() >= kMaxAreas)) Switch();
+  if (!areas_.empty() && (bytes_ + bytes > kMaxBytes || areas_.size() >= max_areas_)) Switch();
   // The free space is read once a batch; what the batch writes is counted
   // here, since a file system need not show it at once.
   auto fits = [&] {

@@ -29,6 +29,10 @@ class CompactionBatch {
  public:
   static constexpr int64_t kMaxBytes = 64 << 20;
   static constexpr size_t kMaxAreas = 200;
+  // Descriptors left for everything but the batch's areas (three each):
+  // the standard files, the run's locks, FELM.CFG, the log, FILES.RA, the
+  // marker, the area at hand with its new files, and the switch's syncs.
+  static constexpr int64_t kSpareDescriptors = 32;
   // What the temporary files must leave free on the disk.
   static constexpr int64_t kReserveBytes = 1 << 20;
 
@@ -55,6 +59,8 @@ class CompactionBatch {
   int64_t bytes_ = 0;
   // The disk's free bytes when the batch began; -1 before that.
   int64_t free_at_start_ = -1;
+  // At most kMaxAreas, fewer when the process may not open enough files.
+  size_t max_areas_ = kMaxAreas;
 };
 
 }  // namespace felm

@@ -6,6 +6,10 @@
 namespace felm {
 
 void FinishRun(RunState& run) {
+  // A host operation that failed for want of a resource and that nothing
+  // reported yet (a log that did not open) still ends the run as the
+  // failure it is.
+  run.stops.StopOnResourceFailure();
   Screen& screen = *run.host.screen;
   int first_row = run.settings.output_allfiles.empty() ? 11 : 13;
   for (int row = first_row; row <= 23; ++row) screen.FastWrite(1, row, 7, std::string(79, ' '));

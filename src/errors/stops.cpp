@@ -1,9 +1,11 @@
 #include "errors/stops.h"
 
 #include <cstdlib>
+#include <optional>
 
 #include "errors/error_texts.h"
 #include "errors/host_place.h"
+#include "platform/resource_failure.h"
 #include "platform/stop_signals.h"
 #include "support/text.h"
 
@@ -24,6 +26,7 @@ void Stops::Report(std::string_view text, std::string_view detail) {
 }
 
 void Stops::Warning(std::string_view text, std::string_view detail) {
+  StopOnResourceFailure();
   Report(text, detail);
   warned_ = true;
 }
@@ -69,6 +72,7 @@ void Stops::End(ExitCode code) {
 }
 
 void Stops::ConfigRaMissing(const std::string& config_ra_path, const std::string& detail) {
+  StopOnResourceFailure();
   StopTone(*screen_);
   screen_->WriteLine("");
   screen_->WriteLine(config_ra_path +
@@ -82,6 +86,7 @@ void Stops::ConfigRaMissing(const std::string& config_ra_path, const std::string
 }
 
 void Stops::ConfigRaWrongVersion(const std::string& detail) {
+  StopOnResourceFailure();
   StopTone(*screen_);
   screen_->WriteLine("");
   screen_->WriteLine("CONFIG.RA contains the wrong versionID (probably one of version 1.x)");
@@ -96,6 +101,7 @@ void Stops::ConfigRaWrongVersion(const std::string& detail) {
 
 void Stops::ConfigFileMissing(const std::string& name_before_search, const std::string& detail,
                               bool searched) {
+  StopOnResourceFailure();
   std::string text =
       name_before_search +
       (searched ? " not found in current directory or somewhere in your path!" : " not found!");
@@ -114,6 +120,7 @@ void Stops::ConfigFileMissing(const std::string& name_before_search, const std::
 }
 
 void Stops::FilesRaMissing(const std::string& board_directory, const std::string& detail) {
+  StopOnResourceFailure();
   StopTone(*screen_);
   screen_->GotoXY(1, 9);
   screen_->WriteLine(board_directory + "FILES.RA not found in " + board_directory +
@@ -125,18 +132,21 @@ void Stops::FilesRaMissing(const std::string& board_directory, const std::string
 }
 
 void Stops::FileBaseLocate(std::string_view message, const std::string& name) {
+  StopOnResourceFailure();
   screen_->WriteLine(message);
   Report(message, name.empty() ? std::string() : HostDetail(name));
   End(kExitFileBaseLocate);
 }
 
 void Stops::FileBaseCheck(std::string_view message, const std::string& name) {
+  StopOnResourceFailure();
   screen_->WriteLine(message);
   Report(message, name.empty() ? std::string() : HostDetail(name));
   End(kExitFileBaseCheck);
 }
 
 void Stops::DiskFull() {
+  StopOnResourceFailure();
   screen_->WriteLine("");
   screen_->Beep(100, 3000, 1000);
   screen_->WriteLine("The disk is almost full (less than 32 KB free). Exiting!");
@@ -145,6 +155,7 @@ void Stops::DiskFull() {
 }
 
 void Stops::DiskFull(std::string_view message) {
+  StopOnResourceFailure();
   screen_->WriteLine("");
   screen_->Beep(100, 3000, 1000);
   screen_->WriteLine(message);
@@ -152,7 +163,23 @@ void Stops::DiskFull(std::string_view message) {
   End(kExitDiskFull);
 }
 
+void Stops::StopOnResourceFailure() {
+  std::optional<ResourceFailure> failure = NotedResourceFailure();
+  if (!failure) return;
+  ClearResourceFailure();
+  IoStatus io;
+  io.Fail(failure->code);
+  IoFailure(io, failure->path);
+}
+
 void Stops::IoFailure(IoStatus& io, const std::string& file_name) {
+  // A failure for want of a resource came first and is the cause.
+  if (std::optional<ResourceFailure> failure = NotedResourceFailure()) {
+    ClearResourceFailure();
+    io.Take();
+    io.Fail(failure->code);
+    IoFailure(io, failure->path);
+  }
   int code = io.Take();
   screen_->WriteLine("");
   std::string text =

@@ -80,6 +80,11 @@ class Stops {
   // A problem that does not end the run: reported, and the run ends with
   // the warnings code.
   void Warning(std::string_view text, std::string_view detail = "");
+  // Ends the program through the I/O failure stop when a host operation
+  // failed for want of a resource (resource_failure.h): what looks like a
+  // missing or unreadable file then is not one. Every other stop and every
+  // warning asks this first.
+  void StopOnResourceFailure();
   bool warned() const { return warned_; }
 
   // "<host path>: <reason>" for a failed operation on `name` (see

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "platform/dos_errors.h"
+#include "platform/resource_failure.h"
 #include "testing/test_host.h"
 
 namespace felm {
@@ -38,6 +41,31 @@ TEST_F(StopsTest, FilesRaMissingWritesFromRowNine) {
             "C:\\RA\\FILES.RA not found in C:\\RA\\!           \n"
             "So I can't run FELM." + std::string(41, ' ') + "\n");
   EXPECT_TRUE(t_.screen().cursor_visible());
+}
+
+// Too many open files, or no memory for the host's part of an open, says
+// nothing about the file: the stop or warning that would take it for a
+// missing or unreadable one is the I/O failure stop instead.
+TEST_F(StopsTest, AResourceFailureIsNeverAMissingOrUnreadableFile) {
+  const std::function<void()> stops[] = {
+      [&] { stops_.ConfigFileMissing("FELM.CFG"); },
+      [&] { stops_.ConfigRaWrongVersion(); },
+      [&] { stops_.FilesRaMissing("C:\\RA\\"); },
+      [&] { stops_.Warning("Cannot read C:\\RA\\FDB\\HDR\\FDB1.HDR"); },
+      [&] { stops_.StopOnResourceFailure(); },
+  };
+  for (int code : {dos::kTooManyOpenFiles, dos::kInsufficientMemory}) {
+    for (const auto& stop : stops) {
+      const size_t before = t_.screen().console().size();
+      NoteResourceFailure(code, "/srv/bbs/ra/CONFIG.RA");
+      EXPECT_EQ(Stop(stop), kExitIoFailure);
+      EXPECT_EQ(t_.screen().console().substr(before, 10), "\nError (" + std::to_string(code) + ")")
+          << t_.screen().console();
+      EXPECT_FALSE(NotedResourceFailure());
+    }
+  }
+  // Without one, nothing happens.
+  stops_.StopOnResourceFailure();
 }
 
 TEST_F(StopsTest, IoFailureNamesTheCodeAndTheFile) {

@@ -1,6 +1,9 @@
 #include "lists/list_file.h"
 
+#include <optional>
+
 #include "platform/dos_errors.h"
+#include "platform/resource_failure.h"
 #include "support/text.h"
 
 namespace felm {
@@ -93,6 +96,11 @@ int ListFile::Publish() {
   if (state_ == State::kPublished) return 0;
   if (state_ == State::kDiscarded) return failure_ != 0 ? failure_ : dos::kFileNotOpen;
   if (file_.is_open()) Guarded([this] { file_.Close(); });
+  // A list written while a host operation failed for want of a resource
+  // may lack what could not be opened: it is not published.
+  if (failure_ == 0) {
+    if (std::optional<ResourceFailure> failure = NotedResourceFailure()) failure_ = failure->code;
+  }
   if (failure_ == 0) failure_ = files_->Replace(file_.name(), target_);
   if (failure_ != 0) {
     Discard();

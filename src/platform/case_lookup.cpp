@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos_errors.h"
 #include "platform/out_of_memory.h"
+#include "platform/resource_failure.h"
 
 namespace felm {
 namespace {
@@ -118,6 +120,9 @@ const CaseLookup::Listing* CaseLookup::ListingOf(const std::string& directory) {
   DIR* dir = opendir(directory.c_str());
   // Without memory for the listing no answer would be right.
   if (dir == nullptr && errno == ENOMEM) OutOfMemory();
+  // Without a descriptor for the listing a variant that exists would be
+  // taken for none.
+  if (dir == nullptr && IsResourceErrno(errno)) NoteResourceFailure(dos::kTooManyOpenFiles, directory);
   if (dir == nullptr) return nullptr;
   Listing listing{st.st_dev, st.st_ino, st.st_mtim, st.st_ctim, {}, {}};
   for (;;) {

@@ -87,6 +87,7 @@ class FaultInjectionFileSystem : public FileSystem {
   int ListDirectory(const std::string& name, std::vector<std::string>* entries) override;
   // The chosen free-space figure too.
   int64_t FreeBytesAt(const std::string& name) override;
+  int64_t OpenFileLimit() override { return target_->OpenFileLimit(); }
   int GetAttributes(const std::string& name, unsigned char* attributes) override;
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;

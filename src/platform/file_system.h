@@ -135,6 +135,8 @@ class FileSystem {
     entries->clear();
     return 1;
   }
+  // How many files the process may have open at once; -1 when unknown.
+  virtual int64_t OpenFileLimit() { return -1; }
   // Free bytes of the file system that holds `name`; -1 when unknown.
   virtual int64_t FreeBytesAt(const std::string& /*name*/) { return DiskFreeBytes(0); }
   // The stamp of the name itself, a symbolic link not followed; a missing

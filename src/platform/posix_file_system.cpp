@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -14,6 +15,7 @@
 #include "platform/posix_file_handle.h"
 #include "platform/remove_tree.h"
 #include "platform/replace_file.h"
+#include "platform/resource_failure.h"
 #include "platform/stderr_line.h"
 
 namespace felm {
@@ -103,6 +105,13 @@ int PathErrno(int err, std::string path) {
   if (slash == std::string::npos) return err;
   std::string parent = slash == 0 ? "/" : path.substr(0, slash);
   return IsDirectoryPath(parent) ? err : ENOTDIR;
+}
+
+// The DOS code of a failed operation on `path`; a failure for want of a
+// resource is noted too (resource_failure.h).
+int HostFailure(int err, const std::string& path) {
+  if (IsResourceErrno(err)) NoteResourceFailure(DosErrorFromErrno(err), path);
+  return DosErrorFromErrno(PathErrno(err, path));
 }
 
 // A failed rename's ENOENT is about the source when that is missing, else
@@ -260,7 +269,7 @@ int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
       ReportNotRegular(*path, KindText(st.st_mode));
       return dos::kAccessDenied;
     }
-    return DosErrorFromErrno(PathErrno(err, *path));
+    return HostFailure(err, *path);
   }
   // Only regular files are files to DOS: a directory never opens, and a
   // FIFO, device or socket could block a read forever or never end.
@@ -337,7 +346,7 @@ int PosixFileSystem::SyncDirectory(const std::string& name) {
   do {
     fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
+  if (fd < 0) return HostFailure(errno, path);
   int err = fsync(fd) == 0 ? 0 : errno;
   close(fd);
   // Some file systems cannot sync a directory; their entries are as durable
@@ -354,7 +363,7 @@ int PosixFileSystem::SyncFileSystem(const std::string& name) {
   do {
     fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
+  if (fd < 0) return HostFailure(errno, path);
   int err = syncfs(fd) == 0 ? 0 : errno;
   close(fd);
   return DosErrorFromErrno(err, ErrnoContext::kWrite);
@@ -366,7 +375,7 @@ int PosixFileSystem::ListDirectory(const std::string& name, std::vector<std::str
   int code = resolver_.Resolve(name, &path);
   if (code != dos::kOk) return code;
   DIR* dir = opendir(path.c_str());
-  if (dir == nullptr) return DosErrorFromErrno(PathErrno(errno, path));
+  if (dir == nullptr) return HostFailure(errno, path);
   int err = 0;
   for (;;) {
     errno = 0;
@@ -380,6 +389,12 @@ int PosixFileSystem::ListDirectory(const std::string& name, std::vector<std::str
   }
   closedir(dir);
   return DosErrorFromErrno(err, ErrnoContext::kRead);
+}
+
+int64_t PosixFileSystem::OpenFileLimit() {
+  struct rlimit limit;
+  if (getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return -1;
+  return static_cast<int64_t>(limit.rlim_cur);
 }
 
 int64_t PosixFileSystem::FreeBytesAt(const std::string& name) {
@@ -396,7 +411,7 @@ int PosixFileSystem::GetAttributes(const std::string& name, unsigned char* attri
   int code = resolver_.Resolve(name, &path);
   if (code != dos::kOk) return code;
   struct stat st;
-  if (stat(path.c_str(), &st) != 0) return DosErrorFromErrno(PathErrno(errno, path));
+  if (stat(path.c_str(), &st) != 0) return HostFailure(errno, path);
   if (S_ISDIR(st.st_mode)) *attributes |= dos::kAttrDirectory;
   if ((st.st_mode & S_IWUSR) == 0) *attributes |= dos::kAttrReadOnly;
   return dos::kOk;
@@ -407,7 +422,7 @@ int PosixFileSystem::Delete(const std::string& name) {
   int code = resolver_.Resolve(name, &path);
   if (code != dos::kOk) return code;
   resolver_.Forget(path);
-  if (unlink(path.c_str()) != 0) return DosErrorFromErrno(PathErrno(errno, path));
+  if (unlink(path.c_str()) != 0) return HostFailure(errno, path);
   return dos::kOk;
 }
 
@@ -440,7 +455,7 @@ int PosixFileSystem::MakeDirectory(const std::string& name) {
   resolver_.Forget(path);
   if (mkdir(path.c_str(), 0755) != 0) {
     if (errno == EEXIST) return dos::kAccessDenied;
-    return DosErrorFromErrno(PathErrno(errno, path));
+    return HostFailure(errno, path);
   }
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd >= 0) {
@@ -488,7 +503,7 @@ int PosixFileSystem::TakeRunLock(const std::string& name, std::unique_ptr<FileHa
   do {
     fd = open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
-  if (fd < 0) return DosErrorFromErrno(PathErrno(errno, path));
+  if (fd < 0) return HostFailure(errno, path);
   if (!existed) GiveToDirectoryOwner(fd, path);
   struct stat st;
   if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {

@@ -64,6 +64,8 @@ class PosixFileSystem : public FileSystem {
   int ListDirectory(const std::string& name, std::vector<std::string>* entries) override;
   // statvfs of the name's resolved path (f_bavail * f_frsize).
   int64_t FreeBytesAt(const std::string& name) override;
+  // The soft RLIMIT_NOFILE.
+  int64_t OpenFileLimit() override;
   int GetAttributes(const std::string& name, unsigned char* attributes) override;
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;
