@@ -2,8 +2,10 @@
 #include "archive/archiver_command.h"
 #include "archive/archiver_search.h"
 #include "archive/compress_list.h"
-#include "errors/host_place.h"
 #include "driver/check_steps.h"
+#include "errors/error_texts.h"
+#include "errors/host_place.h"
+#include "platform/dos_errors.h"
 #include "support/file_helpers.h"
 #include "support/paths.h"
 #include "support/probe.h"
@@ -64,6 +66,18 @@ void CheckArchiver(RunState& run, ListKind kind) {
   report.Item(allfiles ? "Packs" : "Packs newfiles", run.host.files->HostPath(archive));
   report.Detail("command line: " + request.command);
   report.Detail("runs: " + CommandText(run.runner.HostCommand(request)));
+  // The run swaps itself out to FELM.SWP in the current directory (or the
+  // temporary directory) before the archiver starts; without either there
+  // is no archive.
+  std::string current = run.host.environment->CurrentDirectory();
+  std::string temporary = run.runner.TemporaryDirectory();
+  if (run.host.files->CheckWriteAccess(current) != dos::kOk &&
+      (!IsDirectory(*run.host.files, temporary) ||
+       run.host.files->CheckWriteAccess(temporary) != dos::kOk)) {
+    run.stops.Warning("Cannot run " + section.archiver + ": cannot create " + kSwapFileName +
+                          " in the current directory nor in " + temporary,
+                      current);
+  }
   if (std::string why = RefusedArchiveName(*run.host.files, archive); !why.empty())
     run.stops.Warning("Cannot create " + archive + ": " + why);
 }
@@ -78,6 +92,16 @@ void CheckMove(RunState& run, std::string& destination, const std::string& name)
   }
   const std::string target = destination + "\\" + NamePart(name);
   FileSystem& files = *run.host.files;
+  if (name != target) {
+    // The lists' own directory is checked with the lists.
+    int code = files.CheckWriteAccess(destination);
+    if (code != dos::kOk) {
+      run.stops.Warning("Cannot move " + name + " to " + destination + ": " +
+                            std::string(ErrorText(code)),
+                        HostProblem(files, destination, code));
+      return;
+    }
+  }
   run.check->report->Item("Moves", files.HostPath(name) + (name == target ? " stays in " : " to ") +
                                        files.HostPath(destination));
 }

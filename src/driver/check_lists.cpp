@@ -3,6 +3,7 @@
 #include "compaction/area_compactor.h"
 #include "driver/check_steps.h"
 #include "errors/error_texts.h"
+#include "errors/host_place.h"
 #include "lists/area_block.h"
 #include "lists/boxes.h"
 #include "lists/file_entry.h"
@@ -38,9 +39,15 @@ void ReportListName(RunState& run, const char* label, const std::string& name,
     return;
   }
   std::string directory = std::filesystem::path(files.HostPath(name)).parent_path().string();
-  if (directory.empty() || IsDirectory(files, directory)) return;
-  run.stops.Warning("Cannot write " + name + ": " + std::string(ErrorText(dos::kPathNotFound)) +
-                    "; the previous " + std::string(kind) + " stays in place");
+  int code = dos::kOk;
+  if (!directory.empty() && !IsDirectory(files, directory)) code = dos::kPathNotFound;
+  // The run writes a temporary file beside the list and renames it over
+  // the list: the directory must be writable.
+  else if (!directory.empty()) code = files.CheckWriteAccess(directory);
+  if (code == dos::kOk) return;
+  run.stops.Warning("Cannot write " + name + ": " + std::string(ErrorText(code)) +
+                        "; the previous " + std::string(kind) + " stays in place",
+                    HostProblem(files, directory, code));
   run.warnings = true;
 }
 

@@ -181,9 +181,26 @@ void DosFile::WriteBlock(const void* data, size_t size) {
     io_->Fail(dos::kFileNotOpen);
     return;
   }
-  write_buffer_.append(static_cast<const char*>(data), size);
+  const char* bytes = static_cast<const char*>(data);
   position_ += static_cast<int64_t>(size);
   size_ = std::max(size_, position_);
+  if (!append_ && write_buffer_.size() + size >= 2 * kWriteBufferSize) {
+    // A long block goes out from where it lies: the buffer is topped up to
+    // a whole chunk and written, then the block's whole chunks, and only
+    // the rest is kept. The writes fall on the same 64 KB boundaries.
+    size_t top_up = (kWriteBufferSize - write_buffer_.size() % kWriteBufferSize) % kWriteBufferSize;
+    write_buffer_.append(bytes, top_up);
+    bytes += top_up;
+    size -= top_up;
+    if (!write_buffer_.empty()) FlushWholeChunks();
+    size_t whole = size / kWriteBufferSize * kWriteBufferSize;
+    if (whole > 0 && write_buffer_.empty()) {
+      if (int code = handle_->Write(bytes, whole)) io_->Fail(code);
+      bytes += whole;
+      size -= whole;
+    }
+  }
+  write_buffer_.append(bytes, size);
   if (!append_ && write_buffer_.size() >= kWriteBufferSize) FlushWholeChunks();
 }
 

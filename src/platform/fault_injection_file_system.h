@@ -97,6 +97,9 @@ class FaultInjectionFileSystem : public FileSystem {
   int RemoveTree(const std::string& name) override;
   int64_t DiskFreeBytes(int drive) override;
   std::string HostPath(const std::string& name) override { return target_->HostPath(name); }
+  int CheckWriteAccess(const std::string& name) override {
+    return target_->CheckWriteAccess(name);
+  }
   std::string UnmappedDrive(const std::string& name) override {
     return target_->UnmappedDrive(name);
   }

@@ -173,6 +173,11 @@ class FileSystem {
   virtual int64_t DiskFreeBytes(int drive) = 0;
   // The host path a DOS name stands for (for messages and child programs).
   virtual std::string HostPath(const std::string& name) = 0;
+  // Whether the run's user may write `name` (a file, or a directory to
+  // create files in), asked without writing: 0, kAccessDenied, or another
+  // DOS code when it cannot be told (a missing file is 0: creating it is
+  // its directory's matter). A file system without permissions says 0.
+  virtual int CheckWriteAccess(const std::string& /*name*/) { return 0; }
   // "D:" when `name` lies on a drive that no host directory stands for
   // (HostPath can then only guess); empty otherwise.
   virtual std::string UnmappedDrive(const std::string& /*name*/) { return ""; }

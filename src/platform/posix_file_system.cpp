@@ -577,6 +577,16 @@ std::string PosixFileSystem::HostPath(const std::string& name) {
   return path;
 }
 
+// The effective ids decide, as they do for the run's own opens.
+int PosixFileSystem::CheckWriteAccess(const std::string& name) {
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) == 0) return dos::kOk;
+  if (errno == ENOENT) return dos::kOk;
+  return DosErrorFromErrno(errno);
+}
+
 std::string PosixFileSystem::UnmappedDrive(const std::string& name) {
   bool has_drive = name.size() >= 2 && name[1] == ':' &&
                    ((name[0] >= 'A' && name[0] <= 'Z') || (name[0] >= 'a' && name[0] <= 'z'));

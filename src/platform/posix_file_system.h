@@ -85,6 +85,7 @@ class PosixFileSystem : public FileSystem {
   // drive) the name with "/" separators, so that messages still show it.
   std::string HostPath(const std::string& name) override;
   std::string UnmappedDrive(const std::string& name) override;
+  int CheckWriteAccess(const std::string& name) override;
   int Identify(const std::string& name, FileIdentity* identity) override;
   // lstat(2) of the resolved path.
   int Stamp(const std::string& name, FileStamp* stamp) override;
