@@ -88,14 +88,15 @@ bool ParseRuns(std::string_view text, std::vector<SpilledRun>* runs) {
 }  // namespace
 
 void AppendBase36(uint32_t value, std::string* out) {
+  // Written from the end, then appended at once.
   char digits[8];
-  int n = 0;
+  int n = 8;
   do {
     uint32_t digit = value % 36;
-    digits[n++] = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
+    digits[--n] = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
     value /= 36;
   } while (value != 0);
-  while (n > 0) out->push_back(digits[--n]);
+  out->append(digits + n, static_cast<size_t>(8 - n));
 }
 
 SearchIndex::SearchIndex(FileSystem* files, std::string work, std::string pieces,
