@@ -29,12 +29,18 @@ make_board() {
 run_felm() { (cd "$board" && RA="$board" "$felm" "$@" >/dev/null 2>&1); }
 now_us() { echo $(( $(date +%s%N) / 1000 )); }
 
-make_board
-cp -a "$board/FDB" "$work/old"
-start=$(now_us)
-run_felm || fail "compaction run"
-duration=$(( $(now_us) - start ))
-cp -a "$board/FDB" "$work/new"
+# The length of one compaction, against which the kills are spread; measured
+# again before each pass, as a busy machine changes it.
+measure() {
+  make_board
+  rm -rf "$work/old" "$work/new"
+  cp -a "$board/FDB" "$work/old"
+  local start
+  start=$(now_us)
+  run_felm || fail "compaction run"
+  duration=$(( $(now_us) - start ))
+  cp -a "$board/FDB" "$work/new"
+}
 
 # The file of kind $2 of area $3 under the file base $1, in any case; more
 # than one spelling of it fails the test.
@@ -53,6 +59,7 @@ same() {
 
 cut_short=0
 mid_switch=0
+kill_rounds() {
 for ((i = 1; i <= rounds; i++)); do
   make_board
   delay=$(( duration * i / rounds ))
@@ -73,7 +80,8 @@ for ((i = 1; i <= rounds; i++)); do
     else fail "round $i (killed after ${delay} us): area $n is neither old nor new"; fi
   done
   # New files that no switch reached yet count too: the next run drops them.
-  work_files=$(find "$board/FDB" -iname 'FDB*.$??' -o -iname 'COMPRESS.*' | head -1)
+  # (The file of the file-base lock stays after every compaction.)
+  work_files=$(find "$board/FDB" -iname 'FDB*.$??' -o \( -iname 'COMPRESS.*' ! -iname 'COMPRESS.LCK' \) | head -1)
   if [ -n "$marked" ] || [ -n "$work_files" ] || { [ $old -gt 0 ] && [ $new -gt 0 ]; }; then
     cut_short=$((cut_short + 1))
   fi
@@ -82,6 +90,13 @@ for ((i = 1; i <= rounds; i++)); do
   diff -r "$board/FDB" "$work/new" >/dev/null || fail "round $i: the file base is not the compacted one"
   [ -s "$board/LISTS/ALLFILES.TXT" ] || fail "round $i: no allfiles list"
 done
-# The kills must have cut some compactions in the middle, or nothing was shown.
-[ $cut_short -ge 3 ] || fail "only $cut_short of $rounds kills fell inside the compaction (run of ${duration} us)"
+}
+
+# The kills must have cut some compactions in the middle, or nothing was
+# shown; on a busy machine a pass can miss, so up to three passes are made.
+for ((pass = 1; pass <= 3 && cut_short < 3; pass++)); do
+  measure
+  kill_rounds
+done
+[ $cut_short -ge 3 ] || fail "only $cut_short kills in $((pass - 1)) passes of $rounds fell inside the compaction (run of ${duration} us)"
 echo "compaction kill${spelling:+ ($spelling)}: ok ($cut_short of $rounds kills cut a compaction short, $mid_switch during a switch; run of ${duration} us)"

@@ -67,7 +67,8 @@ grep -q "^felm: Error (101), Disk write error (Disk full?): " "$work/err" ||
   fail "fsize compaction: stderr: $(cat "$work/err")"
 sums "$board/LISTS" | cmp -s - "$work/lists.sums" || fail "fsize compaction: last night's lists changed"
 no_leftovers "fsize compaction"
-sums "$board/FDB" | grep -v '\.\$' | cmp -s - "$work/fdb.sums" || fail "fsize compaction: an area changed"
+find "$board/FDB" -name 'FDB*.$??' | grep -q . && fail "fsize compaction: work files left"
+sums "$board/FDB" | cmp -s - "$work/fdb.sums" || fail "fsize compaction: an area changed"
 (cd "$board" && RA="$board" "$felm" --quiet) || fail "fsize compaction: the next run failed"
 
 # Out of memory at every address-space limit between the smallest the

@@ -57,6 +57,16 @@ board=$work/doubled
 make_board "$board" --out-of-order 0
 cp "$board/FDB/TXT/FDB2.TXT" "$board/FDB/TXT/fdb2.txt"
 before=$(cd "$board/FDB" && cksum HDR/FDB2.HDR IDX/FDB2.IDX TXT/FDB2.TXT TXT/fdb2.txt)
+# felm --check foretells it, and warns as the run would.
+set +e
+(cd "$board" && RA="$board" "$felm" --check >"$board.out" 2>"$board.err")
+rc=$?
+set -e
+[ $rc -eq 1 ] || fail "check of a doubled area file: exit $rc"
+grep -q 'TXT\\fdb2.txt are one DOS name, area 2 not compressed' "$board.err" ||
+  fail "check of a doubled area file: stderr: $(cat "$board.err")"
+grep -q 'Area #   2 - .*not compressed: .*TXT\\fdb2.txt are one DOS name' "$board.out" ||
+  fail "check of a doubled area file: $(cat "$board.out")"
 run_felm "$board"
 [ $rc -eq 1 ] || fail "doubled area file: exit $rc"
 grep -q 'TXT\\FDB2.TXT and .*TXT\\fdb2.txt are one DOS name, area 2 not compressed' "$board.err" ||

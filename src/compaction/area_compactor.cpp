@@ -94,6 +94,7 @@ bool AreaCompactor::SwitchedForDescriptors(std::initializer_list<DosFile*> step)
     } else {
       file->Reset(OpenMode::kCreateAsNamed);
       context_->Check(file->name());
+      batch_->NoteWorkFile(file->name());
     }
   }
   return true;
@@ -107,6 +108,7 @@ void AreaCompactor::OpenTemporary(DosFile& file, FdbKind kind) {
   if (SwitchedForDescriptors({&new_text_, &new_header_, &new_index_}))
     file.Reset(OpenMode::kCreateAsNamed);
   context_->Check(file.name());
+  batch_->NoteWorkFile(file.name());
 }
 
 void AreaCompactor::CountRecords() {

@@ -88,6 +88,9 @@ void CompactFileBase(CompactionContext& context, const std::string& files_ra_pat
   ReadSpellings(context, names, &spellings);
   names.UseSpellings(&spellings);
   CompactionBatch batch(&context, &names);
+  // A stop (a failed write, a full disk or file-size limit) leaves no new
+  // files behind that no marker speaks for.
+  context.stops->SetCleanup([&batch] { batch.RemoveUnswitchedWorkFiles(); });
   std::vector<char> text_buffer;
 
   DosFile areas(context.files, context.io);
@@ -110,6 +113,7 @@ void CompactFileBase(CompactionContext& context, const std::string& files_ra_pat
     done += records;
   }
   batch.Finish();
+  context.stops->ClearCleanup();
   areas.Close();
   context.Check(files_ra);
 }

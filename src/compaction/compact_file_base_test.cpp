@@ -383,6 +383,19 @@ TEST_F(CompactionTest, AreaFileUnderTwoSpellingsIsLeftAloneWithAWarning) {
   ExpectNoWorkFiles();
 }
 
+// A stop in the middle of a batch leaves no new files that no marker speaks
+// for: the failed write's own, and those of the areas gathered before it.
+TEST_F(CompactionTest, AStoppedBatchLeavesNoWorkFiles) {
+  WriteAreas({"One", "Two"});
+  for (uint32_t area : {1u, 2u})
+    WriteArea(area, {TestEntry("A", 2), TestEntry("B", 0)}, std::string("b\0a\0", 4));
+  const std::string before = t_.ReadFile(AreaFile("TXT", 2));
+  t_.files().FailOperation(1, dos::kDiskWriteError, {FsOperation::kWrite, "FDB2.$TX"});
+  EXPECT_EQ(Compact(), kExitIoFailure);
+  ExpectNoWorkFiles();
+  EXPECT_EQ(t_.ReadFile(AreaFile("TXT", 2)), before);
+}
+
 TEST_F(CompactionTest, MissingFileBaseDirectoryStops) {
   WriteAreas({"Area"});
   t_.MakeDir("FDB/HDR");

@@ -44,7 +44,13 @@ void CompactionBatch::Add(ParkedArea area) {
   areas_.push_back(std::move(area));
 }
 
+void CompactionBatch::RemoveUnswitchedWorkFiles() {
+  for (const std::string& name : unswitched_) context_->files->Delete(name);
+  unswitched_.clear();
+}
+
 void CompactionBatch::Switch() {
+  unswitched_.clear();
   std::vector<FdbSwitchPlan> plans;
   plans.reserve(areas_.size());
   for (const ParkedArea& area : areas_) plans.push_back(area.plan);

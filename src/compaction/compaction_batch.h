@@ -4,6 +4,7 @@
 #include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "compaction/compaction_context.h"
@@ -50,6 +51,12 @@ class CompactionBatch {
   void Switch();
   // Switches the rest; then the last switch is made durable.
   void Finish();
+  // A temporary file made for an area of this batch (or the area at hand).
+  void NoteWorkFile(const std::string& name) { unswitched_.push_back(name); }
+  // Deletes the temporary files noted since the last switch began, on the
+  // way out of a stop; a file already gone is no matter. Those of a batch
+  // whose switch began stay: its marker may speak for them.
+  void RemoveUnswitchedWorkFiles();
 
  private:
   CompactionContext* context_;
@@ -61,6 +68,7 @@ class CompactionBatch {
   int64_t free_at_start_ = -1;
   // At most kMaxAreas, fewer when the process may not open enough files.
   size_t max_areas_ = kMaxAreas;
+  std::vector<std::string> unswitched_;
 };
 
 }  // namespace felm

@@ -7,6 +7,7 @@
 #include "compaction/description_window.h"
 #include "platform/dos_file.h"
 #include "radata/fdb.h"
+#include "radata/fdb_spellings.h"
 #include "radata/fdb_switch.h"
 #include "radata/file_base_location.h"
 #include "radata/files_ra.h"
@@ -142,9 +143,15 @@ FileBaseCompactionPlan PlanFileBaseCompaction(CompactionContext& context,
   const std::string files_ra = Cut(files_ra_path, kPathCapacity);
   const std::string base = AddBackslash(Cut(file_base_directory, kPathCapacity));
   CheckFileBase(*context.files, files_ra, base, *context.stops);
-  const FdbWorkFiles names(base);
+  FdbWorkFiles names(base);
   FileBaseCompactionPlan plan;
   plan.unfinished_switch = IsPlainFile(*context.files, names.Marker());
+  // The area files under the spellings the compaction will use.
+  FdbSpellings spellings;
+  std::string unlisted;
+  context.io->Fail(spellings.Read(*context.files, names, &unlisted));
+  context.Check(unlisted);
+  names.UseSpellings(&spellings);
 
   DosFile areas(context.files, context.io);
   areas.Assign(files_ra);
@@ -154,6 +161,14 @@ FileBaseCompactionPlan PlanFileBaseCompaction(CompactionContext& context,
   for (uint32_t area = 1; ReadFileArea(areas, &record); ++area) {
     if (!IsCompactedArea(record)) continue;
     ++plan.areas;
+    if (const FdbSpellings::Doubled* doubled = spellings.DoubledFile(area)) {
+      AreaCompactionPlan left;
+      left.area = area;
+      left.name = record.name;
+      left.left_alone = doubled->first + " and " + doubled->second + " are one DOS name";
+      plan.changed.push_back(left);
+      continue;
+    }
     AreaCompactionPlan planned = AreaPlanner(&context, &names, area).Run(record.name);
     if (planned.changes()) plan.changed.push_back(planned);
   }

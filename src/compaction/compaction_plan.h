@@ -26,8 +26,13 @@ struct AreaCompactionPlan {
   // Bytes of a torn record behind the header file's last whole one, left
   // out of the new header file.
   int64_t torn_bytes = 0;
+  // Why the compaction leaves the area alone (an area file under two
+  // spellings); empty when it takes the area.
+  std::string left_alone;
 
-  bool changes() const { return rewrite || index_rebuilt || files_missing || torn_bytes > 0; }
+  bool changes() const {
+    return rewrite || index_rebuilt || files_missing || torn_bytes > 0 || !left_alone.empty();
+  }
 };
 
 // What the compaction would do to the whole file base.

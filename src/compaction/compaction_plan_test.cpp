@@ -125,6 +125,23 @@ TEST_F(CompactionPlanTest, CountsMissingAreaFilesAndAnUnfinishedSwitch) {
   EXPECT_FALSE(t_.Exists(AreaFile("HDR", 1)));
 }
 
+// An area file under two spellings: the plan, like the compaction, leaves
+// the area alone and says why; a file in another case is read as its own.
+TEST_F(CompactionPlanTest, ForetellsAreasLeftAloneAndReadsOtherSpellings) {
+  WriteAreas({"Doubled", "Lower"});
+  WriteArea(1, {TestEntry("A", 2), TestEntry("B", 0)}, std::string("b\0a\0", 4));
+  WriteArea(2, {TestEntry("A", 0), TestEntry("B", 4)}, std::string("one\0two\0", 8));
+  t_.WriteFile("FDB/HDR/fdb1.hdr", t_.ReadFile(AreaFile("HDR", 1)));
+  std::filesystem::rename(t_.Path(AreaFile("TXT", 2)), t_.Path("FDB/TXT/fdb2.txt"));
+  FileBaseCompactionPlan plan;
+  ASSERT_EQ(Plan(&plan), -1);
+  ASSERT_EQ(plan.changed.size(), 1u);
+  EXPECT_EQ(plan.changed[0].area, 1u);
+  EXPECT_EQ(plan.changed[0].left_alone, t_.Path("FDB/") + "HDR\\FDB1.HDR and " + t_.Path("FDB/") +
+                                            "HDR\\fdb1.hdr are one DOS name");
+  EXPECT_FALSE(plan.changed[0].rewrite);
+}
+
 TEST_F(CompactionPlanTest, CountsATornHeaderRecordAndStopsWhereTheCompactionWould) {
   WriteAreas({"Area"});
   WriteArea(1, {TestEntry("A", 0)}, std::string("one\0", 4));

@@ -20,6 +20,7 @@ std::string Count(int64_t number, const char* one, const char* many) {
 std::string AreaChanges(const AreaCompactionPlan& area) {
   std::string text;
   auto add = [&text](const std::string& part) { text += (text.empty() ? "" : ", ") + part; };
+  if (!area.left_alone.empty()) add("not compressed: " + area.left_alone);
   if (area.files_missing) add("missing files created empty");
   if (area.torn_bytes > 0)
     add("partial last header record of " + Count(area.torn_bytes, "byte", "bytes") + " dropped");
@@ -95,6 +96,9 @@ void CheckCompactionStep(RunState& run) {
   if (plan.unfinished_switch) report.Detail("first completes the switch of a compaction cut short");
   for (const AreaCompactionPlan& area : plan.changed) {
     report.Detail(AreaProgressText(area.area, area.name) + ": " + AreaChanges(area));
+    // The run would warn of it: so does the check.
+    if (!area.left_alone.empty())
+      run.stops.Warning(area.left_alone + ", area " + NumberText(area.area) + " not compressed");
     if (area.rewrite) run.check->rewritten_areas.insert(area.area);
   }
   run.settings.compress_filebase = false;

@@ -4,6 +4,10 @@
 
 #include "lists/web_text.h"
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 namespace felm {
 namespace {
 
@@ -32,18 +36,41 @@ const JsonTable& Table() {
   return table;
 }
 
+// The end of the run of bytes from `at` on that stand for themselves:
+// printable ASCII but the quote and the backslash. With SSE2 16 bytes are
+// tested at once (a control byte or one from 0x80 up is below 0x20 as a
+// signed byte), since every description passes here.
+size_t PlainRunEnd(std::string_view text, size_t at) {
+#if defined(__SSE2__)
+  const __m128i space = _mm_set1_epi8(0x20);
+  const __m128i del = _mm_set1_epi8(0x7F);
+  const __m128i quote = _mm_set1_epi8('"');
+  const __m128i backslash = _mm_set1_epi8('\\');
+  while (text.size() - at >= 16) {
+    __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + at));
+    __m128i special = _mm_or_si128(_mm_cmplt_epi8(v, space), _mm_cmpeq_epi8(v, del));
+    special = _mm_or_si128(special, _mm_or_si128(_mm_cmpeq_epi8(v, quote),
+                                                 _mm_cmpeq_epi8(v, backslash)));
+    int mask = _mm_movemask_epi8(special);
+    if (mask != 0) return at + static_cast<size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+    at += 16;
+  }
+#endif
+  while (at < text.size()) {
+    unsigned char c = static_cast<unsigned char>(text[at]);
+    if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
+    ++at;
+  }
+  return at;
+}
+
 }  // namespace
 
 void AppendJsonText(std::string_view cp437, std::string* out) {
   const JsonTable& table = Table();
   for (size_t i = 0; i < cp437.size(); ++i) {
     // Runs of printable ASCII, most of any text, are copied whole.
-    size_t run = i;
-    while (run < cp437.size()) {
-      unsigned char c = static_cast<unsigned char>(cp437[run]);
-      if (c < 0x20 || c >= 0x7F || c == '"' || c == '\\') break;
-      ++run;
-    }
+    size_t run = PlainRunEnd(cp437, i);
     if (run > i) {
       out->append(cp437.data() + i, run - i);
       i = run;

@@ -7,6 +7,8 @@
 
 #include <cerrno>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 namespace felm {
@@ -21,19 +23,26 @@ int EmptyDirectory(int fd, int depth) {
     close(fd);
     return err;
   }
-  std::vector<std::string> names;
+  // With each name its type as the directory gives it (DT_UNKNOWN where
+  // the file system keeps none): a site of many thousand files is removed
+  // without one stat per file.
+  std::vector<std::pair<std::string, unsigned char>> names;
   while (dirent* entry = readdir(dir)) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
-    names.emplace_back(entry->d_name);
+    names.emplace_back(entry->d_name, entry->d_type);
   }
   int first = 0;
-  for (const std::string& name : names) {
-    struct stat st;
-    if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      if (first == 0 && errno != ENOENT) first = errno;
-      continue;
+  for (const auto& [name, type] : names) {
+    bool directory = type == DT_DIR;
+    if (type == DT_UNKNOWN) {
+      struct stat st;
+      if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (first == 0 && errno != ENOENT) first = errno;
+        continue;
+      }
+      directory = S_ISDIR(st.st_mode);
     }
-    if (S_ISDIR(st.st_mode)) {
+    if (directory) {
       // Deeper than any tree this program makes: a loop of bind mounts or
       // a hostile tree is not walked for ever.
       if (depth > 64) {
