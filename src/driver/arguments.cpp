@@ -32,6 +32,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
       parsed.options.quiet = true;
     } else if (argument == "--check") {
       parsed.options.check = true;
+    } else if (argument == "--files") {
+      parsed.options.files = true;
     } else if (argument == "--config" || argument.rfind("--config=", 0) == 0) {
       std::string value;
       if (argument == "--config") {
@@ -52,11 +54,13 @@ ParsedArguments ParseArguments(const std::vector<std::string>& arguments) {
       return UsageError("unexpected argument '" + argument + "'");
     }
   }
+  if (parsed.options.files && !parsed.options.check)
+    return UsageError("option --files needs --check");
   return parsed;
 }
 
 std::string UsageLine() {
-  return "usage: felm [--check] [--quiet | -q] [--config FILE] | --help | -h | --version";
+  return "usage: felm [--check [--files]] [--quiet | -q] [--config FILE] | --help | -h | --version";
 }
 
 std::string VersionText() { return std::string("FELM ") + kVersionText + "\n"; }
@@ -74,6 +78,9 @@ std::string HelpText() {
          "  --check        write nothing: show what a run would write, pack, move\n"
          "                 and compact, and every problem it would meet; the exit\n"
          "                 code is the one the run would end with\n"
+         "  --files        with --check: also compare each listed area's directory\n"
+         "                 with its entries: files missing or of another size, and\n"
+         "                 files no entry names; exit code 1 when any is found\n"
          "  --quiet, -q    no progress on the standard output; problems still\n"
          "                 go to the standard error\n"
          "  --help, -h     show this text\n"

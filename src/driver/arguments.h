@@ -18,6 +18,9 @@ struct RunOptions {
   bool quiet = false;
   // Only tell what a run would do; write nothing (--check).
   bool check = false;
+  // With check: also compare each listed area's directory with its
+  // entries (--files).
+  bool files = false;
 };
 
 // The outcome of reading the command line.
@@ -29,7 +32,8 @@ struct ParsedArguments {
 };
 
 // No argument runs the job; --config FILE and --quiet (-q) adjust it;
-// --check turns it into a check that writes nothing;
+// --check turns it into a check that writes nothing, --files (with
+// --check only) adds the comparison of the areas' files;
 // --help (-h) and --version only print. Anything else is a usage error, so
 // that a mistyped option never starts a run.
 ParsedArguments ParseArguments(const std::vector<std::string>& arguments);

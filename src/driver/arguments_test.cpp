@@ -12,6 +12,7 @@ TEST(ArgumentsTest, RunsPrintsOrRefuses) {
     std::string config_file;
     bool quiet;
     bool check = false;
+    bool files = false;
   } cases[] = {
       {{}, Invocation::kRun, "", false},
       {{"--help"}, Invocation::kHelp, "", false},
@@ -22,6 +23,8 @@ TEST(ArgumentsTest, RunsPrintsOrRefuses) {
        true},
       {{"--config=nightly.cfg"}, Invocation::kRun, "nightly.cfg", false},
       {{"--check", "-q", "--config", "x.cfg"}, Invocation::kRun, "x.cfg", true, true},
+      {{"--files", "--check"}, Invocation::kRun, "", false, true, true},
+      {{"--files"}, Invocation::kUsageError, "", false},
       {{"--check", "--help"}, Invocation::kUsageError, "", false},
       {{"--config"}, Invocation::kUsageError, "", false},
       {{"--config="}, Invocation::kUsageError, "", false},
@@ -39,12 +42,14 @@ TEST(ArgumentsTest, RunsPrintsOrRefuses) {
     EXPECT_EQ(parsed.options.config_file, c.config_file) << shown;
     EXPECT_EQ(parsed.options.quiet, c.quiet) << shown;
     EXPECT_EQ(parsed.options.check, c.check) << shown;
+    EXPECT_EQ(parsed.options.files, c.files) << shown;
   }
 }
 
 TEST(ArgumentsTest, UsageErrorNamesTheOption) {
   EXPECT_EQ(ParseArguments({"--quite"}).problem, "unknown option --quite");
   EXPECT_EQ(ParseArguments({"-x"}).problem, "unknown option -x");
+  EXPECT_EQ(ParseArguments({"--files", "-q"}).problem, "option --files needs --check");
   EXPECT_EQ(ParseArguments({"FELM.CFG"}).problem, "unexpected argument 'FELM.CFG'");
   EXPECT_EQ(ParseArguments({"--config"}).problem, "option --config needs a file name");
 }

@@ -335,5 +335,68 @@ TEST_F(CheckRunTest, QuietLeavesOnlyTheProblems) {
   EXPECT_NE(t_.problems().Text().find("Path to allfiles-list"), std::string::npos);
 }
 
+// --files: area 1 in ra/files holds KEPT.ZIP (10 bytes, on the disk as
+// kept.zip), a deleted OLD.ZIP and an offline CD.ZIP, neither on the disk,
+// and a subdirectory; each case changes the directory.
+TEST_F(CheckRunTest, FilesComparesTheAreaDirectoriesWithTheirEntries) {
+  struct Case {
+    const char* what;
+    std::function<void()> change;
+    int exit_code;
+    std::string finding;  // the one finding, or "" for none
+  };
+  const std::string dir = t_.Path("ra/files") + "\\";
+  const Case cases[] = {
+      {"clean", [] {}, 0, ""},
+      {"deleted", [&] { std::filesystem::remove(t_.Path("ra/files/kept.zip")); }, 1,
+       "Area 1: KEPT.ZIP is listed but missing from " + dir},
+      {"resized", [&] { t_.WriteFile("ra/files/kept.zip", "123"); }, 1,
+       "Area 1: KEPT.ZIP is listed with 10 bytes but the file has 3 bytes"},
+      {"unlisted", [&] { t_.WriteFile("ra/files/New.Txt", "x"); }, 1,
+       "Area 1: New.Txt in " + dir + " is not listed"},
+      {"named by a deleted entry only", [&] { t_.WriteFile("ra/files/old.zip", "x"); }, 1,
+       "Area 1: old.zip in " + dir + " is not listed"},
+      {"no directory", [&] { std::filesystem::remove_all(t_.Path("ra/files")); }, 1,
+       "Area 1: cannot read directory " + dir},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EntrySpec kept;
+    kept.file_name = "KEPT.ZIP";
+    kept.size = 10;
+    kept.description = "Kept";
+    EntrySpec old = kept;
+    old.file_name = "OLD.ZIP";
+    old.attribute = layout::fdb_header::kDeleted;
+    EntrySpec offline = kept;
+    offline.file_name = "CD.ZIP";
+    offline.attribute = layout::fdb_header::kOffline;
+    ASSERT_TRUE(WriteArea(t_.Path("ra/fdb"), 1, {kept, old, offline}, true));
+    std::filesystem::remove_all(t_.Path("ra/files"));
+    t_.MakeDir("ra/files/SUB");
+    t_.WriteFile("ra/files/kept.zip", "0123456789");
+    t_.WriteFile("FELM.CFG", "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
+                                 "\r\nINCLUDE_FAREAS 1-2\r\nCOMPRESS_FILEBASE No\r\n");
+    c.change();
+    RunOptions options;
+    options.files = true;
+    EXPECT_EQ(Check(options), c.exit_code);
+    if (c.finding.empty()) {
+      EXPECT_NE(output_.find("  Files on disk:  1 area compared with their directories: all "
+                             "agree\n"),
+                std::string::npos)
+          << output_;
+      EXPECT_EQ(output_.find("  ! "), std::string::npos) << output_;
+    } else {
+      EXPECT_NE(output_.find("  ! " + c.finding), std::string::npos) << output_;
+      EXPECT_NE(output_.find("  Area files:     area 1: 1 finding\n"), std::string::npos)
+          << output_;
+      EXPECT_NE(output_.find("1 area compared with their directories: 1 finding\n"),
+                std::string::npos)
+          << output_;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace felm

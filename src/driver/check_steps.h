@@ -28,6 +28,8 @@ struct CheckState {
     std::string line;
   };
   std::map<std::string, Origin, std::less<>> origins;
+  // Areas whose directories --files compared, each once per check.
+  std::set<uint32_t> files_compared;
 };
 
 // Tells which settings of the section come from an earlier section's lines
@@ -42,6 +44,11 @@ void CheckCompactionStep(RunState& run);
 // The lists, the figures of their areas, the archiver's command lines and
 // the moves of one section with at least one area.
 void CheckListSteps(RunState& run, const std::vector<ListedArea>& areas);
+
+// With --files: compares each listed area's directory with its header
+// records (files missing or of another size, files no entry names), one
+// warning per finding, and counts the findings per area. Reads only.
+void CheckAreaFiles(RunState& run, const std::vector<ListedArea>& areas);
 
 // The archiver and the moves of RunArchiveSteps, with the settings they
 // carry to the next section.

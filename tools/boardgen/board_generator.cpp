@@ -42,6 +42,28 @@ bool CheckLengths(const std::string& root, const BoardParams& params, std::strin
   return true;
 }
 
+bool MakeDirectory(const std::string& path, std::string* error);
+
+// The files the area's entries name, as sparse files of their sizes.
+bool WriteAreaFiles(const std::string& directory, const std::vector<EntrySpec>& entries,
+                    std::string* error) {
+  namespace hdr = layout::fdb_header;
+  if (!MakeDirectory(directory, error)) return false;
+  bool lower = false;
+  for (const EntrySpec& entry : entries) {
+    if (entry.file_name.empty() || (entry.attribute & (hdr::kDeleted | hdr::kOffline)) != 0)
+      continue;
+    std::string name = entry.file_name;
+    if ((lower = !lower)) std::transform(name.begin(), name.end(), name.begin(), ::tolower);
+    const std::string path = directory + name;
+    std::error_code code;
+    if (!WriteHostFile(path, "")) return Fail(error, "cannot write " + path);
+    std::filesystem::resize_file(path, static_cast<uintmax_t>(entry.size), code);
+    if (code) return Fail(error, "cannot write " + path + ": " + code.message());
+  }
+  return true;
+}
+
 bool MakeDirectory(const std::string& path, std::string* error) {
   std::error_code code;
   std::filesystem::create_directories(path, code);
@@ -109,10 +131,11 @@ bool GenerateBoard(const std::string& host_dir, const BoardParams& params, std::
   if (!WriteBoardFiles(root, params, error)) return false;
   for (int n = 1; n <= params.areas; ++n) {
     const uint32_t area = static_cast<uint32_t>(n);
-    if (!WriteArea(FileBasePath(root), area, MakeAreaEntries(params, area), params.packed,
-                   params.out_of_order_share)) {
+    const std::vector<EntrySpec> entries = MakeAreaEntries(params, area);
+    if (!WriteArea(FileBasePath(root), area, entries, params.packed, params.out_of_order_share)) {
       return Fail(error, "cannot write the file database of area " + std::to_string(n));
     }
+    if (params.area_files && !WriteAreaFiles(AreaPath(root, n), entries, error)) return false;
   }
   if (params.mixed_case && !MixFileBaseCase(FileBasePath(root), params.seed))
     return Fail(error, "cannot rename the file database of " + root);

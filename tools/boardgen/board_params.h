@@ -35,6 +35,9 @@ struct BoardParams {
   // The file base's directories and files in lower and mixed case, chosen
   // per name (MixFileBaseCase), as a board copied over from DOS has them.
   bool mixed_case = false;
+  // Each area's directory made, holding a file of the entry's size for
+  // every entry not deleted and not offline, every other name in lower case.
+  bool area_files = false;
   int new_days = 7;               // NEW_DAYS of FELM.CFG, at least 1
   // The run's date, 1995 to 2043; the default is FakeClock's.
   LocalDateTime today{2024, 3, 15, 12, 30, 45, 0};

@@ -16,7 +16,7 @@ namespace {
 constexpr char kUsage[] =
     "usage: felm-boardgen <dir> [--seed N] [--areas N] [--entries N] [--min-desc N]"
     " [--max-entries N] [--max-desc N] [--new-share F] [--groups N] [--new-days N]"
-    " [--deleted-share F] [--out-of-order F] [--packed] [--mixed-case]"
+    " [--deleted-share F] [--out-of-order F] [--packed] [--mixed-case] [--area-files]"
     " [--today YYYY-MM-DD] [--dos-drive X=HOSTDIR]\n"
     "       felm-boardgen --help\n";
 
@@ -44,6 +44,9 @@ constexpr char kHelp[] =
     "  --mixed-case        the file base's directories and files in lower and\n"
     "                      mixed case, chosen per name (fdb1.hdr, Fdb2.Txt), as\n"
     "                      a board copied over from DOS has them\n"
+    "  --area-files        each area's directory with a file of the entry's size\n"
+    "                      for every entry not deleted or offline (every other\n"
+    "                      name in lower case)\n"
     "  --today YYYY-MM-DD  the day the file dates count back from (today)\n"
     "  --dos-drive X=DIR   write DOS paths (X:\\...) into CONFIG.RA, FILES.RA and\n"
     "                      FELM.CFG, drive X: being the host directory DIR, which\n"
@@ -103,6 +106,8 @@ bool ParseArguments(int argc, char** argv, std::string* dir, felm::BoardParams* 
       params->MakePacked();
     } else if (arg == "--mixed-case") {
       params->mixed_case = true;
+    } else if (arg == "--area-files") {
+      params->area_files = true;
     } else if (arg == "--unpacked" || arg == "--compress") {
       // The defaults now; still taken, so older command lines keep working.
     } else if (arg.starts_with("--")) {

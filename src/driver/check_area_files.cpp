@@ -1,0 +1,150 @@
+#include <map>
+#include <set>
+
+#include "driver/check_steps.h"
+#include "errors/error_texts.h"
+#include "errors/host_place.h"
+#include "lists/boxes.h"
+#include "radata/fdb.h"
+#include "radata/files_ra.h"
+#include "radata/layout.h"
+#include "support/text.h"
+
+namespace felm {
+namespace {
+
+namespace hdr = layout::fdb_header;
+
+// The directories of the areas in `wanted`, from one reading of FILES.RA.
+std::map<uint32_t, std::string> AreaDirectories(RunState& run, const std::set<uint32_t>& wanted) {
+  std::map<uint32_t, std::string> directories;
+  DosFile file(run.host.files, &run.io);
+  file.Assign(FilesRaPath(run.lists.board_directory));
+  file.Reset();
+  FileAreaRecord area;
+  for (uint32_t number = 1; !wanted.empty() && number <= *wanted.rbegin() &&
+                            file.is_open() && ReadFileArea(file, &area);
+       ++number) {
+    if (wanted.count(number) == 0) continue;
+    std::string path = area.path;
+    if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+    directories[number] = path;
+  }
+  if (file.is_open()) file.Close();
+  run.io.Take();
+  return directories;
+}
+
+std::string Bytes(int64_t size) {
+  return GroupDigits(NumberText(size)) + (size == 1 ? " byte" : " bytes");
+}
+
+// Compares one area's directory with its header records; returns the
+// number of findings, each told as a warning. Costs one listing of the
+// directory, one stat per entry whose file is there and one per name no
+// entry names.
+int CompareArea(RunState& run, uint32_t number, const std::string& directory) {
+  FileSystem& files = *run.host.files;
+  const std::string area = "Area " + NumberText(number) + ": ";
+  int findings = 0;
+  auto find = [&](const std::string& text, const std::string& detail = "") {
+    run.stops.Warning(area + text, detail);
+    ++findings;
+  };
+  if (directory.empty()) {
+    find("no directory in FILES.RA; its files are not compared");
+    return findings;
+  }
+  std::vector<std::string> names;
+  int code = files.ListDirectory(directory, &names);
+  if (code != 0) {
+    find("cannot read directory " + directory + ": " + std::string(ErrorText(code)),
+         HostProblem(files, directory, code));
+    return findings;
+  }
+  // DOS names: one file per name, whatever its case on the disk.
+  std::map<std::string, std::string> on_disk;
+  for (const std::string& name : names) on_disk.emplace(UpperCase(name), name);
+
+  std::set<std::string> named;
+  DosFile header(&files, &run.io);
+  header.Assign(FdbHeaderPath(run.lists.file_base_directory, number));
+  header.Reset();
+  FdbHeader record;
+  while (header.is_open() && header.ReadRecord(record.bytes.data(), record.bytes.size())) {
+    if ((record.attribute() & hdr::kDeleted) != 0) continue;
+    const std::string name = record.file_name();
+    if (name.empty()) continue;  // a comment line
+    const std::string key = UpperCase(name);
+    if (!named.insert(key).second) continue;
+    auto found = on_disk.find(key);
+    if (found == on_disk.end()) {
+      // An offline file is listed without being on the disk.
+      if ((record.attribute() & hdr::kOffline) == 0)
+        find(name + " is listed but missing from " + directory);
+      continue;
+    }
+    FileStamp stamp;
+    if (files.Stamp(directory + found->second, &stamp) == 0 && stamp.exists &&
+        stamp.size != record.size()) {
+      find(name + " is listed with " + Bytes(record.size()) + " but the file has " +
+           Bytes(stamp.size));
+    }
+  }
+  if (header.is_open()) header.Close();
+  run.io.Take();
+
+  for (const auto& [key, name] : on_disk) {
+    if (named.count(key) != 0) continue;
+    FileIdentity identity;
+    if (files.Identify(directory + name, &identity) != 0 ||
+        identity.kind != FileIdentity::Kind::kRegular)
+      continue;  // subdirectories and devices are no files of the area
+    find(name + " in " + directory + " is not listed");
+  }
+  return findings;
+}
+
+}  // namespace
+
+void CheckAreaFiles(RunState& run, const std::vector<ListedArea>& areas) {
+  CheckState& state = *run.check;
+  std::set<uint32_t> wanted;
+  int64_t earlier = 0;
+  for (const ListedArea& area : areas) {
+    // An area listed by an earlier section was compared there.
+    if (state.files_compared.count(area.number) != 0) {
+      ++earlier;
+      continue;
+    }
+    if (!AreaHeaderReadable(run.lists, area.number)) continue;
+    wanted.insert(area.number);
+  }
+  std::map<uint32_t, std::string> directories = AreaDirectories(run, wanted);
+  int64_t total = 0;
+  for (const ListedArea& area : areas) {
+    if (wanted.count(area.number) == 0 || !state.files_compared.insert(area.number).second)
+      continue;
+    run.stops.CheckInterrupt();
+    int findings = CompareArea(run, area.number, directories[area.number]);
+    if (findings == 0) continue;
+    total += findings;
+    run.warnings = true;
+    state.report->Item("Area files", "area " + NumberText(area.number) + ": " +
+                                         GroupDigits(NumberText(findings)) +
+                                         (findings == 1 ? " finding" : " findings"));
+  }
+  if (wanted.empty()) {
+    if (earlier > 0) state.report->Item("Files on disk", "compared in an earlier section");
+    return;
+  }
+  std::string compared = GroupDigits(NumberText(static_cast<int64_t>(wanted.size()))) +
+                         (wanted.size() == 1 ? " area" : " areas") + " compared with their "
+                         "directories: ";
+  state.report->Item("Files on disk",
+                     compared + (total == 0 ? "all agree"
+                                            : GroupDigits(NumberText(total)) +
+                                                  (total == 1 ? " finding" : " findings")));
+}
+
+}  // namespace felm

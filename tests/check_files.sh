@@ -1,0 +1,55 @@
+#!/usr/bin/env bash
+# felm --check --files on a generated board whose area directories hold the
+# entries' files: nothing found on the clean board; a deleted, a resized and
+# an unlisted file each found with one line, exit code 1, and the board left
+# as it was.
+#   tests/check_files.sh <felm> <felm-boardgen>
+set -euo pipefail
+felm=$(realpath "$1")
+boardgen=$(realpath "$2")
+work=$(mktemp -d /tmp/felm-check-files.XXXXXX)
+trap '[ -n "${KEEP:-}" ] || rm -rf "$work"' EXIT
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+board="$work/board"
+"$boardgen" "$board" --seed 7 --areas 5 --entries 12 --area-files --dos-drive E="$board" >/dev/null
+export RA='E:\' FELM_DRIVE_E="$board"
+check() { (cd "$board" && "$felm" --check --files >"$work/out.txt" 2>"$work/err.txt"); }
+
+check || fail "clean board: exit $? $(cat "$work/err.txt")"
+[ ! -s "$work/err.txt" ] || fail "clean board: $(cat "$work/err.txt")"
+grep -q "Files on disk:  5 areas compared with their directories: all agree" "$work/out.txt" ||
+  fail "clean board: $(cat "$work/out.txt")"
+
+# One file of area 2 deleted, one of area 3 resized (names as the disk has
+# them, in either case), and a file no entry names in area 4.
+deleted=$(ls "$board/FILES/AREA2" | head -1)
+resized=$(ls "$board/FILES/AREA3" | head -1)
+size=$(stat -c %s "$board/FILES/AREA3/$resized")
+rm "$board/FILES/AREA2/$deleted"
+truncate -s $((size + 1)) "$board/FILES/AREA3/$resized"
+echo planted >"$board/FILES/AREA4/Planted.Txt"
+mkdir "$board/FILES/AREA4/SUBDIR"
+before=$(cd "$board" && find . -printf '%p %s %T@\n' | sort)
+
+set +e
+check
+rc=$?
+set -e
+[ "$rc" = 1 ] || fail "planted board: exit $rc"
+after=$(cd "$board" && find . -printf '%p %s %T@\n' | sort)
+[ "$before" = "$after" ] || fail "the check changed the board"
+group() { sed ':a;s/\B[0-9]\{3\}\>/,&/;ta' <<<"$1"; }
+upper() { tr '[:lower:]' '[:upper:]' <<<"$1"; }
+for line in "Area 2: $(upper "$deleted") is listed but missing from E:\\\\FILES\\\\AREA2\\\\" \
+            "Area 3: $(upper "$resized") is listed with $(group "$size") bytes but the file has $(group $((size + 1))) bytes" \
+            "Area 4: Planted.Txt in E:\\\\FILES\\\\AREA4\\\\ is not listed"; do
+  grep -q "^felm: $line" "$work/err.txt" || fail "no line '$line' in: $(cat "$work/err.txt")"
+done
+[ "$(wc -l <"$work/err.txt")" = 3 ] || fail "other lines on stderr: $(cat "$work/err.txt")"
+for area in 2 3 4; do
+  grep -q "Area files:     area $area: 1 finding" "$work/out.txt" || fail "no count for area $area"
+done
+grep -q "5 areas compared with their directories: 3 findings" "$work/out.txt" ||
+  fail "no total: $(cat "$work/out.txt")"
+echo "check_files: ok"
