@@ -32,14 +32,8 @@ std::string Element(std::string_view name, std::string_view text) {
 }  // namespace
 
 void AppendFeedDescription(std::string_view used, std::string* out) {
-  // Most descriptions hold no 0x1A: they are converted as they stand.
   std::string kept;
-  if (used.find('\x1A') != std::string_view::npos) {
-    kept.reserve(used.size());
-    for (char c : used)
-      if (c != '\x1A') kept.push_back(c);
-    used = kept;
-  }
+  used = WithoutEofMarks(used, &kept);
   size_t start = out->size();
   WebTextStream stream;
   stream.Append(used, out);

@@ -25,12 +25,7 @@ int32_t ListedSize(const FdbHeader& record) {
 // line ends, which the lists do not show either.
 void AppendJsonDescription(std::string_view used, std::string* out) {
   std::string kept;
-  if (used.find('\x1A') != std::string_view::npos) {
-    kept.reserve(used.size());
-    for (char c : used)
-      if (c != '\x1A') kept.push_back(c);
-    used = kept;
-  }
+  used = WithoutEofMarks(used, &kept);
   while (!used.empty() && (used.back() == ' ' || used.back() == '\r' || used.back() == '\n'))
     used.remove_suffix(1);
   AppendJsonText(used, out);

@@ -107,6 +107,15 @@ std::string WebText(std::string_view cp437) {
   return out;
 }
 
+std::string_view WithoutEofMarks(std::string_view description, std::string* scratch) {
+  if (description.find('\x1A') == std::string_view::npos) return description;
+  scratch->clear();
+  scratch->reserve(description.size());
+  for (char c : description)
+    if (c != '\x1A') scratch->push_back(c);
+  return *scratch;
+}
+
 void WebTextStream::Append(std::string_view bytes, std::string* out) {
   const WebTable& table = Table();
   const char* at = bytes.data();

@@ -14,6 +14,11 @@ namespace felm {
 void AppendWebText(std::string_view cp437, std::string* out);
 std::string WebText(std::string_view cp437);
 
+// A description without its 0x1A bytes, which the lists do not show either.
+// Most descriptions hold none and come back as they are; otherwise the
+// kept bytes are in `scratch`, which must outlive the result.
+std::string_view WithoutEofMarks(std::string_view description, std::string* scratch);
+
 // The bytes of a list on their way into a page, in pieces of any size: as
 // AppendWebText, except that a CR LF pair is a line end ("\n"). A CR or LF
 // on its own is shown as its glyph.
