@@ -13,18 +13,6 @@ namespace {
 
 constexpr size_t kMissingTextWidth = 7;
 
-LocalDateTime FromDos(DosDateTime value) {
-  DateFields fields = UnpackDosDateTime(value);
-  LocalDateTime local;
-  local.year = fields.year;
-  local.month = fields.month;
-  local.day = fields.day;
-  local.hour = fields.hour;
-  local.minute = fields.minute;
-  local.second = fields.second;
-  return local;
-}
-
 // As the size column shows it, with the digits grouped.
 std::string FeedSizeText(const FdbHeader& record, const std::string& missing_text) {
   bool offline = (record.attribute() & layout::fdb_header::kOffline) != 0;
@@ -103,7 +91,7 @@ const std::string& AtomFeedText::Entry(uint32_t area, std::string_view area_name
   std::string number = NumberText(area);
   std::string name = WebText(record.file_name());
   std::string area_text = WebText(area_name);
-  LocalDateTime date = FromDos(record.file_date());
+  LocalDateTime date = LocalFromDosDateTime(record.file_date());
   int offset = UtcOffset(record.file_date(), date);
   bool wide = false;
   std::string date_text = EntryDateText(record.file_date(), heading_.date_format, &wide);

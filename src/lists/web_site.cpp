@@ -9,24 +9,13 @@
 #include "lists/web_ids.h"
 #include "lists/web_text.h"
 #include "radata/layout.h"
+#include "support/dates.h"
 #include "support/text.h"
 
 // The parts of the site that follow the pass area by area: the area pages
 // and feeds, the new files, the entry tables of the search and files.json.
 namespace felm {
 namespace {
-
-LocalDateTime FromDos(DosDateTime value) {
-  DateFields fields = UnpackDosDateTime(value);
-  LocalDateTime local;
-  local.year = fields.year;
-  local.month = fields.month;
-  local.day = fields.day;
-  local.hour = fields.hour;
-  local.minute = fields.minute;
-  local.second = fields.second;
-  return local;
-}
 
 int32_t ListedSize(const FdbHeader& record) {
   return (record.attribute() & layout::fdb_header::kOffline) ? 0 : record.size();
@@ -207,7 +196,7 @@ void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_n
   text_.assign(index > 1 ? ",\n{\"name\":\"" : "\n{\"name\":\"");  // files.json
   AppendJsonText(name, &text_);
   text_.append("\",\"size\":").append(NumberText(size)).append(",\"date\":\"");
-  text_.append(SiteDateTime(FromDos(record.file_date())));
+  text_.append(SiteDateTime(LocalFromDosDateTime(record.file_date())));
   text_.append("\",\"downloads\":").append(NumberText(record.times_downloaded()));
   text_.append(",\"new\":").append(is_new ? "true" : "false").append(",\"description\":\"");
   AppendJsonDescription(used, &text_);

@@ -426,13 +426,20 @@ int PosixFileSystem::Delete(const std::string& name) {
   return dos::kOk;
 }
 
+int PosixFileSystem::ResolveRenamed(const std::string& from, const std::string& to,
+                                    std::string* from_path, std::string* to_path) {
+  int code = resolver_.Resolve(from, from_path);
+  if (code == dos::kOk) code = resolver_.Resolve(to, to_path);
+  if (code != dos::kOk) return code;
+  resolver_.Forget(*from_path);
+  resolver_.Forget(*to_path);
+  return dos::kOk;
+}
+
 int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
   std::string from_path, to_path;
-  int code = resolver_.Resolve(from, &from_path);
-  if (code == dos::kOk) code = resolver_.Resolve(to, &to_path);
+  int code = ResolveRenamed(from, to, &from_path, &to_path);
   if (code != dos::kOk) return code;
-  resolver_.Forget(from_path);
-  resolver_.Forget(to_path);
   int err = RenameNoReplace(from_path, to_path);
   if (err == EEXIST || err == ENOTEMPTY) return dos::kAccessDenied;
   return DosErrorFromErrno(RenameErrno(err, from_path));
@@ -440,11 +447,8 @@ int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
 
 int PosixFileSystem::Replace(const std::string& from, const std::string& to) {
   std::string from_path, to_path;
-  int code = resolver_.Resolve(from, &from_path);
-  if (code == dos::kOk) code = resolver_.Resolve(to, &to_path);
+  int code = ResolveRenamed(from, to, &from_path, &to_path);
   if (code != dos::kOk) return code;
-  resolver_.Forget(from_path);
-  resolver_.Forget(to_path);
   return DosErrorFromErrno(RenameErrno(ReplaceKeepingPlace(from_path, to_path), from_path));
 }
 
@@ -467,11 +471,8 @@ int PosixFileSystem::MakeDirectory(const std::string& name) {
 
 int PosixFileSystem::ExchangeDirectory(const std::string& from, const std::string& to) {
   std::string from_path, to_path;
-  int code = resolver_.Resolve(from, &from_path);
-  if (code == dos::kOk) code = resolver_.Resolve(to, &to_path);
+  int code = ResolveRenamed(from, to, &from_path, &to_path);
   if (code != dos::kOk) return code;
-  resolver_.Forget(from_path);
-  resolver_.Forget(to_path);
   struct stat st;
   if (lstat(to_path.c_str(), &st) != 0) {
     if (errno != ENOENT) return DosErrorFromErrno(PathErrno(errno, to_path));

@@ -106,6 +106,10 @@ class PosixFileSystem : public FileSystem {
                    std::string* path, struct stat* opened, bool no_link = false);
   int OpenLocked(const std::string& name, OpenMode mode, ShareMode share,
                  std::unique_ptr<FileHandle>* file, bool no_link);
+  // The host paths of both names of a rename, each forgotten by the
+  // resolver's caches, as the rename changes them.
+  int ResolveRenamed(const std::string& from, const std::string& to, std::string* from_path,
+                     std::string* to_path);
   DosPathResolver resolver_;
 };
 

@@ -75,6 +75,18 @@ DateFields UnpackDosDateTime(DosDateTime value) {
   return fields;
 }
 
+LocalDateTime LocalFromDosDateTime(DosDateTime value) {
+  DateFields fields = UnpackDosDateTime(value);
+  LocalDateTime local;
+  local.year = fields.year;
+  local.month = fields.month;
+  local.day = fields.day;
+  local.hour = fields.hour;
+  local.minute = fields.minute;
+  local.second = fields.second;
+  return local;
+}
+
 std::string_view MonthNames(int month) {
   if (month < 1 || month > 12) RaiseRunTimeError(kRangeCheckError);
   return kMonthNames[month - 1];

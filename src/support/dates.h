@@ -26,6 +26,8 @@ struct DateFields {
 
 DosDateTime PackDosDateTime(const DateFields& fields);
 DateFields UnpackDosDateTime(DosDateTime value);
+// The same fields as a clock reading (for texts that take one).
+LocalDateTime LocalFromDosDateTime(DosDateTime value);
 
 // Three-letter English month name, 1..12. Any other index is the range-check
 // run-time error (201).
