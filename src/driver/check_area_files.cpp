@@ -85,7 +85,7 @@ int CompareArea(RunState& run, uint32_t number, const std::string& directory) {
       continue;
     }
     FileStamp stamp;
-    if (files.Stamp(directory + found->second, &stamp) == 0 && stamp.exists &&
+    if (files.StampAsListed(directory + found->second, &stamp) == 0 && stamp.exists &&
         stamp.size != record.size()) {
       find(name + " is listed with " + Bytes(record.size()) + " but the file has " +
            Bytes(stamp.size));

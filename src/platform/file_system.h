@@ -146,6 +146,12 @@ class FileSystem {
     *stamp = FileStamp{};
     return 1;
   }
+  // As Stamp, for a name whose last component was just read from its
+  // directory's listing, spelled as the disk spells it: no case variant is
+  // looked for, which saves a look at the disk per name.
+  virtual int StampAsListed(const std::string& name, FileStamp* stamp) {
+    return Stamp(name, stamp);
+  }
   // REQUIRES: attributes != nullptr. Fills the DOS attribute byte.
   virtual int GetAttributes(const std::string& name, unsigned char* attributes) = 0;
   virtual int Delete(const std::string& name) = 0;

@@ -555,10 +555,27 @@ int PosixFileSystem::Identify(const std::string& name, FileIdentity* identity) {
 }
 
 int PosixFileSystem::Stamp(const std::string& name, FileStamp* stamp) {
-  *stamp = FileStamp{};
   std::string path;
   int code = resolver_.Resolve(name, &path);
-  if (code != dos::kOk) return code;
+  if (code != dos::kOk) {
+    *stamp = FileStamp{};
+    return code;
+  }
+  return StampHostPath(path, stamp);
+}
+
+int PosixFileSystem::StampAsListed(const std::string& name, FileStamp* stamp) {
+  std::string path;
+  int code = resolver_.ResolveForOpen(name, &path);
+  if (code != dos::kOk) {
+    *stamp = FileStamp{};
+    return code;
+  }
+  return StampHostPath(path, stamp);
+}
+
+int PosixFileSystem::StampHostPath(const std::string& path, FileStamp* stamp) {
+  *stamp = FileStamp{};
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) {
     int err = PathErrno(errno, path);

@@ -89,6 +89,7 @@ class PosixFileSystem : public FileSystem {
   int Identify(const std::string& name, FileIdentity* identity) override;
   // lstat(2) of the resolved path.
   int Stamp(const std::string& name, FileStamp* stamp) override;
+  int StampAsListed(const std::string& name, FileStamp* stamp) override;
   // An open file description lock (F_OFD_SETLK, F_WRLCK) on the whole file:
   // it conflicts with every other open of the file, in this process too,
   // and goes away with the descriptor, also when the run is killed.
@@ -98,6 +99,8 @@ class PosixFileSystem : public FileSystem {
   bool ThreadSafe() const override { return true; }
 
  private:
+  // The stamp of a resolved host path, a symbolic link not followed.
+  int StampHostPath(const std::string& path, FileStamp* stamp);
   // Open, also giving the host path that was opened and its fstat.
   int OpenResolved(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file,
                    std::string* path, struct stat* opened, bool no_link = false);

@@ -55,6 +55,9 @@ class ReadOnlyFileSystem : public FileSystem {
   int Stamp(const std::string& name, FileStamp* stamp) override {
     return target_->Stamp(name, stamp);
   }
+  int StampAsListed(const std::string& name, FileStamp* stamp) override {
+    return target_->StampAsListed(name, stamp);
+  }
   int CheckWriteAccess(const std::string& name) override {
     return target_->CheckWriteAccess(name);
   }
