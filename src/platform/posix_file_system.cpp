@@ -163,7 +163,9 @@ const char* KindText(mode_t mode) {
 void GiveToDirectoryOwner(int fd, const std::string& path) {
   if (geteuid() != 0) return;
   size_t slash = path.rfind('/');
-  std::string directory = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+  std::string directory = slash == std::string::npos ? "."
+                          : slash == 0               ? "/"
+                                                     : path.substr(0, slash);
   struct stat st;
   if (stat(directory.c_str(), &st) != 0) return;
   if (fchown(fd, st.st_uid, st.st_gid) != 0) return;
@@ -556,26 +558,17 @@ int PosixFileSystem::Identify(const std::string& name, FileIdentity* identity) {
 
 int PosixFileSystem::Stamp(const std::string& name, FileStamp* stamp) {
   std::string path;
-  int code = resolver_.Resolve(name, &path);
-  if (code != dos::kOk) {
-    *stamp = FileStamp{};
-    return code;
-  }
-  return StampHostPath(path, stamp);
+  return StampHostPath(resolver_.Resolve(name, &path), path, stamp);
 }
 
 int PosixFileSystem::StampAsListed(const std::string& name, FileStamp* stamp) {
   std::string path;
-  int code = resolver_.ResolveForOpen(name, &path);
-  if (code != dos::kOk) {
-    *stamp = FileStamp{};
-    return code;
-  }
-  return StampHostPath(path, stamp);
+  return StampHostPath(resolver_.ResolveForOpen(name, &path), path, stamp);
 }
 
-int PosixFileSystem::StampHostPath(const std::string& path, FileStamp* stamp) {
+int PosixFileSystem::StampHostPath(int resolved, const std::string& path, FileStamp* stamp) {
   *stamp = FileStamp{};
+  if (resolved != dos::kOk) return resolved;
   struct stat st;
   if (lstat(path.c_str(), &st) != 0) {
     int err = PathErrno(errno, path);

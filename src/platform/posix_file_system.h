@@ -99,8 +99,10 @@ class PosixFileSystem : public FileSystem {
   bool ThreadSafe() const override { return true; }
 
  private:
-  // The stamp of a resolved host path, a symbolic link not followed.
-  int StampHostPath(const std::string& path, FileStamp* stamp);
+  // The stamp of a host path, a symbolic link not followed; `resolved` is
+  // the code of the name's resolution, returned (with an empty stamp) when
+  // it failed.
+  int StampHostPath(int resolved, const std::string& path, FileStamp* stamp);
   // Open, also giving the host path that was opened and its fstat.
   int OpenResolved(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file,
                    std::string* path, struct stat* opened, bool no_link = false);
