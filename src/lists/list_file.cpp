@@ -47,6 +47,7 @@ void ListFile::Create() {
   for (int attempt = 0; attempt < kTemporaryNameTries; ++attempt) {
     std::string tag = attempt == 0 ? tag_ : tag_ + "-" + std::to_string(attempt);
     file_.Assign(TemporaryName(target_, tag));
+    file_.WriteBehind();
     file_.CreateNew();
     int code = io_.Take();
     if (code != dos::kFileExists) {

@@ -9,6 +9,8 @@ namespace felm {
 namespace {
 constexpr size_t kReadBufferSize = 64 * 1024;
 constexpr size_t kWriteBufferSize = 64 * 1024;
+// How much written text is handed to the disk at a time (WriteBehind).
+constexpr int64_t kWriteBehindStep = 8 * 1024 * 1024;
 }  // namespace
 
 DosFile::DosFile(FileSystem* files, IoStatus* io) : files_(files), io_(io) {}
@@ -25,6 +27,7 @@ void DosFile::ResetBuffers() {
   read_begin_ = read_end_ = 0;
   write_buffer_.clear();
   append_ = false;
+  written_back_ = 0;
 }
 
 void DosFile::OpenWith(OpenMode mode, ShareMode share) {
@@ -202,6 +205,15 @@ void DosFile::WriteBlock(const void* data, size_t size) {
   }
   write_buffer_.append(bytes, size);
   if (!append_ && write_buffer_.size() >= kWriteBufferSize) FlushWholeChunks();
+  if (write_behind_) StartWriteBackDue();
+}
+
+void DosFile::StartWriteBackDue() {
+  // Everything before the buffered bytes has gone to the file.
+  int64_t written = position_ - static_cast<int64_t>(write_buffer_.size());
+  if (written - written_back_ < kWriteBehindStep) return;
+  handle_->StartWriteBack(written_back_, written - written_back_);
+  written_back_ = written;
 }
 
 void DosFile::FlushWholeChunks() {

@@ -31,6 +31,11 @@ class DosFile {
   // From now on the file is not opened through a symbolic link in the
   // last component of its name (FileSystem::OpenSharedNoLink).
   void RefuseLinks() { refuse_links_ = true; }
+  // From now on, every few megabytes written are sent on to the disk as
+  // they are written (FileHandle::StartWriteBack), for a long file that is
+  // about to replace another: on ext4 the replacing rename otherwise writes
+  // the whole file out itself, and the run waits for it at its end.
+  void WriteBehind() { write_behind_ = true; }
   const std::string& name() const { return name_; }
   bool is_open() const { return handle_ != nullptr; }
 
@@ -86,6 +91,9 @@ class DosFile {
   // REQUIRES: the read buffer is empty.
   size_t ReadableBytes(size_t wanted) const;
   void ResetBuffers();
+  // Hands the bytes written since the last hint to the disk once there are
+  // enough of them (WriteBehind).
+  void StartWriteBackDue();
   void OpenWith(OpenMode mode, ShareMode share = ShareMode::kCompatibility);
 
   FileSystem* files_;
@@ -100,6 +108,8 @@ class DosFile {
   std::string write_buffer_;
   bool append_ = false;
   bool refuse_links_ = false;
+  bool write_behind_ = false;
+  int64_t written_back_ = 0;  // file offset up to which write-back was asked
 };
 
 // A text file: lines end at CR LF, a lone CR or a lone LF; a byte 0x1A ends

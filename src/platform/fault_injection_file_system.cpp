@@ -53,6 +53,11 @@ class FaultInjectionFileHandle : public FileHandle {
     return owner_->skips_syncs() ? 0 : target_->Sync();
   }
 
+  // Not counted: a hint that cannot fail.
+  void StartWriteBack(int64_t offset, int64_t size) override {
+    target_->StartWriteBack(offset, size);
+  }
+
   // Not counted: a stamp only looks, and nothing is decided on a failed one
   // that a failed read would not decide too.
   int Stamp(FileStamp* stamp) override { return target_->Stamp(stamp); }

@@ -41,6 +41,10 @@ class FileHandle {
   virtual int Size(int64_t* size) = 0;
   // Flushes the file's data to the disk (a copy that must survive a crash).
   virtual int Sync() = 0;
+  // Asks the host to start writing the bytes at [offset, offset + size) to
+  // the disk now, without waiting for them. Only a hint: nothing fails, and
+  // a host without it does nothing.
+  virtual void StartWriteBack(int64_t /*offset*/, int64_t /*size*/) {}
   virtual int Close() = 0;
   // The open file's stamp; kInvalidFunction (1) where the host cannot tell.
   virtual int Stamp(FileStamp* /*stamp*/) { return 1; }

@@ -96,6 +96,16 @@ int PosixFileHandle::Sync() {
   return dos::kOk;
 }
 
+void PosixFileHandle::StartWriteBack(int64_t offset, int64_t size) {
+#ifdef __linux__
+  // Errors are the write's and the close's to report, not the hint's.
+  if (fd_ >= 0) (void)sync_file_range(fd_, offset, size, SYNC_FILE_RANGE_WRITE);
+#else
+  (void)offset;
+  (void)size;
+#endif
+}
+
 int PosixFileHandle::Lock(bool exclusive) {
   if (fd_ < 0) return dos::kInvalidHandle;
   // What the file held before the lock may have been changing.

@@ -35,6 +35,7 @@ class PosixFileHandle : public FileHandle {
   int Seek(int64_t offset) override;
   int Size(int64_t* size) override;
   int Sync() override;
+  void StartWriteBack(int64_t offset, int64_t size) override;
   int Close() override;
   int Stamp(FileStamp* stamp) override;
   // Takes an open file description lock on the whole file without waiting:
