@@ -89,8 +89,8 @@ class SiteLanes {
   void Stop();
 
  private:
-  static constexpr size_t kMaxCalls = 4096;
-  static constexpr size_t kMaxInFlight = 6;
+  static constexpr size_t kMaxCalls = 1024;
+  static constexpr size_t kMaxInFlight = 4;
 
   struct Slot {
     std::unique_ptr<SiteBatch> batch;

@@ -114,7 +114,7 @@ void WebCopies::StartSite(bool newfiles_list) {
   // The site's threads follow the pass's: none for the one-thread pass or
   // on one core.
   bool threads = context_.files_thread_safe && context_.list_workers != 0 && UsableCores() > 1;
-  size_t batch = context_.site_batch_bytes != 0 ? context_.site_batch_bytes : 256 * 1024;
+  size_t batch = context_.site_batch_bytes != 0 ? context_.site_batch_bytes : 128 * 1024;
   site_.emplace(context_.files, target, context_.run_tag + std::string(kSiteTag), threads, batch);
   if (int code = site_->Create(heading)) {
     ReportListNotWritten(context_, target, code, "site");

@@ -62,7 +62,7 @@ class WebSite : public EntryCopy {
   // unique per run. `batch_bytes` is how much text a batch of calls holds
   // before the lanes get it.
   WebSite(FileSystem* files, std::string target, std::string_view tag, bool threads = false,
-          size_t batch_bytes = 256 * 1024);
+          size_t batch_bytes = 128 * 1024);
   ~WebSite() override;
 
   // Why `target` may not become the site ("" when it may).
