@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The list run with and without its threads, as the real program runs it:
 # on all cores, on one core (no thread at all), and where the system gives
-# no threads (a process limit of one): the same lists each time, exit 0 and
-# nothing on standard error.
+# no threads (a process limit of one): the same lists and web site each
+# time, exit 0 and nothing on standard error.
 #   tests/list_threads.sh <felm> <felm-boardgen>
 set -euo pipefail
 felm=$(realpath "$1")
@@ -12,6 +12,9 @@ work=$(mktemp -d /tmp/felm-threads.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 board=$work/board
 "$boardgen" "$board" --seed 5 --areas 300 --entries 1 --max-entries 40 --packed >/dev/null
+# The web site too: it works on threads of its own.
+sed -i "s|^\*\*\*|HTML_SITE $board/site\r\n***|" "$board/FELM.CFG"
+grep -q "^HTML_SITE" "$board/FELM.CFG" || fail "no HTML_SITE in FELM.CFG"
 # A process limit does not hold for root: the refused run is nobody's.
 as_user=()
 if [ "$(id -u)" -eq 0 ]; then
@@ -31,6 +34,11 @@ run() {
     [ -s "$board/LISTS/$list.TXT" ] || fail "$name: no $list list"
     grep -av "This list was created on" "$board/LISTS/$list.TXT" >"$work/$name.$list"
   done
+  # The site without the clock times of the run.
+  [ -s "$board/site/files.json" ] || fail "$name: no web site"
+  rm -rf "$work/$name.site"
+  cp -r "$board/site" "$work/$name.site"
+  find "$work/$name.site" -type f -exec sed -i -E 's/[0-9]{2}:[0-9]{2}(:[0-9]{2})?//g' {} +
 }
 run all-cores env
 run one-core taskset -c 0
@@ -40,5 +48,6 @@ for name in one-core no-threads; do
   for list in ALLFILES NEWFILES; do
     cmp -s "$work/all-cores.$list" "$work/$name.$list" || fail "$name: the $list list differs"
   done
+  diff -r "$work/all-cores.site" "$work/$name.site" >/dev/null || fail "$name: the web site differs"
 done
 echo "list threads: ok"

@@ -45,6 +45,15 @@ struct ListRunContext {
   // The most text one recording of the pipelined pass holds (0: the pass's
   // own budget); an area that takes more is written in its turn.
   size_t list_recording_budget = 0;
+  // Set for the run's pass when its files take calls from several threads
+  // by themselves, not through one lock: the web site then works on
+  // threads of its own (a file system shared through one lock would only
+  // make those threads wait, and the order of its calls the same from run
+  // to run matters to the fault injection of the tests).
+  bool files_thread_safe = false;
+  // How much text the web site gathers before its threads take it (0: its
+  // own size).
+  size_t site_batch_bytes = 0;
   // This run holds the board's run lock, so that no other FELM run can be
   // compacting the file base while it reads it, or writing lists (the
   // temporary lists of killed runs may go, leftover_lists.h).

@@ -46,16 +46,21 @@ constexpr uint8_t kNormal = 7;
 class SharedFilesForTheRun {
  public:
   SharedFilesForTheRun(ListRunContext& context, FileSystem* shared)
-      : context_(context), own_(context.files) {
+      : context_(context), own_(context.files), own_thread_safe_(context.files_thread_safe) {
+    context_.files_thread_safe = shared == own_;
     context_.files = shared;
   }
-  ~SharedFilesForTheRun() { context_.files = own_; }
+  ~SharedFilesForTheRun() {
+    context_.files = own_;
+    context_.files_thread_safe = own_thread_safe_;
+  }
   SharedFilesForTheRun(const SharedFilesForTheRun&) = delete;
   SharedFilesForTheRun& operator=(const SharedFilesForTheRun&) = delete;
 
  private:
   ListRunContext& context_;
   FileSystem* own_;
+  bool own_thread_safe_;
 };
 
 void ShowListNames(ListRunContext& context, RunSection& section) {

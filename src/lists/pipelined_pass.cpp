@@ -31,6 +31,10 @@ constexpr size_t kMaxRunAreas = 256;
 // that the writer never waits for a worker, few enough that memory stays
 // small.
 constexpr int kRecordingsInFlightPerWorker = 2;
+// With the web site the recordings hold the site's calls too, and the
+// writer waits for the site's threads rather than for the workers: one per
+// worker is enough, and keeps the memory down.
+constexpr int kRecordingsInFlightPerWorkerWithSite = 1;
 constexpr int kExtraRecordingsInFlight = 2;
 
 class AreaPipeline {
@@ -107,8 +111,10 @@ AreaPipeline::AreaPipeline(ListRunContext& context, const RunSection& section, R
       lists_(lists),
       areas_(areas),
       skip_locks_(skip_locks),
-      max_in_flight_(
-          static_cast<size_t>(workers * kRecordingsInFlightPerWorker + kExtraRecordingsInFlight)),
+      max_in_flight_(static_cast<size_t>(
+          workers * (lists.site != nullptr ? kRecordingsInFlightPerWorkerWithSite
+                                           : kRecordingsInFlightPerWorker) +
+          kExtraRecordingsInFlight)),
       consumer_context_(context),
       consumer_events_(&consumer_context_, this),
       end_(areas.size()),

@@ -38,6 +38,8 @@ class PipelinedPassTest : public ListRunFixture {
     section_.html_newfiles = "NEWFILES.HTM";
     section_.feed_newfiles = "NEWFILES.XML";
     section_.html_site = "SITE";
+    // The web site's threads get a batch every few entries.
+    context_.site_batch_bytes = 200;
   }
 
   // Areas of every kind a board holds: empty slots, areas without a file

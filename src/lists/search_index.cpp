@@ -1,10 +1,15 @@
 #include "lists/search_index.h"
 
 #include <algorithm>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
 
 #include "lists/search_words.h"
 #include "lists/web_text.h"
 #include "platform/dos_errors.h"
+#include "platform/usable_cores.h"
 
 namespace felm {
 namespace {
@@ -13,6 +18,11 @@ namespace {
 // and the record.
 constexpr size_t kWordOverhead = 96;
 constexpr size_t kSpillBuffer = 16 * 1024;
+// The work files are read whole, one per thread; the threads together hold
+// at most this much of them (or one file, however large), so that the end
+// of the run needs little more memory than the pass did.
+constexpr int kMaxFinishThreads = 4;
+constexpr size_t kFinishBytes = 4 * 1024 * 1024;
 
 void AppendVarint(uint32_t value, std::string* out) {
   while (value >= 0x80) {
@@ -84,6 +94,51 @@ bool ParseRuns(std::string_view text, std::vector<SpilledRun>* runs) {
   }
   return true;
 }
+
+// Hands the spill files out to the threads that write them, in order, while
+// the bytes of those being written stay within kFinishBytes. After a
+// failure nothing more is handed out; the failure reported is that of the
+// first file that failed, as when they are written one after another
+// (every file before it was handed out, and is finished, before it).
+class BucketQueue {
+ public:
+  explicit BucketQueue(const std::vector<size_t>& bytes) : bytes_(bytes), codes_(bytes.size(), 0) {}
+
+  // The next file to write, or -1 when there is none.
+  int Claim() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [this] {
+      return failed_ || next_ >= bytes_.size() || in_flight_ == 0 ||
+             in_flight_ + bytes_[next_] <= kFinishBytes;
+    });
+    if (failed_ || next_ >= bytes_.size()) return -1;
+    in_flight_ += bytes_[next_];
+    return static_cast<int>(next_++);
+  }
+
+  void Done(int bucket, int code) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    in_flight_ -= bytes_[static_cast<size_t>(bucket)];
+    codes_[static_cast<size_t>(bucket)] = code;
+    if (code != 0) failed_ = true;
+    room_.notify_all();
+  }
+
+  int FirstFailure() const {
+    for (int code : codes_)
+      if (code != 0) return code;
+    return 0;
+  }
+
+ private:
+  const std::vector<size_t>& bytes_;
+  std::vector<int> codes_;
+  std::mutex mutex_;
+  std::condition_variable room_;
+  size_t next_ = 0;
+  size_t in_flight_ = 0;
+  bool failed_ = false;
+};
 
 }  // namespace
 
@@ -178,6 +233,7 @@ void SearchIndex::Spill() {
       spills_.push_back(std::make_unique<SiteFile>(files_, kSpillBuffer));
       spills_.back()->Create(SpillName(bucket));
     }
+    spilled_bytes_.assign(kSpillFiles, 0);
   }
   std::string record;
   for (const Word& held : words_) {
@@ -188,7 +244,9 @@ void SearchIndex::Spill() {
     AppendVarint(held.count, &record);
     AppendVarint(static_cast<uint32_t>(held.deltas.size()), &record);
     record.append(held.deltas);
-    spills_[BucketOf(SearchPieceKey(word))]->Write(record);
+    int bucket = BucketOf(SearchPieceKey(word));
+    spills_[bucket]->Write(record);
+    spilled_bytes_[bucket] += record.size();
   }
   words_.clear();
   text_.clear();
@@ -202,13 +260,36 @@ int SearchIndex::Finish() {
     int code = spill->Close();
     if (failure_ == 0) failure_ = code;
   }
-  for (int bucket = 0; bucket < kSpillFiles && failure_ == 0; ++bucket) failure_ = WriteBucket(bucket);
+  // What the pass held is not needed any more.
+  std::vector<Word>().swap(words_);
+  std::string().swap(text_);
+  std::vector<uint32_t>().swap(slots_);
+  if (failure_ == 0) failure_ = WriteBuckets();
   for (int bucket = 0; bucket < kSpillFiles; ++bucket) files_->Delete(SpillName(bucket));
   spills_.clear();
   return failure_;
 }
 
-int SearchIndex::WriteBucket(int bucket) {
+// The spill files are independent: each holds whole pieces.
+int SearchIndex::WriteBuckets() {
+  int threads = files_->ThreadSafe() ? std::min(UsableCores(), kMaxFinishThreads) : 1;
+  BucketQueue queue(spilled_bytes_);
+  auto work = [this, &queue] {
+    for (int bucket; (bucket = queue.Claim()) >= 0;) queue.Done(bucket, WriteBucket(bucket));
+  };
+  // The calling thread writes too. A process limit or little address space
+  // can refuse threads; the others then do the work.
+  std::vector<std::thread> helpers;
+  try {
+    for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
+  } catch (const std::system_error&) {
+  }
+  work();
+  for (std::thread& helper : helpers) helper.join();
+  return queue.FirstFailure();
+}
+
+int SearchIndex::WriteBucket(int bucket) const {
   std::string text;
   if (int code = ReadWhole(files_, SpillName(bucket), &text)) return code;
   std::vector<SpilledRun> runs;

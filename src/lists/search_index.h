@@ -40,7 +40,9 @@ class SearchIndex {
   // in ascending order (several texts of one entry in a row).
   void Add(uint32_t ordinal, std::string_view cp437);
   // Writes the pieces and removes the spill files. Returns 0 or the first
-  // failure.
+  // failure. The work files are written out on several threads when the
+  // file system may be shared (FileSystem::ThreadSafe) and more than one
+  // core is usable.
   int Finish();
 
  private:
@@ -60,7 +62,8 @@ class SearchIndex {
   Word& NewWord(uint64_t hash, std::string_view word, size_t slot);
   void Grow();
   void Spill();
-  int WriteBucket(int bucket);
+  int WriteBuckets();
+  int WriteBucket(int bucket) const;
   std::string SpillName(int bucket) const;
 
   FileSystem* files_;
@@ -72,6 +75,7 @@ class SearchIndex {
   std::string text_;
   std::vector<uint32_t> slots_;
   std::vector<std::unique_ptr<SiteFile>> spills_;
+  std::vector<size_t> spilled_bytes_;  // per spill file
   int failure_ = 0;
 };
 

@@ -11,6 +11,7 @@
 
 #include "lists/search_words.h"
 #include "lists/web_text.h"
+#include "platform/serialized_file_system.h"
 #include "testing/test_host.h"
 
 namespace felm {
@@ -85,17 +86,68 @@ TEST(SearchIndexTest, PiecesHoldEveryWordOfEveryEntryAcrossSpills) {
   EXPECT_TRUE(std::filesystem::is_empty(host.Path("WORK")));
 }
 
-TEST(SearchIndexTest, FailedWriteIsReported) {
+// Every file of `dir`, name -> bytes.
+std::map<std::string, std::string> ReadDir(testing::TestHost& host, const std::string& dir) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::directory_iterator(host.Path(dir)))
+    files[entry.path().filename().string()] = host.ReadFile(dir + "/" + entry.path().filename().string());
+  return files;
+}
+
+// A file system that may be shared lets the work files be written on
+// several threads; the pieces must be those of one thread, byte for byte.
+TEST(SearchIndexTest, PiecesOfSeveralThreadsAreThoseOfOne) {
   testing::TestHost host;
-  host.MakeDir("WORK");
-  host.MakeDir("S");
-  SearchIndex index(&host.files(), "WORK", "S", 64);
-  for (uint32_t ordinal = 0; ordinal < 100; ++ordinal) index.Add(ordinal, "alpha beta");
-  FaultFilter filter;
-  filter.operation = FsOperation::kWrite;
-  filter.name_contains = "S/AL.JS";
-  host.files().FailOperation(1, 101, filter);
-  EXPECT_EQ(index.Finish(), 101);
+  SerializedFileSystem shared(&host.files());
+  ASSERT_TRUE(shared.ThreadSafe());
+  ASSERT_FALSE(host.files().ThreadSafe());
+  std::map<std::string, std::string> pieces[2];
+  for (int form = 0; form < 2; ++form) {
+    std::string work = form == 0 ? "WORK1" : "WORK2";
+    std::string out = form == 0 ? "S1" : "S2";
+    host.MakeDir(work);
+    host.MakeDir(out);
+    SearchIndex index(form == 0 ? &host.files() : static_cast<FileSystem*>(&shared), work, out, 4096);
+    for (uint32_t ordinal = 0; ordinal < 20000; ++ordinal) {
+      std::string text;
+      for (uint32_t k = 0; k < 6; ++k) {
+        uint32_t n = (ordinal * 2654435761u + k * 40503u) % 5000;
+        text += std::string(1, static_cast<char>('a' + n % 26)) +
+                static_cast<char>(n % 3 == 0 ? '0' + n % 10 : 'a' + n / 26 % 26) +
+                std::to_string(n / 7) + (n % 11 == 0 ? "\x82 " : " ");
+      }
+      index.Add(ordinal, text);
+    }
+    ASSERT_EQ(index.Finish(), 0);
+    pieces[form] = ReadDir(host, out);
+    EXPECT_TRUE(std::filesystem::is_empty(host.Path(work)));
+  }
+  EXPECT_GT(pieces[0].size(), 300u);
+  EXPECT_TRUE(pieces[0] == pieces[1]);
+}
+
+// Writes into the pieces "zu" and "al" fail; the pieces of "zu" are in the
+// earlier work file, so its failure is the one reported, on one thread or
+// several.
+TEST(SearchIndexTest, FirstFailedWriteIsReported) {
+  for (bool several : {false, true}) {
+    SCOPED_TRACE(several ? "several threads" : "one thread");
+    testing::TestHost host;
+    SerializedFileSystem shared(&host.files());
+    host.MakeDir("WORK");
+    host.MakeDir("S");
+    SearchIndex index(several ? static_cast<FileSystem*>(&shared) : &host.files(), "WORK", "S", 64);
+    for (uint32_t ordinal = 0; ordinal < 100; ++ordinal) index.Add(ordinal, "alpha beta zulu");
+    FaultFilter al;
+    al.operation = FsOperation::kWrite;
+    al.name_contains = "S/AL.JS";
+    host.files().FailOperation(1, 101, al);
+    FaultFilter zu = al;
+    zu.name_contains = "S/ZU.JS";
+    host.files().FailOperation(1, 29, zu);
+    EXPECT_EQ(index.Finish(), 29);
+    EXPECT_TRUE(std::filesystem::is_empty(host.Path("WORK")));
+  }
 }
 
 TEST(SearchIndexTest, Base36) {

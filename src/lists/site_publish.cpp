@@ -84,7 +84,7 @@ void WebSite::WriteSearchPage() {
   std::string page = SitePageTop(board, board + ": search", "Search the files", heading_.created);
   page += SearchPageBody();
   page += SitePageBottom();
-  WriteSmallFile("search.html", page);
+  Keep(WriteSmallFile("search.html", page));
 }
 
 void WebSite::WriteAreaNames() {
@@ -98,13 +98,16 @@ void WebSite::WriteAreaNames() {
     text += '"';
   }
   text += "});\n";
-  WriteSmallFile("s/areas.js", text);
+  Keep(WriteSmallFile("s/areas.js", text));
 }
 
 int WebSite::Publish(std::string* refused) {
   refused->clear();
+  lanes_.Finish();
+  for (int code : lane_failure_) Keep(code);
   if (!created_) return failure_ != 0 ? failure_ : dos::kGeneralFailure;
   if (ordinal_ > 0) FlushEntryTable((ordinal_ - 1) / kSearchEntryBlock);
+  Keep(lane_failure_[kSearchLane]);
   if (new_page_empty_) new_page_.Write("<p>No new files.</p>\n");
   new_page_.Write(SitePageBottom());
   Keep(new_page_.Close());
@@ -117,7 +120,7 @@ int WebSite::Publish(std::string* refused) {
   WriteIndexPage();
   Keep(index_->Finish());
   Keep(files_->RemoveTree(Path(".work")));
-  WriteSmallFile(kMarker, "This directory is a web site written by FELM; each run replaces it whole.\n");
+  Keep(WriteSmallFile(kMarker, "This directory is a web site written by FELM; each run replaces it whole.\n"));
   if (failure_ == 0) {
     *refused = TargetProblem(*files_, target_);
     if (refused->empty()) Keep(files_->ExchangeDirectory(work_, target_));
@@ -135,6 +138,7 @@ int WebSite::Publish(std::string* refused) {
 }
 
 void WebSite::Discard() {
+  lanes_.Stop();
   area_page_.Close();
   area_feed_.Close();
   new_page_.Close();

@@ -4,6 +4,7 @@
 #include "lists/list_names.h"
 #include "lists/list_reports.h"
 #include "lists/web_ids.h"
+#include "platform/usable_cores.h"
 #include "support/text.h"
 
 namespace felm {
@@ -110,7 +111,11 @@ void WebCopies::StartSite(bool newfiles_list) {
   heading.by_groups = section_.sort_by_groups;
   heading.newfiles_list = newfiles_list;
   heading.new_files_cutoff = section_.new_files_cutoff;
-  site_.emplace(context_.files, target, context_.run_tag + std::string(kSiteTag));
+  // The site's threads follow the pass's: none for the one-thread pass or
+  // on one core.
+  bool threads = context_.files_thread_safe && context_.list_workers != 0 && UsableCores() > 1;
+  size_t batch = context_.site_batch_bytes != 0 ? context_.site_batch_bytes : 128 * 1024;
+  site_.emplace(context_.files, target, context_.run_tag + std::string(kSiteTag), threads, batch);
   if (int code = site_->Create(heading)) {
     ReportListNotWritten(context_, target, code, "site");
     site_.reset();

@@ -33,14 +33,17 @@ void AppendJsonDescription(std::string_view used, std::string* out) {
 
 }  // namespace
 
-WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag)
+WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag, bool threads,
+                 size_t batch_bytes)
     : files_(files),
       target_(std::move(target)),
       area_page_(files),
-      area_feed_(files),
       new_page_(files),
+      area_feed_(files),
       feed_(files),
-      json_(files) {
+      json_(files),
+      lanes_(kLanes, threads, batch_bytes,
+             [this](int lane, const SiteBatch& batch) { LaneWork(lane, batch); }) {
   while (target_.size() > 1 && (target_.back() == '/' || target_.back() == '\\'))
     target_.pop_back();
   size_t slash = target_.find_last_of("/\\");
@@ -50,6 +53,7 @@ WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag)
 }
 
 WebSite::~WebSite() {
+  lanes_.Stop();
   if (!published_) Discard();
 }
 
@@ -99,6 +103,8 @@ void WebSite::AreasToCome(const std::vector<ListedArea>& areas) {
   next_group_ = 0;
 }
 
+// The calling thread's part: what follows from the order of the calls (the
+// areas, the places of the entries, which are new), into the batch.
 void WebSite::AreaStarts(uint32_t area, std::string_view area_name) {
   AreaSummary summary;
   summary.number = area;
@@ -112,24 +118,130 @@ void WebSite::AreaStarts(uint32_t area, std::string_view area_name) {
   }
   areas_.push_back(std::move(summary));
   index_in_area_ = 0;
-  new_rows_.clear();
 
-  std::string number = NumberText(area);
-  std::string name = WebText(area_name);
-  std::string title = (board_.empty() ? "" : board_ + ": ") + number + " \xC2\xB7 " + name;
-  area_page_.Create(Path("area-" + number + ".html"));
-  area_page_.Write(SitePageTop(board_.empty() ? "Files" : board_, title,
-                               number + " \xC2\xB7 " + name, heading_.created));
-  area_page_.Write("<p><a href=\"area-" + number + ".xml\">New files of this area (feed)</a></p>\n");
-  area_page_.Write(EntryTableOpening(heading_.counters, false));
+  SiteBatch& batch = lanes_.batch();
+  SiteCall call;
+  call.kind = SiteCall::Kind::kAreaStarts;
+  call.area = area;
+  call.index = board_group;
+  call.ordinal = static_cast<uint32_t>(areas_.size() - 1);
+  call.name_at = batch.Keep(area_name);
+  call.name_length = area_name.size();
+  batch.calls.push_back(call);
+  lanes_.Filled();
+}
 
-  FeedHeading feed = MakeFeedHeading("area-" + number + ".xml", "area-" + number + ".html");
-  area_feed_.Create(Path("area-" + number + ".xml"));
-  area_feed_.Write(area_feed_text_.Head(feed));
+void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_new) {
+  if (areas_.empty()) return;  // no area started: nothing to file it under
+  AreaSummary& area = areas_.back();
+  if (!heading_.newfiles_list)
+    is_new = heading_.new_files_cutoff != 0 && record.file_date() > heading_.new_files_cutoff;
+  std::string file_name = record.file_name();
+  std::string_view name = BeforeZero(file_name);
+  area.files += 1;
+  area.bytes += ListedSize(record);
 
-  json_.Write(std::string(areas_.size() > 1 ? "," : "") + "\n{\"number\":" + number +
-              ",\"name\":\"" + JsonText(area_name) + "\",\"group\":" + NumberText(board_group) +
-              ",\"entries\":[");
+  SiteBatch& batch = lanes_.batch();
+  SiteCall call;
+  call.kind = SiteCall::Kind::kEntry;
+  call.is_new = is_new;
+  call.area = area.number;
+  call.index = ++index_in_area_;
+  call.ordinal = ordinal_++;
+  call.record = record;
+  call.name_at = batch.Keep(name);
+  call.name_length = name.size();
+  call.text_at = batch.Keep(used);
+  call.text_length = used.size();
+  batch.calls.push_back(call);
+  lanes_.Filled();
+}
+
+void WebSite::AreaEnds() {
+  if (areas_.empty()) return;
+  SiteCall call;
+  call.kind = SiteCall::Kind::kAreaEnds;
+  call.area = areas_.back().number;
+  call.files = areas_.back().files;
+  call.bytes = areas_.back().bytes;
+  lanes_.batch().calls.push_back(call);
+  lanes_.Filled();
+}
+
+void WebSite::LaneWork(int lane, const SiteBatch& batch) {
+  for (const SiteCall& call : batch.calls) {
+    if (call.kind == SiteCall::Kind::kAreaStarts) {
+      LaneArea& area = lane_area_[lane];
+      area.number = call.area;
+      area.number_text = NumberText(call.area);
+      area.name = std::string(batch.Text(call.name_at, call.name_length));
+    }
+    switch (lane) {
+      case kPagesLane:
+        PagesCall(call, batch);
+        break;
+      case kFeedsLane:
+        FeedsCall(call, batch);
+        break;
+      case kJsonLane:
+        JsonCall(call, batch);
+        break;
+      default:
+        SearchCall(call, batch);
+        break;
+    }
+  }
+}
+
+// The area pages and the new-files page.
+void WebSite::PagesCall(const SiteCall& call, const SiteBatch& batch) {
+  const LaneArea& area = lane_area_[kPagesLane];
+  const std::string& number = area.number_text;
+  switch (call.kind) {
+    case SiteCall::Kind::kAreaStarts: {
+      new_rows_.clear();
+      std::string name = WebText(area.name);
+      std::string title = (board_.empty() ? "" : board_ + ": ") + number + " \xC2\xB7 " + name;
+      area_page_.Create(Path("area-" + number + ".html"));
+      area_page_.Write(SitePageTop(board_.empty() ? "Files" : board_, title,
+                                   number + " \xC2\xB7 " + name, heading_.created));
+      area_page_.Write("<p><a href=\"area-" + number +
+                       ".xml\">New files of this area (feed)</a></p>\n");
+      area_page_.Write(EntryTableOpening(heading_.counters, false));
+      return;
+    }
+    case SiteCall::Kind::kEntry: {
+      std::string_view used = batch.Text(call.text_at, call.text_length);
+      std::string anchor = "e";
+      anchor += NumberText(call.index);
+      std::string page_name = WebText(batch.Text(call.name_at, call.name_length));
+      EntryCells(call.record, used, &cells_);
+      // In pieces: the page's buffer is the only copy.
+      area_page_.Write("<tr id=\"");
+      area_page_.Write(anchor);
+      area_page_.Write("\"><td class=\"n\">");
+      area_page_.Write(page_name);
+      area_page_.Write("</td>");
+      area_page_.Write(cells_);
+      if (call.is_new) {
+        NewRow row;
+        row.date = call.record.file_date();
+        row.row.assign("<tr><td class=\"n\"><a href=\"area-").append(number).append(".html#");
+        row.row.append(anchor).append("\">").append(page_name).append("</a></td>").append(cells_);
+        new_rows_.push_back(std::move(row));
+      }
+      return;
+    }
+    case SiteCall::Kind::kAreaEnds:
+      area_page_.Write(EntryTableClosing());
+      area_page_.Write("<p>" + GroupDigits(NumberText(call.files)) +
+                       (call.files == 1 ? " file, " : " files, ") +
+                       GroupDigits(NumberText(call.bytes)) + " bytes</p>\n");
+      area_page_.Write(SitePageBottom());
+      KeepIn(kPagesLane, area_page_.Close());
+      WriteNewRows();
+      return;
+  }
 }
 
 void WebSite::EntryCells(const FdbHeader& record, std::string_view used,
@@ -154,97 +266,14 @@ void WebSite::EntryCells(const FdbHeader& record, std::string_view used,
   cells->append("</td></tr>\n");
 }
 
-void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_new) {
-  if (areas_.empty()) return;  // no area started: nothing to file it under
-  AreaSummary& area = areas_.back();
-  if (!heading_.newfiles_list)
-    is_new = heading_.new_files_cutoff != 0 && record.file_date() > heading_.new_files_cutoff;
-  std::string name(BeforeZero(record.file_name()));
-  int32_t size = ListedSize(record);
-  area.files += 1;
-  area.bytes += size;
-  uint32_t index = ++index_in_area_;
-  std::string anchor = "e";
-  anchor += NumberText(index);
-  std::string number = NumberText(area.number);
-
-  std::string page_name = WebText(name);
-  EntryCells(record, used, &cells_);
-  // In pieces: the page's buffer is the only copy.
-  area_page_.Write("<tr id=\"");
-  area_page_.Write(anchor);
-  area_page_.Write("\"><td class=\"n\">");
-  area_page_.Write(page_name);
-  area_page_.Write("</td>");
-  area_page_.Write(cells_);
-  const std::string& cells = cells_;
-  if (is_new) {
-    NewRow row;
-    row.date = record.file_date();
-    row.row.assign("<tr><td class=\"n\"><a href=\"area-").append(number).append(".html#");
-    row.row.append(anchor).append("\">").append(page_name).append("</a></td>").append(cells);
-    new_rows_.push_back(std::move(row));
-    area_feed_.Write(area_feed_text_.Entry(area.number, area.name, record, used));
-    feed_.Write(feed_text_.Entry(area.number, area.name, record, used));
-  }
-
-  text_.assign(index > 1 ? ",\n{\"name\":\"" : "\n{\"name\":\"");  // files.json
-  AppendJsonText(name, &text_);
-  text_.append("\",\"size\":").append(NumberText(size)).append(",\"date\":\"");
-  text_.append(SiteDateTime(LocalFromDosDateTime(record.file_date())));
-  text_.append("\",\"downloads\":").append(NumberText(record.times_downloaded()));
-  text_.append(",\"new\":").append(is_new ? "true" : "false").append(",\"description\":\"");
-  AppendJsonDescription(used, &text_);
-  text_.append("\"}");
-  json_.Write(text_);
-
-  index_->Add(ordinal_, name);
-  index_->Add(ordinal_, used);
-  AddToEntryTable(area.number, index, name);
-  ++ordinal_;
-}
-
-void WebSite::AddToEntryTable(uint32_t area, uint32_t index, std::string_view name) {
-  if (ordinal_ % kSearchEntryBlock != 0) entry_table_ += ",";
-  entry_table_.append("[").append(NumberText(area)).append(",").append(NumberText(index));
-  entry_table_.append(",\"");
-  AppendJsonText(name, &entry_table_);
-  entry_table_.append("\"]");
-  if (ordinal_ % kSearchEntryBlock == kSearchEntryBlock - 1)
-    FlushEntryTable(ordinal_ / kSearchEntryBlock);
-}
-
-void WebSite::FlushEntryTable(uint32_t block) {
-  if (entry_table_.empty()) return;
-  WriteSmallFile("s/e" + NumberText(block) + ".js",
-                 "felmEntries(" + NumberText(block) + ",[" + entry_table_ + "]);\n");
-  entry_table_.clear();
-}
-
-void WebSite::AreaEnds() {
-  if (areas_.empty()) return;
-  const AreaSummary& area = areas_.back();
-  area_page_.Write(EntryTableClosing());
-  area_page_.Write("<p>" + GroupDigits(NumberText(area.files)) +
-                   (area.files == 1 ? " file, " : " files, ") +
-                   GroupDigits(NumberText(area.bytes)) + " bytes</p>\n");
-  area_page_.Write(SitePageBottom());
-  Keep(area_page_.Close());
-  area_feed_.Write(AtomFeedText::Tail());
-  Keep(area_feed_.Close());
-  WriteNewRows();
-  json_.Write("]}");
-}
-
 void WebSite::WriteNewRows() {
   if (new_rows_.empty()) return;
   // Newest first; files of the same date keep the order of the list.
   std::stable_sort(new_rows_.begin(), new_rows_.end(),
                    [](const NewRow& a, const NewRow& b) { return a.date > b.date; });
-  const AreaSummary& area = areas_.back();
-  std::string number = NumberText(area.number);
-  new_page_.Write("<h2><a href=\"area-" + number + ".html\">" + number + " \xC2\xB7 " +
-                  WebText(area.name) + "</a></h2>\n");
+  const LaneArea& area = lane_area_[kPagesLane];
+  new_page_.Write("<h2><a href=\"area-" + area.number_text + ".html\">" + area.number_text +
+                  " \xC2\xB7 " + WebText(area.name) + "</a></h2>\n");
   new_page_.Write(EntryTableOpening(heading_.counters, false));
   for (const NewRow& row : new_rows_) new_page_.Write(row.row);
   new_page_.Write(EntryTableClosing());
@@ -252,11 +281,94 @@ void WebSite::WriteNewRows() {
   new_rows_.clear();
 }
 
-void WebSite::WriteSmallFile(std::string_view name, std::string_view text) {
+// The area feeds and the feed of the whole site.
+void WebSite::FeedsCall(const SiteCall& call, const SiteBatch& batch) {
+  const LaneArea& area = lane_area_[kFeedsLane];
+  const std::string& number = area.number_text;
+  switch (call.kind) {
+    case SiteCall::Kind::kAreaStarts: {
+      FeedHeading feed = MakeFeedHeading("area-" + number + ".xml", "area-" + number + ".html");
+      area_feed_.Create(Path("area-" + number + ".xml"));
+      area_feed_.Write(area_feed_text_.Head(feed));
+      return;
+    }
+    case SiteCall::Kind::kEntry:
+      if (call.is_new) {
+        std::string_view used = batch.Text(call.text_at, call.text_length);
+        area_feed_.Write(area_feed_text_.Entry(area.number, area.name, call.record, used));
+        feed_.Write(feed_text_.Entry(area.number, area.name, call.record, used));
+      }
+      return;
+    case SiteCall::Kind::kAreaEnds:
+      area_feed_.Write(AtomFeedText::Tail());
+      KeepIn(kFeedsLane, area_feed_.Close());
+      return;
+  }
+}
+
+// files.json.
+void WebSite::JsonCall(const SiteCall& call, const SiteBatch& batch) {
+  const LaneArea& area = lane_area_[kJsonLane];
+  switch (call.kind) {
+    case SiteCall::Kind::kAreaStarts:
+      json_.Write(std::string(call.ordinal > 0 ? "," : "") + "\n{\"number\":" + area.number_text +
+                  ",\"name\":\"" + JsonText(area.name) + "\",\"group\":" +
+                  NumberText(call.index) + ",\"entries\":[");
+      return;
+    case SiteCall::Kind::kEntry: {
+      const FdbHeader& record = call.record;
+      text_.assign(call.index > 1 ? ",\n{\"name\":\"" : "\n{\"name\":\"");
+      AppendJsonText(batch.Text(call.name_at, call.name_length), &text_);
+      text_.append("\",\"size\":").append(NumberText(ListedSize(record)));
+      text_.append(",\"date\":\"");
+      text_.append(SiteDateTime(LocalFromDosDateTime(record.file_date())));
+      text_.append("\",\"downloads\":").append(NumberText(record.times_downloaded()));
+      text_.append(",\"new\":").append(call.is_new ? "true" : "false");
+      text_.append(",\"description\":\"");
+      AppendJsonDescription(batch.Text(call.text_at, call.text_length), &text_);
+      text_.append("\"}");
+      json_.Write(text_);
+      return;
+    }
+    case SiteCall::Kind::kAreaEnds:
+      json_.Write("]}");
+      return;
+  }
+}
+
+// The search index and its entry tables.
+void WebSite::SearchCall(const SiteCall& call, const SiteBatch& batch) {
+  if (call.kind != SiteCall::Kind::kEntry) return;
+  std::string_view name = batch.Text(call.name_at, call.name_length);
+  index_->Add(call.ordinal, name);
+  index_->Add(call.ordinal, batch.Text(call.text_at, call.text_length));
+  AddToEntryTable(call.ordinal, call.area, call.index, name);
+}
+
+void WebSite::AddToEntryTable(uint32_t ordinal, uint32_t area, uint32_t index,
+                              std::string_view name) {
+  if (ordinal % kSearchEntryBlock != 0) entry_table_ += ",";
+  entry_table_.append("[").append(NumberText(area)).append(",").append(NumberText(index));
+  entry_table_.append(",\"");
+  AppendJsonText(name, &entry_table_);
+  entry_table_.append("\"]");
+  if (ordinal % kSearchEntryBlock == kSearchEntryBlock - 1)
+    FlushEntryTable(ordinal / kSearchEntryBlock);
+}
+
+void WebSite::FlushEntryTable(uint32_t block) {
+  if (entry_table_.empty()) return;
+  KeepIn(kSearchLane,
+         WriteSmallFile("s/e" + NumberText(block) + ".js",
+                        "felmEntries(" + NumberText(block) + ",[" + entry_table_ + "]);\n"));
+  entry_table_.clear();
+}
+
+int WebSite::WriteSmallFile(std::string_view name, std::string_view text) {
   SiteFile file(files_);
   file.Create(Path(name));
   file.Write(text);
-  Keep(file.Close());
+  return file.Close();
 }
 
 }  // namespace felm

@@ -11,6 +11,7 @@
 #include "lists/new_files_feed.h"
 #include "lists/search_index.h"
 #include "lists/site_file.h"
+#include "lists/site_lanes.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "support/dates.h"
@@ -48,13 +49,20 @@ struct SiteHeading {
 // switched into place in one step at the end, so a reader sees the old
 // site or the new one; a run that fails or stops leaves the old one.
 // Only a directory that is missing, empty or marked is ever replaced.
+//
+// The calls are taken in batches and worked through in four lanes, each on
+// a thread of its own when `threads` is set (SiteLanes): the area pages and
+// the new-files page; the feeds; files.json; the search. Each lane writes
+// files of its own and keeps its own first failure.
 class WebSite : public EntryCopy {
  public:
   static constexpr std::string_view kMarker = ".felm-site";
 
   // `target` names the site's directory; `tag` makes the hidden name
-  // unique per run.
-  WebSite(FileSystem* files, std::string target, std::string_view tag);
+  // unique per run. `batch_bytes` is how much text a batch of calls holds
+  // before the lanes get it.
+  WebSite(FileSystem* files, std::string target, std::string_view tag, bool threads = false,
+          size_t batch_bytes = 128 * 1024);
   ~WebSite() override;
 
   // Why `target` may not become the site ("" when it may).
@@ -92,22 +100,40 @@ class WebSite : public EntryCopy {
     DosDateTime date = 0;
     std::string row;
   };
+  enum Lane { kPagesLane, kFeedsLane, kJsonLane, kSearchLane, kLanes };
+  // The area a lane is in, as its kAreaStarts call told it.
+  struct LaneArea {
+    uint32_t number = 0;
+    std::string number_text;
+    std::string name;  // CP437
+  };
 
   std::string Path(std::string_view name) const { return work_ + "/" + std::string(name); }
   FeedHeading MakeFeedHeading(std::string_view feed, std::string_view page) const;
-  // The cells of an entry's row after its name, with the row's end.
-  void EntryCells(const FdbHeader& record, std::string_view used, std::string* cells) const;
-  void AddToEntryTable(uint32_t area, uint32_t index, std::string_view name);
-  void FlushEntryTable(uint32_t block);
-  void WriteNewRows();
   void Keep(int code) {
     if (failure_ == 0) failure_ = code;
   }
+  int WriteSmallFile(std::string_view name, std::string_view text);
   void WriteIndexPage();
   void WriteSearchPage();
   void WriteAreaNames();
-  void WriteSmallFile(std::string_view name, std::string_view text);
 
+  // The lanes' work; each touches only its own members below.
+  void LaneWork(int lane, const SiteBatch& batch);
+  void PagesCall(const SiteCall& call, const SiteBatch& batch);
+  void FeedsCall(const SiteCall& call, const SiteBatch& batch);
+  void JsonCall(const SiteCall& call, const SiteBatch& batch);
+  void SearchCall(const SiteCall& call, const SiteBatch& batch);
+  // The cells of an entry's row after its name, with the row's end.
+  void EntryCells(const FdbHeader& record, std::string_view used, std::string* cells) const;
+  void WriteNewRows();
+  void AddToEntryTable(uint32_t ordinal, uint32_t area, uint32_t index, std::string_view name);
+  void FlushEntryTable(uint32_t block);
+  void KeepIn(int lane, int code) {
+    if (lane_failure_[lane] == 0) lane_failure_[lane] = code;
+  }
+
+  // Set up by Create and read by every lane.
   FileSystem* files_;
   std::string target_;
   std::string work_;  // the hidden directory
@@ -118,25 +144,35 @@ class WebSite : public EntryCopy {
   int failure_ = 0;
   std::string leftover_;
 
+  // The calling thread's: what comes, and the areas that got a page.
   std::vector<ListedArea> groups_;  // number and group of the areas to come
   size_t next_group_ = 0;
-  std::vector<AreaSummary> areas_;  // the areas that got a page
+  std::vector<AreaSummary> areas_;
   uint32_t ordinal_ = 0;
   uint32_t index_in_area_ = 0;
 
+  int lane_failure_[kLanes] = {};
+  LaneArea lane_area_[kLanes];
+  // The pages lane.
   SiteFile area_page_;
-  SiteFile area_feed_;
   SiteFile new_page_;
+  std::vector<NewRow> new_rows_;
+  bool new_page_empty_ = true;
+  std::string cells_;
+  // The feeds lane.
+  SiteFile area_feed_;
   SiteFile feed_;
-  SiteFile json_;
   AtomFeedText area_feed_text_;
   AtomFeedText feed_text_;
-  std::vector<NewRow> new_rows_;
-  std::string entry_table_;
+  // The files.json lane.
+  SiteFile json_;
+  std::string text_;
+  // The search lane.
   std::optional<SearchIndex> index_;
-  bool new_page_empty_ = true;
-  std::string text_;   // working texts, kept from entry to entry
-  std::string cells_;
+  std::string entry_table_;
+
+  // Last, so that its threads end before any member they use goes.
+  SiteLanes lanes_;
 };
 
 }  // namespace felm
