@@ -1,25 +1,42 @@
 #include "lists/new_files_feed.h"
 
 #include "felm_version.h"
-#include "lists/boxes.h"
 #include "lists/web_ids.h"
 #include "lists/web_text.h"
 #include "radata/layout.h"
 #include "support/dates.h"
-#include "support/text.h"
+#include "support/digits.h"
 
 namespace felm {
 namespace {
 
 constexpr size_t kMissingTextWidth = 7;
 
-// As the size column shows it, with the digits grouped.
-std::string FeedSizeText(const FdbHeader& record, const std::string& missing_text) {
+// As the size column shows it, with the digits grouped, as web text.
+void AppendFeedSizeText(const FdbHeader& record, const std::string& missing_text,
+                        std::string* out) {
   bool offline = (record.attribute() & layout::fdb_header::kOffline) != 0;
   int32_t size = offline ? 0 : record.size();
-  if (size != 0) return GroupDigits(NumberText(size)) + " bytes";
-  if (missing_text.empty()) return "<n/a>";
-  return Cut(missing_text, kMissingTextWidth);
+  if (size == 0) {
+    AppendWebText(missing_text.empty() ? std::string_view("<n/a>")
+                                       : std::string_view(missing_text).substr(0, kMissingTextWidth),
+                  out);
+    return;
+  }
+  // As GroupDigits(NumberText(size)): commas between groups of three
+  // digits, the sign before them all.
+  char digits[16];
+  char* end = digits + sizeof digits;
+  const char* start = WriteDecimalBackwards(end, size);
+  std::string_view text(start, static_cast<size_t>(end - start));
+  if (text.front() == '-') {
+    out->push_back('-');
+    text.remove_prefix(1);
+  }
+  size_t lead = text.size() % 3 == 0 ? 3 : text.size() % 3;
+  out->append(text.substr(0, lead));
+  for (size_t at = lead; at < text.size(); at += 3) out->append(",").append(text.substr(at, 3));
+  out->append(" bytes");
 }
 
 std::string Element(std::string_view name, std::string_view text) {
@@ -54,6 +71,10 @@ NewFilesFeed::NewFilesFeed(FileSystem* files, IoStatus* io, std::string target,
 
 std::string AtomFeedText::Head(const FeedHeading& heading) {
   heading_ = heading;
+  entry_id_start_ = StableIdHash();
+  entry_id_start_.Add("file\n");
+  entry_id_start_.Add(heading.board_name);
+  entry_id_start_.Add("\n");
   std::string id = StableUrnUuid("feed\n" + heading.board_name + "\n" + heading.feed_name);
   std::string board = WebText(heading.board_name);
   std::string author = WebText(heading.sysop_name);
@@ -82,26 +103,57 @@ void NewFilesFeed::AddEntry(uint32_t area, std::string_view area_name, const Fdb
 
 const std::string& AtomFeedText::Entry(uint32_t area, std::string_view area_name,
                                        const FdbHeader& record, std::string_view description) {
-  std::string number = NumberText(area);
-  std::string name = WebText(record.file_name());
-  std::string area_text = WebText(area_name);
-  LocalDateTime date = LocalFromDosDateTime(record.file_date());
-  int offset = UtcOffset(record.file_date(), date);
-  bool wide = false;
-  std::string date_text = EntryDateText(record.file_date(), heading_.date_format, &wide);
-
-  entry_ = "<entry>\n";
-  entry_ += Element("id", StableUrnUuid("file\n" + heading_.board_name + "\n" + number + "\n" +
-                                        record.file_name() + "\n" +
-                                        NumberText(record.file_date())));
-  entry_ += Element("title", name);
-  entry_ += Element("updated", Rfc3339Text(date, offset));
-  entry_ += "<category term=\"area-" + number + "\" label=\"" + area_text + "\"/>\n";
-  entry_ += "<content type=\"text\">Area " + number + ": " + area_text + "\nFile: " + name +
-            "\nSize: " + WebText(FeedSizeText(record, heading_.missing_text)) +
-            "\nDate: " + WebText(date_text) + "\n\n" + FeedDescription(description) +
-            "</content>\n</entry>\n";
+  entry_.clear();
+  AppendEntry(area, area_name, record, description, &entry_);
   return entry_;
+}
+
+void AtomFeedText::AppendEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
+                               std::string_view description, std::string* out) {
+  // Every new file gets an entry in two feeds of the web site: the texts
+  // are written straight into `out`, with no text of their own.
+  char number_digits[12];
+  char* number_end = number_digits + sizeof number_digits;
+  const char* number_start = WriteDecimalBackwards(number_end, area);
+  std::string_view number(number_start, static_cast<size_t>(number_end - number_start));
+  const std::string file_name = record.file_name();
+  name_text_.clear();
+  AppendWebText(file_name, &name_text_);
+  area_text_.clear();
+  AppendWebText(area_name, &area_text_);
+  DosDateTime file_date = record.file_date();
+  LocalDateTime date = LocalFromDosDateTime(file_date);
+  int offset = UtcOffset(file_date, date);
+
+  // The id's material: "file", the board, the area, the name and the
+  // packed file date, one a line.
+  StableIdHash id = entry_id_start_;
+  id.Add(number);
+  id.Add("\n");
+  id.Add(file_name);
+  id.Add("\n");
+  char date_digits[12];
+  char* date_end = date_digits + sizeof date_digits;
+  const char* date_start = WriteDecimalBackwards(date_end, file_date);
+  id.Add(std::string_view(date_start, static_cast<size_t>(date_end - date_start)));
+
+  out->append("<entry>\n<id>");
+  id.AppendUrn(out);
+  out->append("</id>\n<title>").append(name_text_).append("</title>\n<updated>");
+  AppendRfc3339Text(date, offset, out);
+  out->append("</updated>\n<category term=\"area-").append(number);
+  out->append("\" label=\"").append(area_text_).append("\"/>\n");
+  out->append("<content type=\"text\">Area ").append(number).append(": ").append(area_text_);
+  out->append("\nFile: ").append(name_text_).append("\nSize: ");
+  AppendFeedSizeText(record, heading_.missing_text, out);
+  out->append("\nDate: ");
+  bool wide = false;
+  char date_text[kEntryDateCapacity];
+  size_t date_length = FormatEntryDate(file_date, heading_.date_format, date_text, &wide);
+  AppendWebText(std::string_view(date_text, date_length), out);
+  out->append("\n\n");
+  AppendFeedDescription(description, out);
+  out->append("</content>\n</entry>\n");
 }
 
 int AtomFeedText::UtcOffset(DosDateTime date, const LocalDateTime& local) {

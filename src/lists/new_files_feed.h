@@ -8,6 +8,7 @@
 
 #include "lists/list_file.h"
 #include "lists/new_entry_sink.h"
+#include "lists/web_ids.h"
 #include "platform/clock.h"
 #include "radata/fdb.h"
 #include "support/dates.h"
@@ -39,11 +40,20 @@ class AtomFeedText {
   // The text stays valid until the next call.
   const std::string& Entry(uint32_t area, std::string_view area_name, const FdbHeader& record,
                            std::string_view description);
+  // The text of Entry appended to `out`.
+  void AppendEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
+                   std::string_view description, std::string* out);
   static std::string_view Tail() { return "</feed>\n"; }
 
  private:
   FeedHeading heading_;
   std::string entry_;  // working text, kept from entry to entry
+  // The entries' ids begin with the board's name: hashed once in Head.
+  StableIdHash entry_id_start_;
+  // The entry's name and area as web text, each shown twice; kept from
+  // entry to entry so that they need no new memory.
+  std::string name_text_;
+  std::string area_text_;
   // UTC offsets by the hour of the file date: the host's time zone lookup
   // is slow, and new files share few hours.
   std::unordered_map<int32_t, int> offsets_;

@@ -217,6 +217,21 @@ TEST_F(WebCopiesTest, FeedHasOneEntryPerNewFile) {
   EXPECT_EQ(All(host_.ReadFile("NEW.XML"), "<id>([^<]*)</id>"), ids);
 }
 
+// The size as the size column shows it, digits grouped whatever the
+// record holds; a file without a size shows MISSING_TEXT at its width.
+TEST_F(WebCopiesTest, FeedSizesReadAsTheSizeColumn) {
+  section_.missing_text = "<missing>";
+  EntrySpec sizes[] = {NewFile("A.ZIP", "a"), NewFile("B.ZIP", "b"), NewFile("C.ZIP", "c"),
+                       NewFile("D.ZIP", "d"), NewFile("E.ZIP", "e"), NewFile("F.ZIP", "f")};
+  int32_t values[] = {7, 999, 123456, 2147483647, -1234567, 0};
+  for (size_t i = 0; i < std::size(values); ++i) sizes[i].size = values[i];
+  AddArea("Sizes", {sizes[0], sizes[1], sizes[2], sizes[3], sizes[4], sizes[5]});
+  Run();
+  EXPECT_EQ(All(host_.ReadFile("NEW.XML"), "\nSize: ([^\n]*)\n"),
+            (std::vector<std::string>{"7 bytes", "999 bytes", "123,456 bytes",
+                                      "2,147,483,647 bytes", "-1,234,567 bytes", "&lt;missin"}));
+}
+
 TEST_F(WebCopiesTest, FeedLinksToTheNewfilesPageBesideIt) {
   host_.MakeDir("WWW");
   section_.html_newfiles = "WWW\\NEW FILES.HTM";

@@ -2,21 +2,12 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 
 namespace felm {
 namespace {
 
-// 64-bit FNV-1a from a chosen start, so that two starts give two
-// independent halves of 128 bits.
-uint64_t Fnv1a(std::string_view text, uint64_t hash) {
-  for (unsigned char c : text) {
-    hash ^= c;
-    hash *= 0x100000001b3ULL;
-  }
-  return hash;
-}
+constexpr char kLowerHex[] = "0123456789abcdef";
 
 int DaysInMonth(int year, int month) {
   static constexpr int kDays[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -24,32 +15,83 @@ int DaysInMonth(int year, int month) {
   return month == 2 && leap ? 29 : kDays[month - 1];
 }
 
-}  // namespace
-
-std::string StableUrnUuid(std::string_view material) {
-  uint64_t high = Fnv1a(material, 0xcbf29ce484222325ULL);
-  uint64_t low = Fnv1a(material, 0x84222325cbf29ce4ULL);
-  high = (high & ~0xF000ULL) | 0x8000ULL;               // version 8
-  low = (low & ~(3ULL << 62)) | (2ULL << 62);           // RFC variant
-  char text[48];
-  std::snprintf(text, sizeof text, "urn:uuid:%08x-%04x-%04x-%04x-%012llx",
-                static_cast<unsigned>(high >> 32), static_cast<unsigned>((high >> 16) & 0xFFFF),
-                static_cast<unsigned>(high & 0xFFFF), static_cast<unsigned>(low >> 48),
-                static_cast<unsigned long long>(low & 0xFFFFFFFFFFFFULL));
-  return text;
+// The low `digits` hex digits of `value`, zero-filled, written at `at`.
+void PutHex(char* at, uint64_t value, int digits) {
+  for (int i = digits - 1; i >= 0; --i, value >>= 4) at[i] = kLowerHex[value & 15];
 }
 
-std::string Rfc3339Text(const LocalDateTime& local, int utc_offset_minutes) {
+// `value` (0 or more) as `digits` decimal digits, zero-filled, at `at`.
+void PutDecimal(char* at, int value, int digits) {
+  for (int i = digits - 1; i >= 0; --i, value /= 10) at[i] = static_cast<char>('0' + value % 10);
+}
+
+}  // namespace
+
+void StableIdHash::Add(std::string_view piece) {
+  uint64_t high = high_;
+  uint64_t low = low_;
+  for (unsigned char c : piece) {
+    high = (high ^ c) * 0x100000001b3ULL;
+    low = (low ^ c) * 0x100000001b3ULL;
+  }
+  high_ = high;
+  low_ = low;
+}
+
+void StableIdHash::AppendUrn(std::string* out) const {
+  uint64_t high = (high_ & ~0xF000ULL) | 0x8000ULL;            // version 8
+  uint64_t low = (low_ & ~(3ULL << 62)) | (2ULL << 62);        // RFC variant
+  // urn:uuid:hhhhhhhh-hhhh-hhhh-llll-llllllllllll
+  char text[45] = {'u', 'r', 'n', ':', 'u', 'u', 'i', 'd', ':'};
+  PutHex(text + 9, high >> 32, 8);
+  text[17] = '-';
+  PutHex(text + 18, high >> 16, 4);
+  text[22] = '-';
+  PutHex(text + 23, high, 4);
+  text[27] = '-';
+  PutHex(text + 28, low >> 48, 4);
+  text[32] = '-';
+  PutHex(text + 33, low, 12);
+  out->append(text, sizeof text);
+}
+
+std::string StableUrnUuid(std::string_view material) {
+  StableIdHash hash;
+  hash.Add(material);
+  std::string id;
+  hash.AppendUrn(&id);
+  return id;
+}
+
+void AppendRfc3339Text(const LocalDateTime& local, int utc_offset_minutes, std::string* out) {
   int year = std::clamp(local.year, 0, 9999);
   int month = std::clamp(local.month, 1, 12);
   int day = std::clamp(local.day, 1, DaysInMonth(year, month));
   int offset = std::clamp(utc_offset_minutes, -(23 * 60 + 59), 23 * 60 + 59);
-  char sign = offset < 0 ? '-' : '+';
+  // 2024-03-15T12:30:45+01:00
+  char text[25];
+  PutDecimal(text, year, 4);
+  text[4] = '-';
+  PutDecimal(text + 5, month, 2);
+  text[7] = '-';
+  PutDecimal(text + 8, day, 2);
+  text[10] = 'T';
+  PutDecimal(text + 11, std::clamp(local.hour, 0, 23), 2);
+  text[13] = ':';
+  PutDecimal(text + 14, std::clamp(local.minute, 0, 59), 2);
+  text[16] = ':';
+  PutDecimal(text + 17, std::clamp(local.second, 0, 59), 2);
+  text[19] = offset < 0 ? '-' : '+';
   offset = std::abs(offset);
-  char text[40];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", year, month, day,
-                std::clamp(local.hour, 0, 23), std::clamp(local.minute, 0, 59),
-                std::clamp(local.second, 0, 59), sign, offset / 60, offset % 60);
+  PutDecimal(text + 20, offset / 60, 2);
+  text[22] = ':';
+  PutDecimal(text + 23, offset % 60, 2);
+  out->append(text, sizeof text);
+}
+
+std::string Rfc3339Text(const LocalDateTime& local, int utc_offset_minutes) {
+  std::string text;
+  AppendRfc3339Text(local, utc_offset_minutes, &text);
   return text;
 }
 

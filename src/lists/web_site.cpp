@@ -183,6 +183,9 @@ void WebSite::LaneWork(int lane, const SiteBatch& batch) {
       case kFeedsLane:
         FeedsCall(call, batch);
         break;
+      case kJsonLane:
+        JsonCall(call, batch);
+        break;
       default:
         SearchCall(call, batch);
         break;
@@ -278,7 +281,7 @@ void WebSite::WriteNewRows() {
   new_rows_.clear();
 }
 
-// The area feeds, the feed of the whole site and files.json.
+// The area feeds and the feed of the whole site.
 void WebSite::FeedsCall(const SiteCall& call, const SiteBatch& batch) {
   const LaneArea& area = lane_area_[kFeedsLane];
   const std::string& number = area.number_text;
@@ -287,35 +290,47 @@ void WebSite::FeedsCall(const SiteCall& call, const SiteBatch& batch) {
       FeedHeading feed = MakeFeedHeading("area-" + number + ".xml", "area-" + number + ".html");
       area_feed_.Create(Path("area-" + number + ".xml"));
       area_feed_.Write(area_feed_text_.Head(feed));
-      json_.Write(std::string(call.ordinal > 0 ? "," : "") + "\n{\"number\":" + number +
+      return;
+    }
+    case SiteCall::Kind::kEntry:
+      if (call.is_new) {
+        std::string_view used = batch.Text(call.text_at, call.text_length);
+        area_feed_.Write(area_feed_text_.Entry(area.number, area.name, call.record, used));
+        feed_.Write(feed_text_.Entry(area.number, area.name, call.record, used));
+      }
+      return;
+    case SiteCall::Kind::kAreaEnds:
+      area_feed_.Write(AtomFeedText::Tail());
+      KeepIn(kFeedsLane, area_feed_.Close());
+      return;
+  }
+}
+
+// files.json.
+void WebSite::JsonCall(const SiteCall& call, const SiteBatch& batch) {
+  const LaneArea& area = lane_area_[kJsonLane];
+  switch (call.kind) {
+    case SiteCall::Kind::kAreaStarts:
+      json_.Write(std::string(call.ordinal > 0 ? "," : "") + "\n{\"number\":" + area.number_text +
                   ",\"name\":\"" + JsonText(area.name) + "\",\"group\":" +
                   NumberText(call.index) + ",\"entries\":[");
       return;
-    }
     case SiteCall::Kind::kEntry: {
-      std::string_view name = batch.Text(call.name_at, call.name_length);
-      std::string_view used = batch.Text(call.text_at, call.text_length);
       const FdbHeader& record = call.record;
-      if (call.is_new) {
-        area_feed_.Write(area_feed_text_.Entry(area.number, area.name, record, used));
-        feed_.Write(feed_text_.Entry(area.number, area.name, record, used));
-      }
       text_.assign(call.index > 1 ? ",\n{\"name\":\"" : "\n{\"name\":\"");
-      AppendJsonText(name, &text_);
+      AppendJsonText(batch.Text(call.name_at, call.name_length), &text_);
       text_.append("\",\"size\":").append(NumberText(ListedSize(record)));
       text_.append(",\"date\":\"");
       text_.append(SiteDateTime(LocalFromDosDateTime(record.file_date())));
       text_.append("\",\"downloads\":").append(NumberText(record.times_downloaded()));
       text_.append(",\"new\":").append(call.is_new ? "true" : "false");
       text_.append(",\"description\":\"");
-      AppendJsonDescription(used, &text_);
+      AppendJsonDescription(batch.Text(call.text_at, call.text_length), &text_);
       text_.append("\"}");
       json_.Write(text_);
       return;
     }
     case SiteCall::Kind::kAreaEnds:
-      area_feed_.Write(AtomFeedText::Tail());
-      KeepIn(kFeedsLane, area_feed_.Close());
       json_.Write("]}");
       return;
   }

@@ -50,10 +50,10 @@ struct SiteHeading {
 // site or the new one; a run that fails or stops leaves the old one.
 // Only a directory that is missing, empty or marked is ever replaced.
 //
-// The calls are taken in batches and worked through in three lanes, each
-// on a thread of its own when `threads` is set (SiteLanes): the area pages
-// and the new-files page; the feeds and files.json; the search. Each lane
-// writes files of its own and keeps its own first failure.
+// The calls are taken in batches and worked through in four lanes, each on
+// a thread of its own when `threads` is set (SiteLanes): the area pages and
+// the new-files page; the feeds; files.json; the search. Each lane writes
+// files of its own and keeps its own first failure.
 class WebSite : public EntryCopy {
  public:
   static constexpr std::string_view kMarker = ".felm-site";
@@ -100,7 +100,7 @@ class WebSite : public EntryCopy {
     DosDateTime date = 0;
     std::string row;
   };
-  enum Lane { kPagesLane, kFeedsLane, kSearchLane, kLanes };
+  enum Lane { kPagesLane, kFeedsLane, kJsonLane, kSearchLane, kLanes };
   // The area a lane is in, as its kAreaStarts call told it.
   struct LaneArea {
     uint32_t number = 0;
@@ -122,6 +122,7 @@ class WebSite : public EntryCopy {
   void LaneWork(int lane, const SiteBatch& batch);
   void PagesCall(const SiteCall& call, const SiteBatch& batch);
   void FeedsCall(const SiteCall& call, const SiteBatch& batch);
+  void JsonCall(const SiteCall& call, const SiteBatch& batch);
   void SearchCall(const SiteCall& call, const SiteBatch& batch);
   // The cells of an entry's row after its name, with the row's end.
   void EntryCells(const FdbHeader& record, std::string_view used, std::string* cells) const;
@@ -161,9 +162,10 @@ class WebSite : public EntryCopy {
   // The feeds lane.
   SiteFile area_feed_;
   SiteFile feed_;
-  SiteFile json_;
   AtomFeedText area_feed_text_;
   AtomFeedText feed_text_;
+  // The files.json lane.
+  SiteFile json_;
   std::string text_;
   // The search lane.
   std::optional<SearchIndex> index_;

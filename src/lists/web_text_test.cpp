@@ -85,6 +85,18 @@ TEST(WebIdsTest, StableIdsAndDates) {
   EXPECT_EQ(id.substr(0, 9), "urn:uuid:");
   EXPECT_EQ(id[23], '8');  // version 8
   EXPECT_NE(std::string("89ab").find(id[28]), std::string::npos);
+  // The ids of earlier runs are what feed readers hold: they never change.
+  EXPECT_EQ(StableUrnUuid("file\nBOARD\n1\nA.ZIP\n1234"),
+            "urn:uuid:13462d4e-b6fc-887a-ad60-e3ecc867d82d");
+  EXPECT_EQ(StableUrnUuid(""), "urn:uuid:cbf29ce4-8422-8325-8422-2325cbf29ce4");
+  // Fed in pieces, the same material gives the same id.
+  StableIdHash pieces;
+  pieces.Add("file\nBO");
+  pieces.Add("");
+  pieces.Add("ARD\n1\nA.ZIP\n1234");
+  std::string joined = "<id>";
+  pieces.AppendUrn(&joined);
+  EXPECT_EQ(joined, "<id>urn:uuid:13462d4e-b6fc-887a-ad60-e3ecc867d82d");
 
   struct Case {
     LocalDateTime local;
@@ -96,6 +108,8 @@ TEST(WebIdsTest, StableIdsAndDates) {
       // A damaged DOS date: month 15, day 31 of February, second 62.
       {{2001, 15, 3, 24, 60, 62, 0}, 0, "2001-12-03T23:59:59+00:00"},
       {{2023, 2, 31, 0, 0, 0, 0}, 0, "2023-02-28T00:00:00+00:00"},
+      {{0, 0, 0, -1, -5, 99, 0}, -5000, "0000-01-01T00:00:59-23:59"},
+      {{12345, 2, 29, 9, 5, 7, 0}, 5000, "9999-02-28T09:05:07+23:59"},
   };
   for (const Case& c : cases) EXPECT_EQ(Rfc3339Text(c.local, c.offset), c.text);
   EXPECT_EQ(UrlPathSegment("new files.html"), "new%20files.html");

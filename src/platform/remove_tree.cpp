@@ -5,18 +5,59 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "platform/usable_cores.h"
+#include "platform/worker_crew.h"
+
 namespace felm {
 namespace {
 
-// Empties the directory open at `fd` (which it closes) and returns the
-// first errno.
-int EmptyDirectory(int fd, int depth) {
+// Threads that unlink at most, the caller's included: where the freed
+// blocks are discarded as they are freed (ext4 mounted with discard), one
+// unlink waits for the disk, and a few at a time take a fraction of the
+// time; more gain nothing.
+constexpr int kMaxRemovers = 8;
+// A directory with fewer names is emptied by the caller alone: waking the
+// crew would cost more than it saves.
+constexpr size_t kNamesForCrew = 8;
+// The result of a name that is a directory, to be emptied and removed by
+// the walk itself after the other names.
+constexpr int kIsDirectory = -1;
+
+// Removes the directory's entry `name` unless it is a directory, seen
+// through `dir_fd` so that a link is removed as a link. Returns 0, the
+// errno, or kIsDirectory. `type` is the directory's d_type; only where the
+// file system keeps none (DT_UNKNOWN) is one stat made.
+int RemoveName(int dir_fd, const std::string& name, unsigned char type) {
+  if (type == DT_DIR) return kIsDirectory;
+  if (type == DT_UNKNOWN) {
+    struct stat st;
+    if (fstatat(dir_fd, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0)
+      return errno == ENOENT ? 0 : errno;
+    if (S_ISDIR(st.st_mode)) return kIsDirectory;
+  }
+  if (unlinkat(dir_fd, name.c_str(), 0) != 0 && errno != ENOENT) return errno;
+  return 0;
+}
+
+class TreeRemover {
+ public:
+  explicit TreeRemover(int helpers) : crew_(helpers) {}
+  // Empties the directory open at `fd` (which it closes) and returns the
+  // first errno, in the order of the directory's names.
+  int EmptyDirectory(int fd, int depth);
+
+ private:
+  WorkerCrew crew_;
+};
+
+int TreeRemover::EmptyDirectory(int fd, int depth) {
   DIR* dir = fdopendir(fd);
   if (dir == nullptr) {
     int err = errno;
@@ -31,35 +72,34 @@ int EmptyDirectory(int fd, int depth) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     names.emplace_back(entry->d_name, entry->d_type);
   }
-  int first = 0;
-  for (const auto& [name, type] : names) {
-    bool directory = type == DT_DIR;
-    if (type == DT_UNKNOWN) {
-      struct stat st;
-      if (fstatat(dirfd(dir), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (first == 0 && errno != ENOENT) first = errno;
-        continue;
-      }
-      directory = S_ISDIR(st.st_mode);
+  // The names that are no directories go first, several at a time; the
+  // directory stays open until all of them are done.
+  const int dir_fd = dirfd(dir);
+  std::vector<int> results(names.size(), 0);
+  auto remove = [&](size_t i) { results[i] = RemoveName(dir_fd, names[i].first, names[i].second); };
+  if (names.size() >= kNamesForCrew) {
+    crew_.Run(names.size(), remove);
+  } else {
+    for (size_t i = 0; i < names.size(); ++i) remove(i);
+  }
+  // Then the directories, each after its contents.
+  for (size_t i = 0; i < names.size(); ++i) {
+    if (results[i] != kIsDirectory) continue;
+    const std::string& name = names[i].first;
+    // Deeper than any tree this program makes: a loop of bind mounts or a
+    // hostile tree is not walked for ever.
+    if (depth > 64) {
+      results[i] = ELOOP;
+      continue;
     }
-    if (directory) {
-      // Deeper than any tree this program makes: a loop of bind mounts or
-      // a hostile tree is not walked for ever.
-      if (depth > 64) {
-        if (first == 0) first = ELOOP;
-        continue;
-      }
-      int child = openat(dirfd(dir), name.c_str(),
-                         O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-      int err = child < 0 ? errno : EmptyDirectory(child, depth + 1);
-      if (err == 0 && unlinkat(dirfd(dir), name.c_str(), AT_REMOVEDIR) != 0) err = errno;
-      if (first == 0 && err != 0) first = err;
-    } else if (unlinkat(dirfd(dir), name.c_str(), 0) != 0 && first == 0 && errno != ENOENT) {
-      first = errno;
-    }
+    int child = openat(dir_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    int err = child < 0 ? errno : EmptyDirectory(child, depth + 1);
+    if (err == 0 && unlinkat(dir_fd, name.c_str(), AT_REMOVEDIR) != 0) err = errno;
+    results[i] = err;
   }
   closedir(dir);
-  return first;
+  auto failed = std::find_if(results.begin(), results.end(), [](int err) { return err != 0; });
+  return failed == results.end() ? 0 : *failed;
 }
 
 }  // namespace
@@ -67,7 +107,10 @@ int EmptyDirectory(int fd, int depth) {
 int RemoveHostTree(const std::string& path) {
   int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return errno;
-  int err = EmptyDirectory(fd, 0);
+  // No helper on a single core: there the unlinks only take turns.
+  int cores = UsableCores();
+  TreeRemover remover(cores <= 1 ? 0 : std::min(cores, kMaxRemovers) - 1);
+  int err = remover.EmptyDirectory(fd, 0);
   if (err == 0 && rmdir(path.c_str()) != 0) err = errno;
   return err;
 }

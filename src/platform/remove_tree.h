@@ -8,8 +8,11 @@ namespace felm {
 // Removes the host directory `path` and everything below it, working
 // through directory descriptors so that a symbolic link met on the way is
 // removed as a link and never followed (a link to /var/www inside an old
-// web site must not take the web root with it). Returns 0 or the first
-// errno; what could be removed is removed.
+// web site must not take the web root with it). The files of a directory
+// are unlinked by a few threads at once (none on a single core), since on
+// a disk that discards freed blocks each unlink waits for the disk; the
+// directories go after their contents. Returns 0 or the first errno, in
+// the order of the names; what could be removed is removed.
 int RemoveHostTree(const std::string& path);
 
 }  // namespace felm

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <string>
 
 namespace felm {
 namespace {
@@ -24,6 +25,11 @@ class RemoveTreeTest : public ::testing::Test {
     fs::remove_all(root_, error);
   }
   void Write(const fs::path& path) { std::ofstream(path) << "x"; }
+  static std::string Numbered(const char* stem, int i) {
+    std::string name = stem;
+    name += std::to_string(i);
+    return name;
+  }
   fs::path root_;
 };
 
@@ -44,6 +50,45 @@ TEST_F(RemoveTreeTest, RemovesTheTreeAndNeverFollowsLinks) {
   EXPECT_EQ(RemoveHostTree(site.string()), 0);
   EXPECT_FALSE(fs::exists(fs::symlink_status(site)));
   EXPECT_TRUE(fs::exists(outside / "keep" / "page.html"));
+}
+
+// Directories of many files, as a site's search index has them, are
+// emptied several files at a time: links among the files, to files and
+// directories outside and to nothing, go as links, every file goes, and the
+// directories go after their contents.
+TEST_F(RemoveTreeTest, ManyFilesWithLinksAmongThemAllGo) {
+  fs::path outside = root_ / "outside";
+  fs::create_directories(outside / "keep");
+  for (int i = 0; i < 50; ++i) Write(outside / "keep" / (Numbered("page", i) + ".html"));
+  fs::path site = root_ / "site";
+  for (const char* dir : {"", "s", "s/a", "s/a/b", "t"}) {
+    fs::create_directories(site / dir);
+    for (int i = 0; i < 600; ++i) {
+      fs::path name = site / dir / Numbered("f", i);
+      switch (i % 10) {
+        case 3:
+          fs::create_symlink(outside / "keep" / (Numbered("page", i % 50) + ".html"), name);
+          break;
+        case 5:
+          fs::create_directory_symlink(outside, name);
+          break;
+        case 7:
+          fs::create_symlink(root_ / "nowhere", name);
+          break;
+        case 9:
+          fs::create_directory_symlink(outside / "keep", name);
+          break;
+        default:
+          Write(name);
+      }
+    }
+  }
+
+  EXPECT_EQ(RemoveHostTree(site.string()), 0);
+  EXPECT_FALSE(fs::exists(fs::symlink_status(site)));
+  int kept = 0;
+  for (const auto& entry : fs::directory_iterator(outside / "keep")) kept += entry.is_regular_file();
+  EXPECT_EQ(kept, 50);
 }
 
 TEST_F(RemoveTreeTest, AMissingDirectoryIsAnError) {
