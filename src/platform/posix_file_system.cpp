@@ -160,7 +160,9 @@ const char* KindText(mode_t mode) {
 // compaction created, and read a list. A process that is not root cannot
 // give files away; its files stay its own. A file that fails to change
 // hands stays root's, as it was made.
-void GiveToDirectoryOwner(int fd, const std::string& path) {
+// `made` is the new file's stat when known; a file that has the owner
+// already is left alone (the web site makes thousands of files).
+void GiveToDirectoryOwner(int fd, const std::string& path, const struct stat* made = nullptr) {
   if (geteuid() != 0) return;
   size_t slash = path.rfind('/');
   std::string directory = slash == std::string::npos ? "."
@@ -168,6 +170,7 @@ void GiveToDirectoryOwner(int fd, const std::string& path) {
                                                      : path.substr(0, slash);
   struct stat st;
   if (stat(directory.c_str(), &st) != 0) return;
+  if (made != nullptr && made->st_uid == st.st_uid && made->st_gid == st.st_gid) return;
   if (fchown(fd, st.st_uid, st.st_gid) != 0) return;
 }
 
@@ -244,8 +247,20 @@ int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
   // The swap file is private to the run and goes again at its end.
   const bool may_create = mode != OpenMode::kRead && mode != OpenMode::kReadWrite &&
                           mode != OpenMode::kAppend && mode != OpenMode::kCreatePrivate;
-  const bool existed = may_create && NameExists(*path);
-  int fd = OpenRetryingOnSignal(*path, first, no_link);
+  // A work file is nearly always new: it is made exclusively first, so
+  // that only a name that exists costs a second look.
+  bool existed = false;
+  int fd;
+  if (as_named) {
+    fd = OpenRetryingOnSignal(*path, OpenMode::kCreateNew, no_link);
+    if (fd < 0 && errno == EEXIST) {
+      existed = true;
+      fd = OpenRetryingOnSignal(*path, first, no_link);
+    }
+  } else {
+    existed = may_create && NameExists(*path);
+    fd = OpenRetryingOnSignal(*path, first, no_link);
+  }
   int err = fd < 0 ? errno : 0;
   std::string variant;
   if (err == ENOENT && !creates && !as_named && resolver_.CaseVariantOf(*path, &variant)) {
@@ -284,7 +299,7 @@ int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
   }
   int flags = fcntl(fd, F_GETFL);
   if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  if (may_create && !existed) GiveToDirectoryOwner(fd, *path);
+  if (may_create && !existed) GiveToDirectoryOwner(fd, *path, opened);
   *file = std::make_unique<PosixFileHandle>(fd, static_cast<int64_t>(opened->st_size));
   return dos::kOk;
 }
