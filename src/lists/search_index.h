@@ -47,19 +47,63 @@ class SearchIndex {
 
  private:
   // The words held since the last spill, in the order they came, with
-  // their postings; found through an open-addressing table of indexes into
-  // `words_` (0: empty), since every word of every entry is looked up.
+  // their postings; found through an open-addressing table, since every
+  // word of every entry is looked up. A slot holds the high half of the
+  // word's hash beside its index into `words_` (0: empty), so that a probe
+  // reads a word only when that half matches. The words' bytes are kept in
+  // `text_`, each zero-padded to a multiple of 8 bytes, as
+  // ForEachSearchWord hands them over.
   struct Word {
-    uint64_t hash = 0;
     uint32_t text_at = 0;  // in text_
     uint32_t length = 0;
     uint32_t first = 0;
     uint32_t last = 0;
     uint32_t count = 0;
-    std::string deltas;  // varints of the differences after `first`
+    // Varints of the differences after `first`, in a chain of blocks of
+    // `deltas_` (kNoBlock: none yet).
+    uint32_t delta_bytes = 0;
+    uint32_t head = kNoBlock;
+    uint32_t tail = kNoBlock;
+    uint16_t tail_used = 0;
+    uint16_t tail_room = 0;
   };
+  static constexpr uint32_t kNoBlock = 0xFFFFFFFF;
+
+  // The blocks of the words' deltas, cut from pages that are kept from one
+  // spill to the next: a word's deltas grow without being copied, and
+  // without a heap allocation of their own. A block is its successor's
+  // address (4 bytes) and its bytes; the blocks of a chain double in size
+  // up to kLargestBlock.
+  class DeltaBlocks {
+   public:
+    static constexpr uint32_t kFirstBlock = 16;
+    static constexpr uint32_t kLargestBlock = 1024;
+    // A new block of `size` bytes (header included), linked after `tail`
+    // unless that is kNoBlock.
+    uint32_t Allocate(uint32_t size, uint32_t tail);
+    char* At(uint32_t address) {
+      return pages_[address >> kPageBits].get() + (address & kPageMask);
+    }
+    uint32_t Next(uint32_t block);
+    // Near the end of the addresses (4 GB), with room for the blocks of any
+    // one text: time to spill.
+    bool Full() const { return page_ + 64 >= (size_t{1} << (32 - kPageBits)); }
+    void Clear() { page_ = 0, used_ = 0; }
+    void Release() { pages_.clear(), Clear(); }
+
+   private:
+    static constexpr int kPageBits = 16;
+    static constexpr uint32_t kPageSize = 1u << kPageBits;
+    static constexpr uint32_t kPageMask = kPageSize - 1;
+    std::vector<std::unique_ptr<char[]>> pages_;
+    size_t page_ = 0;    // the page blocks are cut from
+    uint32_t used_ = 0;  // of that page; 0 with no page yet
+  };
+
   void AddWord(uint32_t ordinal, std::string_view word);
-  Word& NewWord(uint64_t hash, std::string_view word, size_t slot);
+  void NewWord(uint64_t hash, std::string_view word, size_t slot, uint32_t ordinal);
+  void AppendDelta(Word& held, uint32_t delta);
+  void AppendDeltas(const Word& held, std::string* out);
   void Grow();
   void Spill();
   int WriteBuckets();
@@ -73,7 +117,8 @@ class SearchIndex {
   size_t held_ = 0;
   std::vector<Word> words_;
   std::string text_;
-  std::vector<uint32_t> slots_;
+  std::vector<uint64_t> slots_;
+  DeltaBlocks deltas_;
   std::vector<std::unique_ptr<SiteFile>> spills_;
   std::vector<size_t> spilled_bytes_;  // per spill file
   int failure_ = 0;

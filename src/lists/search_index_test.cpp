@@ -39,7 +39,8 @@ std::map<std::string, std::vector<uint32_t>> ReadPieces(
       size_t start = 0;
       for (bool first = true; start <= list.size(); first = false) {
         size_t comma = std::min(list.find(',', start), list.size());
-        uint32_t value = static_cast<uint32_t>(std::stoul(list.substr(start, comma - start), nullptr, 36));
+        uint32_t value =
+            static_cast<uint32_t>(std::stoul(list.substr(start, comma - start), nullptr, 36));
         n = first ? value : n + value;
         ordinals.push_back(n);
         start = comma + 1;
@@ -50,47 +51,69 @@ std::map<std::string, std::vector<uint32_t>> ReadPieces(
 }
 
 TEST(SearchIndexTest, PiecesHoldEveryWordOfEveryEntryAcrossSpills) {
-  testing::TestHost host;
-  host.MakeDir("WORK");
-  host.MakeDir("S");
   // A budget this small spills after every few entries, so that one word's
-  // postings come from many runs and many spill files.
-  SearchIndex index(&host.files(), "WORK", "S", 512);
-  std::map<std::string, std::vector<uint32_t>> expected;
-  std::map<std::string, std::string> keys;
-  const std::vector<std::string> vocabulary = {"the", "then", "util", "zip", "a", "\x82t\x82",
-                                               "x1", "2k", "sound"};
-  for (uint32_t ordinal = 0; ordinal < 3000; ++ordinal) {
-    std::string text = "FILE" + std::to_string(ordinal) + ".ZIP";
-    std::set<std::string> words = {"file" + std::to_string(ordinal), "zip"};
-    for (size_t k = 0; k < vocabulary.size(); ++k) {
-      if ((ordinal * 7 + k * 13) % (k + 2) == 0) {
-        text += " " + vocabulary[k] + " " + vocabulary[k];  // twice: one posting
-        words.insert(vocabulary[k]);
+  // postings come from many runs and many spill files; with the usual one
+  // nothing spills before the end, and the words common to many entries
+  // hold long chains of differences.
+  for (size_t budget : {size_t{512}, size_t{6 * 1024 * 1024}}) {
+    SCOPED_TRACE(budget);
+    testing::TestHost host;
+    host.MakeDir("WORK");
+    host.MakeDir("S");
+    SearchIndex index(&host.files(), "WORK", "S", budget);
+    std::map<std::string, std::vector<uint32_t>> expected;
+    std::map<std::string, std::string> keys;
+    // Words are compared 8 bytes at a time: some differ only past the first
+    // 8 or in the last byte of the longest.
+    const std::vector<std::string> vocabulary = {"the",
+                                                 "then",
+                                                 "util",
+                                                 "zip",
+                                                 "a",
+                                                 "\x82t\x82",
+                                                 "x1",
+                                                 "2k",
+                                                 "sound",
+                                                 "abcdefgh",
+                                                 "abcdefghi",
+                                                 "abcdefgiabcdefgh",
+                                                 "abcdefghabcdefgh",
+                                                 "abcdefghabcdefgha",
+                                                 std::string(31, 'q') + "r",
+                                                 std::string(32, 'q')};
+    for (uint32_t ordinal = 0; ordinal < 3000; ++ordinal) {
+      std::string text = "FILE" + std::to_string(ordinal) + ".ZIP";
+      std::set<std::string> words = {"file" + std::to_string(ordinal), "zip"};
+      for (size_t k = 0; k < vocabulary.size(); ++k) {
+        if ((ordinal * 7 + k * 13) % (k + 2) == 0) {
+          text += " " + vocabulary[k] + " " + vocabulary[k];  // twice: one posting
+          words.insert(vocabulary[k]);
+        }
+      }
+      // Ordinals with gaps, as entries of areas that left some out would not
+      // have, but large differences must survive too.
+      uint32_t at = ordinal * 40000;
+      index.Add(at, text.substr(0, text.find(' ')));
+      index.Add(at, text.substr(std::min(text.size(), text.find(' '))));
+      for (const std::string& word : words) {
+        expected[WebText(word)].push_back(at);
+        keys[WebText(word)] = SearchPieceKey(word);
       }
     }
-    // Ordinals with gaps, as entries of areas that left some out would not
-    // have, but large differences must survive too.
-    uint32_t at = ordinal * 40000;
-    index.Add(at, text.substr(0, text.find(' ')));
-    index.Add(at, text.substr(std::min(text.size(), text.find(' '))));
-    for (const std::string& word : words) {
-      expected[WebText(word)].push_back(at);
-      keys[WebText(word)] = SearchPieceKey(word);
-    }
+    ASSERT_EQ(index.Finish(), 0);
+    auto found = ReadPieces(host, keys);
+    EXPECT_EQ(found.size(), expected.size());
+    for (const auto& [word, ordinals] : expected) EXPECT_EQ(found[word], ordinals) << word;
+    EXPECT_TRUE(std::filesystem::is_empty(host.Path("WORK")));
   }
-  ASSERT_EQ(index.Finish(), 0);
-  auto found = ReadPieces(host, keys);
-  EXPECT_EQ(found.size(), expected.size());
-  for (const auto& [word, ordinals] : expected) EXPECT_EQ(found[word], ordinals) << word;
-  EXPECT_TRUE(std::filesystem::is_empty(host.Path("WORK")));
 }
 
 // Every file of `dir`, name -> bytes.
 std::map<std::string, std::string> ReadDir(testing::TestHost& host, const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(host.Path(dir)))
-    files[entry.path().filename().string()] = host.ReadFile(dir + "/" + entry.path().filename().string());
+    files[entry.path().filename().string()] =
+        host.ReadFile(dir + "/" + entry.path().filename().string());
   return files;
 }
 
@@ -107,7 +130,8 @@ TEST(SearchIndexTest, PiecesOfSeveralThreadsAreThoseOfOne) {
     std::string out = form == 0 ? "S1" : "S2";
     host.MakeDir(work);
     host.MakeDir(out);
-    SearchIndex index(form == 0 ? &host.files() : static_cast<FileSystem*>(&shared), work, out, 4096);
+    SearchIndex index(form == 0 ? &host.files() : static_cast<FileSystem*>(&shared), work, out,
+                      4096);
     for (uint32_t ordinal = 0; ordinal < 20000; ++ordinal) {
       std::string text;
       for (uint32_t k = 0; k < 6; ++k) {

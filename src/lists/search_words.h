@@ -1,6 +1,7 @@
 #ifndef FELM_LISTS_SEARCH_WORDS_H_
 #define FELM_LISTS_SEARCH_WORDS_H_
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -21,20 +22,35 @@ bool IsSearchWordByte(unsigned char byte);
 extern const unsigned char* const kSearchWordClass;
 
 // Calls `take` with each word of `cp437` (lowered CP437 bytes, valid until
-// the next call).
+// the next call). The word's bytes start 8-aligned and are followed by zero
+// bytes up to the next multiple of 8, so that the index can hash and
+// compare words 8 bytes at a time; they are gathered 8 at a time too, since
+// a load of 8 bytes just stored one by one waits for the stores.
 template <typename Take>
 void ForEachSearchWord(std::string_view cp437, Take take) {
-  char word[kMaxSearchWord];
+  uint64_t chunks[kMaxSearchWord / 8];
   const unsigned char* at = reinterpret_cast<const unsigned char*>(cp437.data());
   const unsigned char* end = at + cp437.size();
   while (at < end) {
     while (at < end && kSearchWordClass[*at] == 0) ++at;
+    if (at == end) break;
+    uint64_t chunk = 0;
     size_t length = 0;
     for (; at < end && kSearchWordClass[*at] != 0; ++at) {
-      if (length < kMaxSearchWord)
-        word[length++] = static_cast<char>(kSearchWordClass[*at] == 2 ? *at + 32 : *at);
+      if (length == kMaxSearchWord) continue;
+      uint64_t byte = kSearchWordClass[*at] == 2 ? *at + 32 : *at;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+      chunk |= byte << (56 - 8 * (length % 8));
+#else
+      chunk |= byte << (8 * (length % 8));
+#endif
+      if (++length % 8 == 0) {
+        chunks[length / 8 - 1] = chunk;
+        chunk = 0;
+      }
     }
-    if (length > 0) take(std::string_view(word, length));
+    if (length % 8 != 0) chunks[length / 8] = chunk;
+    take(std::string_view(reinterpret_cast<const char*>(chunks), length));
   }
 }
 
