@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <queue>
 #include <system_error>
 #include <thread>
 
@@ -18,7 +19,7 @@ namespace {
 // What a word counts for in the budget besides its deltas: its record, its
 // slots and its text, with room to spare.
 constexpr size_t kWordOverhead = 96;
-constexpr size_t kSpillBuffer = 16 * 1024;
+constexpr size_t kSpillBuffer = 8 * 1024;
 // The work files are read whole, one per thread; the threads together hold
 // at most this much of them (or one file, however large), so that the end
 // of the run needs little more memory than the pass did.
@@ -57,6 +58,32 @@ struct SpilledRun {
   uint32_t first = 0;
   uint32_t count = 0;
   std::string_view deltas;
+};
+
+// Reads a run's ordinals one at a time.
+struct RunCursor {
+  const SpilledRun* run;
+  size_t at = 0;
+  uint32_t taken = 0;
+  uint32_t ordinal = 0;
+  bool damaged = false;
+
+  // Moves to the next ordinal; false at the end of the run.
+  bool Next() {
+    if (taken == run->count) return false;
+    if (taken == 0) {
+      ordinal = run->first;
+    } else {
+      uint32_t delta = 0;
+      if (!ReadVarint(run->deltas, &at, &delta)) {
+        damaged = true;
+        return false;
+      }
+      ordinal += delta;
+    }
+    ++taken;
+    return true;
+  }
 };
 
 int ReadWhole(FileSystem* files, const std::string& name, std::string* text) {
@@ -155,11 +182,15 @@ void AppendBase36(uint32_t value, std::string* out) {
 }
 
 SearchIndex::SearchIndex(FileSystem* files, std::string work, std::string pieces,
-                         size_t memory_budget)
-    : files_(files), work_(std::move(work)), pieces_(std::move(pieces)), budget_(memory_budget) {}
+                         size_t memory_budget, int part)
+    : files_(files),
+      work_(std::move(work)),
+      pieces_(std::move(pieces)),
+      budget_(memory_budget),
+      part_(part) {}
 
 std::string SearchIndex::SpillName(int bucket) const {
-  return work_ + "/spill-" + std::to_string(bucket);
+  return work_ + "/spill-" + std::to_string(bucket) + "." + std::to_string(part_);
 }
 
 void SearchIndex::Add(uint32_t ordinal, std::string_view cp437) {
@@ -342,28 +373,48 @@ void SearchIndex::Spill() {
 }
 
 int SearchIndex::Finish() {
+  EndPass();
+  return WritePieces({this});
+}
+
+int SearchIndex::EndPass() {
   Spill();
   for (auto& spill : spills_) {
     int code = spill->Close();
     if (failure_ == 0) failure_ = code;
   }
+  spills_.clear();
   // What the pass held is not needed any more.
   std::vector<Word>().swap(words_);
   std::string().swap(text_);
   std::vector<uint64_t>().swap(slots_);
   deltas_.Release();
-  if (failure_ == 0) failure_ = WriteBuckets();
-  for (int bucket = 0; bucket < kSpillFiles; ++bucket) files_->Delete(SpillName(bucket));
-  spills_.clear();
   return failure_;
 }
 
+int SearchIndex::WritePieces(const std::vector<SearchIndex*>& parts) {
+  int failure = 0;
+  for (const SearchIndex* part : parts)
+    if (failure == 0) failure = part->failure_;
+  if (failure == 0) failure = WriteBuckets(parts);
+  for (const SearchIndex* part : parts)
+    for (int bucket = 0; bucket < kSpillFiles; ++bucket)
+      part->files_->Delete(part->SpillName(bucket));
+  return failure;
+}
+
 // The spill files are independent: each holds whole pieces.
-int SearchIndex::WriteBuckets() {
-  int threads = files_->ThreadSafe() ? std::min(UsableCores(), kMaxFinishThreads) : 1;
-  BucketQueue queue(spilled_bytes_);
-  auto work = [this, &queue] {
-    for (int bucket; (bucket = queue.Claim()) >= 0;) queue.Done(bucket, WriteBucket(bucket));
+int SearchIndex::WriteBuckets(const std::vector<SearchIndex*>& parts) {
+  FileSystem* files = parts.front()->files_;
+  int threads = files->ThreadSafe() ? std::min(UsableCores(), kMaxFinishThreads) : 1;
+  std::vector<size_t> bytes(kSpillFiles, 0);
+  for (const SearchIndex* part : parts)
+    for (size_t bucket = 0; bucket < part->spilled_bytes_.size(); ++bucket)
+      bytes[bucket] += part->spilled_bytes_[bucket];
+  BucketQueue queue(bytes);
+  auto work = [&parts, &queue] {
+    for (int bucket; (bucket = queue.Claim()) >= 0;)
+      queue.Done(bucket, WriteBucket(parts, bucket));
   };
   // The calling thread writes too. A process limit or little address space
   // can refuse threads; the others then do the work.
@@ -377,21 +428,32 @@ int SearchIndex::WriteBuckets() {
   return queue.FirstFailure();
 }
 
-int SearchIndex::WriteBucket(int bucket) const {
-  std::string text;
-  if (int code = ReadWhole(files_, SpillName(bucket), &text)) return code;
+int SearchIndex::WriteBucket(const std::vector<SearchIndex*>& parts, int bucket) {
+  std::vector<std::string> texts(parts.size());
   std::vector<SpilledRun> runs;
-  if (!ParseRuns(text, &runs)) return dos::kReadFault;
-  // Runs of one word stay in the order they were spilled, which is the
-  // order of their ordinals.
+  for (size_t p = 0; p < parts.size(); ++p) {
+    const SearchIndex& part = *parts[p];
+    if (int code = ReadWhole(part.files_, part.SpillName(bucket), &texts[p])) return code;
+    if (!ParseRuns(texts[p], &runs)) return dos::kReadFault;
+  }
+  // Runs of one word go in the order of their ordinals: within a part the
+  // order they were spilled in, across parts by their first.
   std::stable_sort(runs.begin(), runs.end(), [](const SpilledRun& a, const SpilledRun& b) {
-    return a.key != b.key ? a.key < b.key : a.word < b.word;
+    if (a.key != b.key) return a.key < b.key;
+    if (a.word != b.word) return a.word < b.word;
+    return a.first < b.first;
   });
-  SiteFile piece(files_);
+  const std::string& pieces = parts.front()->pieces_;
+  SiteFile piece(parts.front()->files_);
   std::string out;
+  std::vector<RunCursor> cursors;
+  // The next ordinal of each run, smallest first; ties in run order.
+  std::priority_queue<std::pair<uint32_t, size_t>, std::vector<std::pair<uint32_t, size_t>>,
+                      std::greater<>>
+      merge;
   for (size_t i = 0; i < runs.size();) {
     const std::string& key = runs[i].key;
-    piece.Create(pieces_ + "/" + key + ".js");
+    piece.Create(pieces + "/" + key + ".js");
     piece.Write("felmPiece(\"" + key + "\",{");
     bool first_word = true;
     while (i < runs.size() && runs[i].key == key) {
@@ -402,26 +464,43 @@ int SearchIndex::WriteBucket(int bucket) const {
       out.push_back('"');
       AppendWebText(word, &out);  // letters and digits only: nothing to escape
       out.append("\":\"");
+      size_t end = i;
+      while (end < runs.size() && runs[end].key == key && runs[end].word == word) ++end;
+      // Each run is in ascending order; the runs of different parts
+      // interleave, so the word's runs are merged.
+      cursors.clear();
+      for (size_t r = i; r < end; ++r) {
+        cursors.push_back(RunCursor{&runs[r]});
+        if (cursors.back().Next()) merge.emplace(cursors.back().ordinal, cursors.size() - 1);
+      }
+      i = end;
       uint32_t last = 0;
       bool first_ordinal = true;
-      for (; i < runs.size() && runs[i].key == key && runs[i].word == word; ++i) {
-        const SpilledRun& run = runs[i];
-        uint32_t ordinal = run.first;
-        size_t at = 0;
-        for (uint32_t n = 0; n < run.count; ++n) {
-          if (n > 0) {
-            uint32_t delta = 0;
-            if (!ReadVarint(run.deltas, &at, &delta)) return dos::kReadFault;
-            ordinal += delta;
+      auto take = [&](uint32_t ordinal) {
+        // A spill between two texts of one entry leaves the entry at the
+        // end of one run and the start of the next.
+        if (!first_ordinal && ordinal == last) return;
+        if (!first_ordinal) out.push_back(',');
+        AppendBase36(first_ordinal ? ordinal : ordinal - last, &out);
+        first_ordinal = false;
+        last = ordinal;
+      };
+      while (!merge.empty()) {
+        auto [ordinal, from] = merge.top();
+        merge.pop();
+        // The run goes on alone up to where another run is next: the parts
+        // take whole batches of entries, so runs interleave in long stretches.
+        uint32_t bound = merge.empty() ? UINT32_MAX : merge.top().first;
+        RunCursor& cursor = cursors[from];
+        take(ordinal);
+        while (cursor.Next()) {
+          if (cursor.ordinal > bound) {
+            merge.emplace(cursor.ordinal, from);
+            break;
           }
-          // A spill between two texts of one entry leaves the entry at the
-          // end of one run and the start of the next.
-          if (!first_ordinal && ordinal == last) continue;
-          if (!first_ordinal) out.push_back(',');
-          AppendBase36(first_ordinal ? ordinal : ordinal - last, &out);
-          first_ordinal = false;
-          last = ordinal;
+          take(cursor.ordinal);
         }
+        if (cursor.damaged) return dos::kReadFault;
         if (out.size() > 64 * 1024) {
           piece.Write(out);
           out.clear();

@@ -32,9 +32,12 @@ class SearchIndex {
   static constexpr int kSpillFiles = 64;
 
   // `work` is a directory for the spill files, `pieces` the one that
-  // receives the pieces (both exist and are the run's own).
+  // receives the pieces (both exist and are the run's own). The index may
+  // be built in parts, each on a thread of its own and each taking entries
+  // of its own (WritePieces merges them): `part` tells their spill files
+  // apart.
   SearchIndex(FileSystem* files, std::string work, std::string pieces,
-              size_t memory_budget = 6 * 1024 * 1024);
+              size_t memory_budget = 6 * 1024 * 1024, int part = 0);
 
   // Adds the words of `cp437` to entry `ordinal`. REQUIRES: ordinals come
   // in ascending order (several texts of one entry in a row).
@@ -44,6 +47,13 @@ class SearchIndex {
   // file system may be shared (FileSystem::ThreadSafe) and more than one
   // core is usable.
   int Finish();
+  // The pass is over for this part: what it holds goes to its spill files,
+  // which are closed. Returns 0 or the first failure.
+  int EndPass();
+  // Writes the pieces of all `parts` (the same work and pieces directories,
+  // each part's pass ended, no entry in two parts) and removes their spill
+  // files. Returns 0 or the first failure.
+  static int WritePieces(const std::vector<SearchIndex*>& parts);
 
  private:
   // The words held since the last spill, in the order they came, with
@@ -106,8 +116,9 @@ class SearchIndex {
   void AppendDeltas(const Word& held, std::string* out);
   void Grow();
   void Spill();
-  int WriteBuckets();
-  int WriteBucket(int bucket) const;
+  static int WriteBuckets(const std::vector<SearchIndex*>& parts);
+  // The pieces of spill file `bucket` of every part.
+  static int WriteBucket(const std::vector<SearchIndex*>& parts, int bucket);
   std::string SpillName(int bucket) const;
 
   FileSystem* files_;
@@ -122,6 +133,7 @@ class SearchIndex {
   std::vector<std::unique_ptr<SiteFile>> spills_;
   std::vector<size_t> spilled_bytes_;  // per spill file
   int failure_ = 0;
+  int part_;
 };
 
 // Appends `value` in base 36 (the search page reads it with parseInt).

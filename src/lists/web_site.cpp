@@ -18,8 +18,12 @@
 namespace felm {
 namespace {
 
-// From this many usable cores on, two lanes write the area pages.
+// From this many usable cores on, two lanes write the area pages and
+// three the index.
 constexpr int kCoresForTwoPageLanes = 8;
+constexpr int kCoresForThreeSearchLanes = 8;
+// What the index holds in memory before it spills, all its parts together.
+constexpr size_t kSearchMemory = 6 * 1024 * 1024;
 
 int32_t ListedSize(const FdbHeader& record) {
   return (record.attribute() & layout::fdb_header::kOffline) ? 0 : record.size();
@@ -49,11 +53,18 @@ WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag, bo
 
   // The area pages are the largest share; with cores to spare two lanes
   // write them, each every other area.
-  int page_lanes = threads && UsableCores() >= kCoresForTwoPageLanes ? 2 : 1;
+  // The index looks up every word of every entry: the largest share of all.
+  int cores = threads ? UsableCores() : 1;
+  int page_lanes = cores >= kCoresForTwoPageLanes ? 2 : 1;
+  int search_lanes = cores >= kCoresForThreeSearchLanes ? 3 : cores >= 4 ? 2 : 1;
   for (int part = 0; part < page_lanes; ++part)
     lane_states_.push_back(std::make_unique<LaneState>(files, LaneKind::kPages, part, page_lanes));
-  for (LaneKind kind : {LaneKind::kNewFiles, LaneKind::kJson, LaneKind::kSearch})
+  for (LaneKind kind : {LaneKind::kNewFiles, LaneKind::kJson})
     lane_states_.push_back(std::make_unique<LaneState>(files, kind, 0, 1));
+  for (int part = 0; part < search_lanes; ++part) {
+    lane_states_.push_back(
+        std::make_unique<LaneState>(files, LaneKind::kSearch, part, search_lanes));
+  }
   lanes_ = std::make_unique<SiteLanes>(
       static_cast<int>(lane_states_.size()), threads, batch_bytes,
       [this](int lane, const SiteBatch& batch) { LaneWork(lane, batch); });
@@ -73,7 +84,11 @@ int WebSite::Create(const SiteHeading& heading) {
   Keep(files_->MakeDirectory(Path("s")));
   Keep(files_->MakeDirectory(Path(".work")));
   if (failure_ != 0) return failure_;
-  index_.emplace(files_, Path(".work"), Path("s"));
+  for (std::unique_ptr<LaneState>& lane : lane_states_) {
+    if (lane->kind != LaneKind::kSearch) continue;
+    lane->index.emplace(files_, Path(".work"), Path("s"),
+                        kSearchMemory / static_cast<size_t>(lane->parts), lane->part);
+  }
 
   std::string board = board_.empty() ? "Files" : board_;
   new_page_.Create(Path("new.html"));
@@ -348,8 +363,12 @@ void WebSite::JsonCall(LaneState& lane, const SiteCall& call, const SiteBatch& b
 void WebSite::SearchCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch) {
   if (call.kind != SiteCall::Kind::kEntry) return;
   std::string_view name = batch.Text(call.name_at, call.name_length);
-  index_->Add(call.ordinal, name);
-  index_->Add(call.ordinal, batch.Text(call.text_at, call.text_length));
+  // Each part of the index takes every `parts`-th batch.
+  if (batch.number % static_cast<uint64_t>(lane.parts) == static_cast<uint64_t>(lane.part)) {
+    lane.index->Add(call.ordinal, name);
+    lane.index->Add(call.ordinal, batch.Text(call.text_at, call.text_length));
+  }
+  if (lane.part != 0) return;  // the entry tables are the first part's
   AddToEntryTable(call.ordinal, call.area, call.index, name);
   if (call.ordinal % kSearchEntryBlock == kSearchEntryBlock - 1)
     FlushEntryTable(lane, call.ordinal / kSearchEntryBlock);

@@ -52,10 +52,10 @@ struct SiteHeading {
 // Only a directory that is missing, empty or marked is ever replaced.
 //
 // The calls are taken in batches and worked through in lanes, each on a
-// thread of its own when `threads` is set (SiteLanes): the area pages (on
-// two lanes where there are cores enough); the new files (the new-files
-// page and the feeds); files.json; the search. Each lane writes files of its
-// own and keeps its own first failure.
+// thread of its own when `threads` is set (SiteLanes): the area pages and
+// the search (each on several lanes where there are cores enough); the new
+// files (the new-files page and the feeds); files.json. Each lane writes
+// files of its own and keeps its own first failure.
 class WebSite : public EntryCopy {
  public:
   static constexpr std::string_view kMarker = ".felm-site";
@@ -103,7 +103,8 @@ class WebSite : public EntryCopy {
     std::string row;
   };
   // What a lane does. The area pages may be shared out among several
-  // lanes, each taking every `parts`-th area.
+  // lanes, each taking every `parts`-th area, and the search index among
+  // several, each taking every `parts`-th batch's entries.
   enum class LaneKind { kPages, kNewFiles, kJson, kSearch };
   // The area a lane is in, as its kAreaStarts call told it.
   struct LaneArea {
@@ -123,6 +124,7 @@ class WebSite : public EntryCopy {
     SiteFile file;  // the area's page, or its feed
     std::string cells;
     std::vector<NewRow> new_rows;
+    std::optional<SearchIndex> index;  // the search lane's part of the index
     void Keep(int code) {
       if (failure == 0) failure = code;
     }
@@ -179,8 +181,7 @@ class WebSite : public EntryCopy {
   // The files.json lane's.
   SiteFile json_;
   std::string text_;
-  // The search lane's.
-  std::optional<SearchIndex> index_;
+  // The first search lane's.
   std::string entry_table_;
 
   // Last, so that its threads end before any member they use goes.
