@@ -103,11 +103,11 @@ void WebSite::WriteAreaNames() {
 
 int WebSite::Publish(std::string* refused) {
   refused->clear();
-  lanes_.Finish();
-  for (int code : lane_failure_) Keep(code);
+  lanes_->Finish();
   if (!created_) return failure_ != 0 ? failure_ : dos::kGeneralFailure;
-  if (ordinal_ > 0) FlushEntryTable((ordinal_ - 1) / kSearchEntryBlock);
-  Keep(lane_failure_[kSearchLane]);
+  LaneState& last = *lane_states_.back();  // the search lane
+  if (ordinal_ > 0) FlushEntryTable(last, (ordinal_ - 1) / kSearchEntryBlock);
+  for (const std::unique_ptr<LaneState>& lane : lane_states_) Keep(lane->failure);
   if (new_page_empty_) new_page_.Write("<p>No new files.</p>\n");
   new_page_.Write(SitePageBottom());
   Keep(new_page_.Close());
@@ -138,9 +138,8 @@ int WebSite::Publish(std::string* refused) {
 }
 
 void WebSite::Discard() {
-  lanes_.Stop();
-  area_page_.Close();
-  area_feed_.Close();
+  lanes_->Stop();
+  for (std::unique_ptr<LaneState>& lane : lane_states_) lane->file.Close();
   new_page_.Close();
   feed_.Close();
   json_.Close();
