@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -119,19 +120,31 @@ std::map<std::string, std::string> ReadDir(testing::TestHost& host, const std::s
 
 // A file system that may be shared lets the work files be written on
 // several threads; the pieces must be those of one thread, byte for byte.
-TEST(SearchIndexTest, PiecesOfSeveralThreadsAreThoseOfOne) {
+// One index on one thread; one whose pieces are written on several; and
+// three parts that take blocks of three entries in turn, each spilling after
+// a few blocks, so that the runs of one word interleave across parts and
+// must be merged.
+TEST(SearchIndexTest, PiecesOfSeveralThreadsAndPartsAreThoseOfOne) {
   testing::TestHost host;
   SerializedFileSystem shared(&host.files());
   ASSERT_TRUE(shared.ThreadSafe());
   ASSERT_FALSE(host.files().ThreadSafe());
-  std::map<std::string, std::string> pieces[2];
-  for (int form = 0; form < 2; ++form) {
-    std::string work = form == 0 ? "WORK1" : "WORK2";
-    std::string out = form == 0 ? "S1" : "S2";
+  struct Form {
+    bool threads;
+    int parts;
+  };
+  const Form forms[] = {{false, 1}, {true, 1}, {true, 3}};
+  std::map<std::string, std::string> pieces[3];
+  for (int form = 0; form < 3; ++form) {
+    SCOPED_TRACE(form);
+    std::string work = "WORK" + std::to_string(form);
+    std::string out = "S" + std::to_string(form);
     host.MakeDir(work);
     host.MakeDir(out);
-    SearchIndex index(form == 0 ? &host.files() : static_cast<FileSystem*>(&shared), work, out,
-                      4096);
+    FileSystem* files = forms[form].threads ? static_cast<FileSystem*>(&shared) : &host.files();
+    std::vector<std::unique_ptr<SearchIndex>> parts;
+    for (int part = 0; part < forms[form].parts; ++part)
+      parts.push_back(std::make_unique<SearchIndex>(files, work, out, 4096, part));
     for (uint32_t ordinal = 0; ordinal < 20000; ++ordinal) {
       std::string text;
       for (uint32_t k = 0; k < 6; ++k) {
@@ -140,14 +153,25 @@ TEST(SearchIndexTest, PiecesOfSeveralThreadsAreThoseOfOne) {
                 static_cast<char>(n % 3 == 0 ? '0' + n % 10 : 'a' + n / 26 % 26) +
                 std::to_string(n / 7) + (n % 11 == 0 ? "\x82 " : " ");
       }
+      // Words of many entries, whose runs span blocks.
+      text += ordinal % 2 == 0 ? "every other " : "odd ";
+      text += "common";
+      SearchIndex& index = *parts[ordinal / 3 % parts.size()];
       index.Add(ordinal, text);
+      index.Add(ordinal, text.substr(0, 9));  // a second text of the entry
     }
-    ASSERT_EQ(index.Finish(), 0);
+    std::vector<SearchIndex*> all;
+    for (auto& part : parts) {
+      ASSERT_EQ(part->EndPass(), 0);
+      all.push_back(part.get());
+    }
+    ASSERT_EQ(SearchIndex::WritePieces(all), 0);
     pieces[form] = ReadDir(host, out);
     EXPECT_TRUE(std::filesystem::is_empty(host.Path(work)));
   }
   EXPECT_GT(pieces[0].size(), 300u);
   EXPECT_TRUE(pieces[0] == pieces[1]);
+  EXPECT_TRUE(pieces[0] == pieces[2]);
 }
 
 // Writes into the pieces "zu" and "al" fail; the pieces of "zu" are in the
