@@ -17,6 +17,7 @@
 #include "platform/console_screen.h"
 #include "platform/cp437.h"
 #include "platform/error_output.h"
+#include "platform/heap_settings.h"
 #include "platform/posix_child_processes.h"
 #include "platform/posix_environment.h"
 #include "platform/posix_file_system.h"
@@ -44,6 +45,7 @@ int main(int argc, char** argv) {
   // Before anything else, so that even running out of memory while the
   // arguments are read ends with the report.
   felm::InstallExitReport(nullptr, nullptr);
+  felm::KeepLargeBlocksApart();
   std::vector<std::string> arguments(argv + 1, argv + argc);
   felm::ParsedArguments parsed = felm::ParseArguments(arguments);
   switch (parsed.invocation) {

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
+#include <queue>
 #include <system_error>
 #include <thread>
 
@@ -14,10 +16,10 @@
 namespace felm {
 namespace {
 
-// What a word costs in memory besides its deltas: the map's node, the key
-// and the record.
+// What a word counts for in the budget besides its deltas: its record, its
+// slots and its text, with room to spare.
 constexpr size_t kWordOverhead = 96;
-constexpr size_t kSpillBuffer = 16 * 1024;
+constexpr size_t kSpillBuffer = 8 * 1024;
 // The work files are read whole, one per thread; the threads together hold
 // at most this much of them (or one file, however large), so that the end
 // of the run needs little more memory than the pass did.
@@ -56,6 +58,32 @@ struct SpilledRun {
   uint32_t first = 0;
   uint32_t count = 0;
   std::string_view deltas;
+};
+
+// Reads a run's ordinals one at a time.
+struct RunCursor {
+  const SpilledRun* run;
+  size_t at = 0;
+  uint32_t taken = 0;
+  uint32_t ordinal = 0;
+  bool damaged = false;
+
+  // Moves to the next ordinal; false at the end of the run.
+  bool Next() {
+    if (taken == run->count) return false;
+    if (taken == 0) {
+      ordinal = run->first;
+    } else {
+      uint32_t delta = 0;
+      if (!ReadVarint(run->deltas, &at, &delta)) {
+        damaged = true;
+        return false;
+      }
+      ordinal += delta;
+    }
+    ++taken;
+    return true;
+  }
 };
 
 int ReadWhole(FileSystem* files, const std::string& name, std::string* text) {
@@ -154,75 +182,164 @@ void AppendBase36(uint32_t value, std::string* out) {
 }
 
 SearchIndex::SearchIndex(FileSystem* files, std::string work, std::string pieces,
-                         size_t memory_budget)
-    : files_(files), work_(std::move(work)), pieces_(std::move(pieces)), budget_(memory_budget) {}
+                         size_t memory_budget, int part)
+    : files_(files),
+      work_(std::move(work)),
+      pieces_(std::move(pieces)),
+      budget_(memory_budget),
+      part_(part) {}
 
 std::string SearchIndex::SpillName(int bucket) const {
-  return work_ + "/spill-" + std::to_string(bucket);
+  return work_ + "/spill-" + std::to_string(bucket) + "." + std::to_string(part_);
 }
 
 void SearchIndex::Add(uint32_t ordinal, std::string_view cp437) {
+  if (slots_.empty()) slots_.assign(1 << 14, 0);
   ForEachSearchWord(cp437, [&](std::string_view word) { AddWord(ordinal, word); });
-  if (held_ > budget_) Spill();
+  if (held_ > budget_ || deltas_.Full()) Spill();
 }
 
 namespace {
 
-uint64_t HashWord(std::string_view word) {
-  uint64_t hash = 14695981039346656037ull;  // FNV-1a
-  for (char c : word) hash = (hash ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return hash;
+constexpr size_t kChunk = 8;
+
+size_t ChunksOf(size_t length) { return (length + kChunk - 1) / kChunk; }
+
+uint64_t ChunkAt(const char* at) {
+  uint64_t chunk;
+  std::memcpy(&chunk, at, sizeof chunk);
+  return chunk;
+}
+
+// The hash of a word zero-padded to whole chunks (ForEachSearchWord).
+uint64_t HashWord(const char* word, size_t length) {
+  uint64_t hash = length * 0x9E3779B97F4A7C15ull;
+  for (size_t i = 0; i < ChunksOf(length); ++i) {
+    hash = (hash ^ ChunkAt(word + i * kChunk)) * 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 31;
+  }
+  hash *= 0x94D049BB133111EBull;
+  return hash ^ (hash >> 29);
+}
+
+bool SameChunks(const char* a, const char* b, size_t length) {
+  uint64_t differ = 0;
+  for (size_t i = 0; i < ChunksOf(length); ++i)
+    differ |= ChunkAt(a + i * kChunk) ^ ChunkAt(b + i * kChunk);
+  return differ == 0;
+}
+
+uint64_t TagOf(uint64_t hash) { return hash & 0xFFFFFFFF00000000ull; }
+
+size_t VarintBytes(uint32_t value, unsigned char* out) {
+  size_t n = 0;
+  while (value >= 0x80) {
+    out[n++] = static_cast<unsigned char>((value & 0x7F) | 0x80);
+    value >>= 7;
+  }
+  out[n++] = static_cast<unsigned char>(value);
+  return n;
 }
 
 }  // namespace
 
 void SearchIndex::AddWord(uint32_t ordinal, std::string_view word) {
-  if (slots_.empty()) slots_.assign(1 << 14, 0);
-  uint64_t hash = HashWord(word);
+  uint64_t hash = HashWord(word.data(), word.size());
+  uint64_t tag = TagOf(hash);
   size_t mask = slots_.size() - 1;
   for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
-    uint32_t index = slots_[slot];
-    if (index == 0) {
-      NewWord(hash, word, slot);
-      Word& added = words_.back();
-      added.first = added.last = ordinal;
-      added.count = 1;
+    uint64_t entry = slots_[slot];
+    if (entry == 0) {
+      NewWord(hash, word, slot, ordinal);
       return;
     }
-    Word& held = words_[index - 1];
-    if (held.hash != hash || std::string_view(text_).substr(held.text_at, held.length) != word)
+    if (TagOf(entry) != tag) continue;
+    Word& held = words_[(entry & 0xFFFFFFFFu) - 1];
+    if (held.length != word.size() ||
+        !SameChunks(text_.data() + held.text_at, word.data(), word.size()))
       continue;
     if (ordinal == held.last) return;  // the word again in the same entry
-    size_t before = held.deltas.size();
-    AppendVarint(ordinal - held.last, &held.deltas);
-    held_ += held.deltas.size() - before;
+    AppendDelta(held, ordinal - held.last);
     held.last = ordinal;
     held.count += 1;
     return;
   }
 }
 
-SearchIndex::Word& SearchIndex::NewWord(uint64_t hash, std::string_view word, size_t slot) {
+void SearchIndex::NewWord(uint64_t hash, std::string_view word, size_t slot, uint32_t ordinal) {
   Word added;
-  added.hash = hash;
   added.text_at = static_cast<uint32_t>(text_.size());
   added.length = static_cast<uint32_t>(word.size());
-  text_.append(word);
-  words_.push_back(std::move(added));
-  slots_[slot] = static_cast<uint32_t>(words_.size());
+  added.first = added.last = ordinal;
+  added.count = 1;
+  text_.append(word.data(), ChunksOf(word.size()) * kChunk);
+  words_.push_back(added);
+  slots_[slot] = TagOf(hash) | words_.size();
   held_ += kWordOverhead + word.size();
   // At most half the slots in use keeps the probes short.
   if (words_.size() * 2 > slots_.size()) Grow();
-  return words_.back();
+}
+
+void SearchIndex::AppendDelta(Word& held, uint32_t delta) {
+  unsigned char bytes[5];
+  size_t n = VarintBytes(delta, bytes);
+  held_ += n;
+  held.delta_bytes += static_cast<uint32_t>(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (held.tail_used == held.tail_room) {
+      uint32_t size = held.tail == kNoBlock ? DeltaBlocks::kFirstBlock
+                                            : std::min<uint32_t>(2 * (held.tail_room + 4u),
+                                                                 DeltaBlocks::kLargestBlock);
+      held.tail = deltas_.Allocate(size, held.tail);
+      if (held.head == kNoBlock) held.head = held.tail;
+      held.tail_used = 0;
+      held.tail_room = static_cast<uint16_t>(size - 4);
+    }
+    deltas_.At(held.tail)[4 + held.tail_used++] = static_cast<char>(bytes[i]);
+  }
+}
+
+void SearchIndex::AppendDeltas(const Word& held, std::string* out) {
+  uint32_t left = held.delta_bytes;
+  uint32_t size = DeltaBlocks::kFirstBlock;
+  for (uint32_t block = held.head; left > 0; block = deltas_.Next(block)) {
+    uint32_t take = std::min(left, size - 4);
+    out->append(deltas_.At(block) + 4, take);
+    left -= take;
+    size = std::min(2 * size, DeltaBlocks::kLargestBlock);
+  }
+}
+
+uint32_t SearchIndex::DeltaBlocks::Allocate(uint32_t size, uint32_t tail) {
+  if (pages_.empty()) {
+    pages_.emplace_back(new char[kPageSize]);
+  } else if (used_ + size > kPageSize) {
+    ++page_;
+    used_ = 0;
+    if (page_ == pages_.size()) pages_.emplace_back(new char[kPageSize]);
+  }
+  uint32_t block = static_cast<uint32_t>(page_ << kPageBits) | used_;
+  used_ += size;
+  std::memcpy(At(block), &kNoBlock, 4);
+  if (tail != kNoBlock) std::memcpy(At(tail), &block, 4);
+  return block;
+}
+
+uint32_t SearchIndex::DeltaBlocks::Next(uint32_t block) {
+  uint32_t next;
+  std::memcpy(&next, At(block), 4);
+  return next;
 }
 
 void SearchIndex::Grow() {
-  std::vector<uint32_t> slots(slots_.size() * 2, 0);
+  std::vector<uint64_t> slots(slots_.size() * 2, 0);
   size_t mask = slots.size() - 1;
   for (uint32_t index = 1; index <= words_.size(); ++index) {
-    size_t slot = words_[index - 1].hash & mask;
+    const Word& held = words_[index - 1];
+    uint64_t hash = HashWord(text_.data() + held.text_at, held.length);
+    size_t slot = hash & mask;
     while (slots[slot] != 0) slot = (slot + 1) & mask;
-    slots[slot] = index;
+    slots[slot] = TagOf(hash) | index;
   }
   slots_.swap(slots);
 }
@@ -242,40 +359,62 @@ void SearchIndex::Spill() {
     record.push_back('\0');
     AppendVarint(held.first, &record);
     AppendVarint(held.count, &record);
-    AppendVarint(static_cast<uint32_t>(held.deltas.size()), &record);
-    record.append(held.deltas);
+    AppendVarint(held.delta_bytes, &record);
+    AppendDeltas(held, &record);
     int bucket = BucketOf(SearchPieceKey(word));
     spills_[bucket]->Write(record);
     spilled_bytes_[bucket] += record.size();
   }
   words_.clear();
   text_.clear();
+  deltas_.Clear();
   std::fill(slots_.begin(), slots_.end(), 0);
   held_ = 0;
 }
 
 int SearchIndex::Finish() {
+  EndPass();
+  return WritePieces({this});
+}
+
+int SearchIndex::EndPass() {
   Spill();
   for (auto& spill : spills_) {
     int code = spill->Close();
     if (failure_ == 0) failure_ = code;
   }
+  spills_.clear();
   // What the pass held is not needed any more.
   std::vector<Word>().swap(words_);
   std::string().swap(text_);
-  std::vector<uint32_t>().swap(slots_);
-  if (failure_ == 0) failure_ = WriteBuckets();
-  for (int bucket = 0; bucket < kSpillFiles; ++bucket) files_->Delete(SpillName(bucket));
-  spills_.clear();
+  std::vector<uint64_t>().swap(slots_);
+  deltas_.Release();
   return failure_;
 }
 
+int SearchIndex::WritePieces(const std::vector<SearchIndex*>& parts) {
+  int failure = 0;
+  for (const SearchIndex* part : parts)
+    if (failure == 0) failure = part->failure_;
+  if (failure == 0) failure = WriteBuckets(parts);
+  for (const SearchIndex* part : parts)
+    for (int bucket = 0; bucket < kSpillFiles; ++bucket)
+      part->files_->Delete(part->SpillName(bucket));
+  return failure;
+}
+
 // The spill files are independent: each holds whole pieces.
-int SearchIndex::WriteBuckets() {
-  int threads = files_->ThreadSafe() ? std::min(UsableCores(), kMaxFinishThreads) : 1;
-  BucketQueue queue(spilled_bytes_);
-  auto work = [this, &queue] {
-    for (int bucket; (bucket = queue.Claim()) >= 0;) queue.Done(bucket, WriteBucket(bucket));
+int SearchIndex::WriteBuckets(const std::vector<SearchIndex*>& parts) {
+  FileSystem* files = parts.front()->files_;
+  int threads = files->ThreadSafe() ? std::min(UsableCores(), kMaxFinishThreads) : 1;
+  std::vector<size_t> bytes(kSpillFiles, 0);
+  for (const SearchIndex* part : parts)
+    for (size_t bucket = 0; bucket < part->spilled_bytes_.size(); ++bucket)
+      bytes[bucket] += part->spilled_bytes_[bucket];
+  BucketQueue queue(bytes);
+  auto work = [&parts, &queue] {
+    for (int bucket; (bucket = queue.Claim()) >= 0;)
+      queue.Done(bucket, WriteBucket(parts, bucket));
   };
   // The calling thread writes too. A process limit or little address space
   // can refuse threads; the others then do the work.
@@ -289,21 +428,32 @@ int SearchIndex::WriteBuckets() {
   return queue.FirstFailure();
 }
 
-int SearchIndex::WriteBucket(int bucket) const {
-  std::string text;
-  if (int code = ReadWhole(files_, SpillName(bucket), &text)) return code;
+int SearchIndex::WriteBucket(const std::vector<SearchIndex*>& parts, int bucket) {
+  std::vector<std::string> texts(parts.size());
   std::vector<SpilledRun> runs;
-  if (!ParseRuns(text, &runs)) return dos::kReadFault;
-  // Runs of one word stay in the order they were spilled, which is the
-  // order of their ordinals.
+  for (size_t p = 0; p < parts.size(); ++p) {
+    const SearchIndex& part = *parts[p];
+    if (int code = ReadWhole(part.files_, part.SpillName(bucket), &texts[p])) return code;
+    if (!ParseRuns(texts[p], &runs)) return dos::kReadFault;
+  }
+  // Runs of one word go in the order of their ordinals: within a part the
+  // order they were spilled in, across parts by their first.
   std::stable_sort(runs.begin(), runs.end(), [](const SpilledRun& a, const SpilledRun& b) {
-    return a.key != b.key ? a.key < b.key : a.word < b.word;
+    if (a.key != b.key) return a.key < b.key;
+    if (a.word != b.word) return a.word < b.word;
+    return a.first < b.first;
   });
-  SiteFile piece(files_);
+  const std::string& pieces = parts.front()->pieces_;
+  SiteFile piece(parts.front()->files_);
   std::string out;
+  std::vector<RunCursor> cursors;
+  // The next ordinal of each run, smallest first; ties in run order.
+  std::priority_queue<std::pair<uint32_t, size_t>, std::vector<std::pair<uint32_t, size_t>>,
+                      std::greater<>>
+      merge;
   for (size_t i = 0; i < runs.size();) {
     const std::string& key = runs[i].key;
-    piece.Create(pieces_ + "/" + key + ".js");
+    piece.Create(pieces + "/" + key + ".js");
     piece.Write("felmPiece(\"" + key + "\",{");
     bool first_word = true;
     while (i < runs.size() && runs[i].key == key) {
@@ -314,26 +464,43 @@ int SearchIndex::WriteBucket(int bucket) const {
       out.push_back('"');
       AppendWebText(word, &out);  // letters and digits only: nothing to escape
       out.append("\":\"");
+      size_t end = i;
+      while (end < runs.size() && runs[end].key == key && runs[end].word == word) ++end;
+      // Each run is in ascending order; the runs of different parts
+      // interleave, so the word's runs are merged.
+      cursors.clear();
+      for (size_t r = i; r < end; ++r) {
+        cursors.push_back(RunCursor{&runs[r]});
+        if (cursors.back().Next()) merge.emplace(cursors.back().ordinal, cursors.size() - 1);
+      }
+      i = end;
       uint32_t last = 0;
       bool first_ordinal = true;
-      for (; i < runs.size() && runs[i].key == key && runs[i].word == word; ++i) {
-        const SpilledRun& run = runs[i];
-        uint32_t ordinal = run.first;
-        size_t at = 0;
-        for (uint32_t n = 0; n < run.count; ++n) {
-          if (n > 0) {
-            uint32_t delta = 0;
-            if (!ReadVarint(run.deltas, &at, &delta)) return dos::kReadFault;
-            ordinal += delta;
+      auto take = [&](uint32_t ordinal) {
+        // A spill between two texts of one entry leaves the entry at the
+        // end of one run and the start of the next.
+        if (!first_ordinal && ordinal == last) return;
+        if (!first_ordinal) out.push_back(',');
+        AppendBase36(first_ordinal ? ordinal : ordinal - last, &out);
+        first_ordinal = false;
+        last = ordinal;
+      };
+      while (!merge.empty()) {
+        auto [ordinal, from] = merge.top();
+        merge.pop();
+        // The run goes on alone up to where another run is next: the parts
+        // take whole batches of entries, so runs interleave in long stretches.
+        uint32_t bound = merge.empty() ? UINT32_MAX : merge.top().first;
+        RunCursor& cursor = cursors[from];
+        take(ordinal);
+        while (cursor.Next()) {
+          if (cursor.ordinal > bound) {
+            merge.emplace(cursor.ordinal, from);
+            break;
           }
-          // A spill between two texts of one entry leaves the entry at the
-          // end of one run and the start of the next.
-          if (!first_ordinal && ordinal == last) continue;
-          if (!first_ordinal) out.push_back(',');
-          AppendBase36(first_ordinal ? ordinal : ordinal - last, &out);
-          first_ordinal = false;
-          last = ordinal;
+          take(cursor.ordinal);
         }
+        if (cursor.damaged) return dos::kReadFault;
         if (out.size() > 64 * 1024) {
           piece.Write(out);
           out.clear();

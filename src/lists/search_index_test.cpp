@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <regex>
 #include <set>
 #include <string>
@@ -39,7 +40,8 @@ std::map<std::string, std::vector<uint32_t>> ReadPieces(
       size_t start = 0;
       for (bool first = true; start <= list.size(); first = false) {
         size_t comma = std::min(list.find(',', start), list.size());
-        uint32_t value = static_cast<uint32_t>(std::stoul(list.substr(start, comma - start), nullptr, 36));
+        uint32_t value =
+            static_cast<uint32_t>(std::stoul(list.substr(start, comma - start), nullptr, 36));
         n = first ? value : n + value;
         ordinals.push_back(n);
         start = comma + 1;
@@ -50,64 +52,99 @@ std::map<std::string, std::vector<uint32_t>> ReadPieces(
 }
 
 TEST(SearchIndexTest, PiecesHoldEveryWordOfEveryEntryAcrossSpills) {
-  testing::TestHost host;
-  host.MakeDir("WORK");
-  host.MakeDir("S");
   // A budget this small spills after every few entries, so that one word's
-  // postings come from many runs and many spill files.
-  SearchIndex index(&host.files(), "WORK", "S", 512);
-  std::map<std::string, std::vector<uint32_t>> expected;
-  std::map<std::string, std::string> keys;
-  const std::vector<std::string> vocabulary = {"the", "then", "util", "zip", "a", "\x82t\x82",
-                                               "x1", "2k", "sound"};
-  for (uint32_t ordinal = 0; ordinal < 3000; ++ordinal) {
-    std::string text = "FILE" + std::to_string(ordinal) + ".ZIP";
-    std::set<std::string> words = {"file" + std::to_string(ordinal), "zip"};
-    for (size_t k = 0; k < vocabulary.size(); ++k) {
-      if ((ordinal * 7 + k * 13) % (k + 2) == 0) {
-        text += " " + vocabulary[k] + " " + vocabulary[k];  // twice: one posting
-        words.insert(vocabulary[k]);
+  // postings come from many runs and many spill files; with the usual one
+  // nothing spills before the end, and the words common to many entries
+  // hold long chains of differences.
+  for (size_t budget : {size_t{512}, size_t{6 * 1024 * 1024}}) {
+    SCOPED_TRACE(budget);
+    testing::TestHost host;
+    host.MakeDir("WORK");
+    host.MakeDir("S");
+    SearchIndex index(&host.files(), "WORK", "S", budget);
+    std::map<std::string, std::vector<uint32_t>> expected;
+    std::map<std::string, std::string> keys;
+    // Words are compared 8 bytes at a time: some differ only past the first
+    // 8 or in the last byte of the longest.
+    const std::vector<std::string> vocabulary = {"the",
+                                                 "then",
+                                                 "util",
+                                                 "zip",
+                                                 "a",
+                                                 "\x82t\x82",
+                                                 "x1",
+                                                 "2k",
+                                                 "sound",
+                                                 "abcdefgh",
+                                                 "abcdefghi",
+                                                 "abcdefgiabcdefgh",
+                                                 "abcdefghabcdefgh",
+                                                 "abcdefghabcdefgha",
+                                                 std::string(31, 'q') + "r",
+                                                 std::string(32, 'q')};
+    for (uint32_t ordinal = 0; ordinal < 3000; ++ordinal) {
+      std::string text = "FILE" + std::to_string(ordinal) + ".ZIP";
+      std::set<std::string> words = {"file" + std::to_string(ordinal), "zip"};
+      for (size_t k = 0; k < vocabulary.size(); ++k) {
+        if ((ordinal * 7 + k * 13) % (k + 2) == 0) {
+          text += " " + vocabulary[k] + " " + vocabulary[k];  // twice: one posting
+          words.insert(vocabulary[k]);
+        }
+      }
+      // Ordinals with gaps, as entries of areas that left some out would not
+      // have, but large differences must survive too.
+      uint32_t at = ordinal * 40000;
+      index.Add(at, text.substr(0, text.find(' ')));
+      index.Add(at, text.substr(std::min(text.size(), text.find(' '))));
+      for (const std::string& word : words) {
+        expected[WebText(word)].push_back(at);
+        keys[WebText(word)] = SearchPieceKey(word);
       }
     }
-    // Ordinals with gaps, as entries of areas that left some out would not
-    // have, but large differences must survive too.
-    uint32_t at = ordinal * 40000;
-    index.Add(at, text.substr(0, text.find(' ')));
-    index.Add(at, text.substr(std::min(text.size(), text.find(' '))));
-    for (const std::string& word : words) {
-      expected[WebText(word)].push_back(at);
-      keys[WebText(word)] = SearchPieceKey(word);
-    }
+    ASSERT_EQ(index.Finish(), 0);
+    auto found = ReadPieces(host, keys);
+    EXPECT_EQ(found.size(), expected.size());
+    for (const auto& [word, ordinals] : expected) EXPECT_EQ(found[word], ordinals) << word;
+    EXPECT_TRUE(std::filesystem::is_empty(host.Path("WORK")));
   }
-  ASSERT_EQ(index.Finish(), 0);
-  auto found = ReadPieces(host, keys);
-  EXPECT_EQ(found.size(), expected.size());
-  for (const auto& [word, ordinals] : expected) EXPECT_EQ(found[word], ordinals) << word;
-  EXPECT_TRUE(std::filesystem::is_empty(host.Path("WORK")));
 }
 
 // Every file of `dir`, name -> bytes.
 std::map<std::string, std::string> ReadDir(testing::TestHost& host, const std::string& dir) {
   std::map<std::string, std::string> files;
   for (const auto& entry : std::filesystem::directory_iterator(host.Path(dir)))
-    files[entry.path().filename().string()] = host.ReadFile(dir + "/" + entry.path().filename().string());
+    files[entry.path().filename().string()] =
+        host.ReadFile(dir + "/" + entry.path().filename().string());
   return files;
 }
 
 // A file system that may be shared lets the work files be written on
 // several threads; the pieces must be those of one thread, byte for byte.
-TEST(SearchIndexTest, PiecesOfSeveralThreadsAreThoseOfOne) {
+// One index on one thread; one whose pieces are written on several; and
+// three parts that take blocks of three entries in turn, each spilling after
+// a few blocks, so that the runs of one word interleave across parts and
+// must be merged.
+TEST(SearchIndexTest, PiecesOfSeveralThreadsAndPartsAreThoseOfOne) {
   testing::TestHost host;
   SerializedFileSystem shared(&host.files());
   ASSERT_TRUE(shared.ThreadSafe());
   ASSERT_FALSE(host.files().ThreadSafe());
-  std::map<std::string, std::string> pieces[2];
-  for (int form = 0; form < 2; ++form) {
-    std::string work = form == 0 ? "WORK1" : "WORK2";
-    std::string out = form == 0 ? "S1" : "S2";
+  struct Form {
+    bool threads;
+    int parts;
+  };
+  const Form forms[] = {{false, 1}, {true, 1}, {true, 3}};
+  std::map<std::string, std::string> pieces[3];
+  for (int form = 0; form < 3; ++form) {
+    SCOPED_TRACE(form);
+    std::string work = "WORK" + std::to_string(form);
+    std::string out = "S" + std::to_string(form);
     host.MakeDir(work);
     host.MakeDir(out);
-    SearchIndex index(form == 0 ? &host.files() : static_cast<FileSystem*>(&shared), work, out, 4096);
+    FileSystem* files = forms[form].threads ? static_cast<FileSystem*>(&shared) : &host.files();
+    std::vector<std::unique_ptr<SearchIndex>> parts;
+    for (int part = 0; part < forms[form].parts; ++part)
+      parts.push_back(std::make_unique<SearchIndex>(files, work, out, 4096, part));
     for (uint32_t ordinal = 0; ordinal < 20000; ++ordinal) {
       std::string text;
       for (uint32_t k = 0; k < 6; ++k) {
@@ -116,14 +153,25 @@ TEST(SearchIndexTest, PiecesOfSeveralThreadsAreThoseOfOne) {
                 static_cast<char>(n % 3 == 0 ? '0' + n % 10 : 'a' + n / 26 % 26) +
                 std::to_string(n / 7) + (n % 11 == 0 ? "\x82 " : " ");
       }
+      // Words of many entries, whose runs span blocks.
+      text += ordinal % 2 == 0 ? "every other " : "odd ";
+      text += "common";
+      SearchIndex& index = *parts[ordinal / 3 % parts.size()];
       index.Add(ordinal, text);
+      index.Add(ordinal, text.substr(0, 9));  // a second text of the entry
     }
-    ASSERT_EQ(index.Finish(), 0);
+    std::vector<SearchIndex*> all;
+    for (auto& part : parts) {
+      ASSERT_EQ(part->EndPass(), 0);
+      all.push_back(part.get());
+    }
+    ASSERT_EQ(SearchIndex::WritePieces(all), 0);
     pieces[form] = ReadDir(host, out);
     EXPECT_TRUE(std::filesystem::is_empty(host.Path(work)));
   }
   EXPECT_GT(pieces[0].size(), 300u);
   EXPECT_TRUE(pieces[0] == pieces[1]);
+  EXPECT_TRUE(pieces[0] == pieces[2]);
 }
 
 // Writes into the pieces "zu" and "al" fail; the pieces of "zu" are in the

@@ -22,6 +22,7 @@ SiteLanes::SiteLanes(int lanes, bool threads, size_t batch_bytes, Work work)
 
 void SiteLanes::HandOn() {
   if (filling_->calls.empty()) return;
+  filling_->number = handed_on_++;
   if (threads_.empty()) {
     for (int lane = 0; lane < lanes_; ++lane) work_(lane, *filling_);
     filling_->Clear();

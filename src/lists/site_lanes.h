@@ -44,6 +44,7 @@ struct SiteCall {
 struct SiteBatch {
   std::vector<SiteCall> calls;
   std::string text;
+  uint64_t number = 0;  // batches are numbered from 0 in the order they came
 
   std::string_view Text(size_t at, size_t length) const {
     return std::string_view(text).substr(at, length);
@@ -90,7 +91,7 @@ class SiteLanes {
 
  private:
   static constexpr size_t kMaxCalls = 1024;
-  static constexpr size_t kMaxInFlight = 4;
+  static constexpr size_t kMaxInFlight = 3;
 
   struct Slot {
     std::unique_ptr<SiteBatch> batch;
@@ -105,6 +106,7 @@ class SiteLanes {
   size_t batch_bytes_;
   Work work_;
   std::unique_ptr<SiteBatch> filling_;
+  uint64_t handed_on_ = 0;  // batches so far
 
   std::mutex mutex_;
   std::condition_variable queued_;  // lanes: a batch came, or the end

@@ -103,11 +103,13 @@ void WebSite::WriteAreaNames() {
 
 int WebSite::Publish(std::string* refused) {
   refused->clear();
-  lanes_.Finish();
-  for (int code : lane_failure_) Keep(code);
+  lanes_->Finish();
   if (!created_) return failure_ != 0 ? failure_ : dos::kGeneralFailure;
-  if (ordinal_ > 0) FlushEntryTable((ordinal_ - 1) / kSearchEntryBlock);
-  Keep(lane_failure_[kSearchLane]);
+  for (std::unique_ptr<LaneState>& lane : lane_states_) {
+    if (lane->kind == LaneKind::kSearch && lane->part == 0 && ordinal_ > 0)
+      FlushEntryTable(*lane, (ordinal_ - 1) / kSearchEntryBlock);
+  }
+  for (const std::unique_ptr<LaneState>& lane : lane_states_) Keep(lane->failure);
   if (new_page_empty_) new_page_.Write("<p>No new files.</p>\n");
   new_page_.Write(SitePageBottom());
   Keep(new_page_.Close());
@@ -118,7 +120,13 @@ int WebSite::Publish(std::string* refused) {
   WriteAreaNames();
   WriteSearchPage();
   WriteIndexPage();
-  Keep(index_->Finish());
+  std::vector<SearchIndex*> index_parts;
+  for (std::unique_ptr<LaneState>& lane : lane_states_) {
+    if (!lane->index) continue;
+    Keep(lane->index->EndPass());
+    index_parts.push_back(&*lane->index);
+  }
+  Keep(SearchIndex::WritePieces(index_parts));
   Keep(files_->RemoveTree(Path(".work")));
   Keep(WriteSmallFile(kMarker, "This directory is a web site written by FELM; each run replaces it whole.\n"));
   if (failure_ == 0) {
@@ -138,9 +146,8 @@ int WebSite::Publish(std::string* refused) {
 }
 
 void WebSite::Discard() {
-  lanes_.Stop();
-  area_page_.Close();
-  area_feed_.Close();
+  lanes_->Stop();
+  for (std::unique_ptr<LaneState>& lane : lane_states_) lane->file.Close();
   new_page_.Close();
   feed_.Close();
   json_.Close();

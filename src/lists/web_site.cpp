@@ -8,6 +8,7 @@
 #include "lists/site_html.h"
 #include "lists/web_ids.h"
 #include "lists/web_text.h"
+#include "platform/usable_cores.h"
 #include "radata/layout.h"
 #include "support/dates.h"
 #include "support/text.h"
@@ -16,6 +17,13 @@
 // and feeds, the new files, the entry tables of the search and files.json.
 namespace felm {
 namespace {
+
+// From this many usable cores on, two lanes write the area pages and
+// three the index.
+constexpr int kCoresForTwoPageLanes = 8;
+constexpr int kCoresForThreeSearchLanes = 8;
+// What the index holds in memory before it spills, all its parts together.
+constexpr size_t kSearchMemory = 6 * 1024 * 1024;
 
 int32_t ListedSize(const FdbHeader& record) {
   return (record.attribute() & layout::fdb_header::kOffline) ? 0 : record.size();
@@ -35,25 +43,35 @@ void AppendJsonDescription(std::string_view used, std::string* out) {
 
 WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag, bool threads,
                  size_t batch_bytes)
-    : files_(files),
-      target_(std::move(target)),
-      area_page_(files),
-      new_page_(files),
-      area_feed_(files),
-      feed_(files),
-      json_(files),
-      lanes_(kLanes, threads, batch_bytes,
-             [this](int lane, const SiteBatch& batch) { LaneWork(lane, batch); }) {
+    : files_(files), target_(std::move(target)), new_page_(files), feed_(files), json_(files) {
   while (target_.size() > 1 && (target_.back() == '/' || target_.back() == '\\'))
     target_.pop_back();
   size_t slash = target_.find_last_of("/\\");
   std::string parent = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   work_ = parent + "." + base + "." + std::string(tag) + ".tmp";
+
+  // The area pages are the largest share; with cores to spare two lanes
+  // write them, each every other area.
+  // The index looks up every word of every entry: the largest share of all.
+  int cores = threads ? UsableCores() : 1;
+  int page_lanes = cores >= kCoresForTwoPageLanes ? 2 : 1;
+  int search_lanes = cores >= kCoresForThreeSearchLanes ? 3 : cores >= 4 ? 2 : 1;
+  for (int part = 0; part < page_lanes; ++part)
+    lane_states_.push_back(std::make_unique<LaneState>(files, LaneKind::kPages, part, page_lanes));
+  for (LaneKind kind : {LaneKind::kNewFiles, LaneKind::kJson})
+    lane_states_.push_back(std::make_unique<LaneState>(files, kind, 0, 1));
+  for (int part = 0; part < search_lanes; ++part) {
+    lane_states_.push_back(
+        std::make_unique<LaneState>(files, LaneKind::kSearch, part, search_lanes));
+  }
+  lanes_ = std::make_unique<SiteLanes>(
+      static_cast<int>(lane_states_.size()), threads, batch_bytes,
+      [this](int lane, const SiteBatch& batch) { LaneWork(lane, batch); });
 }
 
 WebSite::~WebSite() {
-  lanes_.Stop();
+  lanes_->Stop();
   if (!published_) Discard();
 }
 
@@ -66,7 +84,11 @@ int WebSite::Create(const SiteHeading& heading) {
   Keep(files_->MakeDirectory(Path("s")));
   Keep(files_->MakeDirectory(Path(".work")));
   if (failure_ != 0) return failure_;
-  index_.emplace(files_, Path(".work"), Path("s"));
+  for (std::unique_ptr<LaneState>& lane : lane_states_) {
+    if (lane->kind != LaneKind::kSearch) continue;
+    lane->index.emplace(files_, Path(".work"), Path("s"),
+                        kSearchMemory / static_cast<size_t>(lane->parts), lane->part);
+  }
 
   std::string board = board_.empty() ? "Files" : board_;
   new_page_.Create(Path("new.html"));
@@ -119,7 +141,7 @@ void WebSite::AreaStarts(uint32_t area, std::string_view area_name) {
   areas_.push_back(std::move(summary));
   index_in_area_ = 0;
 
-  SiteBatch& batch = lanes_.batch();
+  SiteBatch& batch = lanes_->batch();
   SiteCall call;
   call.kind = SiteCall::Kind::kAreaStarts;
   call.area = area;
@@ -128,7 +150,7 @@ void WebSite::AreaStarts(uint32_t area, std::string_view area_name) {
   call.name_at = batch.Keep(area_name);
   call.name_length = area_name.size();
   batch.calls.push_back(call);
-  lanes_.Filled();
+  lanes_->Filled();
 }
 
 void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_new) {
@@ -141,7 +163,7 @@ void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_n
   area.files += 1;
   area.bytes += ListedSize(record);
 
-  SiteBatch& batch = lanes_.batch();
+  SiteBatch& batch = lanes_->batch();
   SiteCall call;
   call.kind = SiteCall::Kind::kEntry;
   call.is_new = is_new;
@@ -154,7 +176,7 @@ void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_n
   call.text_at = batch.Keep(used);
   call.text_length = used.size();
   batch.calls.push_back(call);
-  lanes_.Filled();
+  lanes_->Filled();
 }
 
 void WebSite::AreaEnds() {
@@ -164,82 +186,70 @@ void WebSite::AreaEnds() {
   call.area = areas_.back().number;
   call.files = areas_.back().files;
   call.bytes = areas_.back().bytes;
-  lanes_.batch().calls.push_back(call);
-  lanes_.Filled();
+  lanes_->batch().calls.push_back(call);
+  lanes_->Filled();
 }
 
-void WebSite::LaneWork(int lane, const SiteBatch& batch) {
+void WebSite::LaneWork(int lane_number, const SiteBatch& batch) {
+  LaneState& lane = *lane_states_[static_cast<size_t>(lane_number)];
   for (const SiteCall& call : batch.calls) {
     if (call.kind == SiteCall::Kind::kAreaStarts) {
-      LaneArea& area = lane_area_[lane];
+      LaneArea& area = lane.area;
       area.number = call.area;
       area.number_text = NumberText(call.area);
       area.name = std::string(batch.Text(call.name_at, call.name_length));
+      area.mine = call.ordinal % static_cast<uint32_t>(lane.parts) ==
+                  static_cast<uint32_t>(lane.part);
     }
-    switch (lane) {
-      case kPagesLane:
-        PagesCall(call, batch);
+    switch (lane.kind) {
+      case LaneKind::kPages:
+        if (lane.area.mine) PagesCall(lane, call, batch);
         break;
-      case kFeedsLane:
-        FeedsCall(call, batch);
+      case LaneKind::kNewFiles:
+        NewFilesCall(lane, call, batch);
         break;
-      case kJsonLane:
-        JsonCall(call, batch);
+      case LaneKind::kJson:
+        JsonCall(lane, call, batch);
         break;
-      default:
-        SearchCall(call, batch);
+      case LaneKind::kSearch:
+        SearchCall(lane, call, batch);
         break;
     }
   }
 }
 
-// The area pages and the new-files page.
-void WebSite::PagesCall(const SiteCall& call, const SiteBatch& batch) {
-  const LaneArea& area = lane_area_[kPagesLane];
-  const std::string& number = area.number_text;
+// The area pages.
+void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch) {
+  const std::string& number = lane.area.number_text;
+  SiteFile& page = lane.file;
   switch (call.kind) {
     case SiteCall::Kind::kAreaStarts: {
-      new_rows_.clear();
-      std::string name = WebText(area.name);
+      std::string name = WebText(lane.area.name);
       std::string title = (board_.empty() ? "" : board_ + ": ") + number + " \xC2\xB7 " + name;
-      area_page_.Create(Path("area-" + number + ".html"));
-      area_page_.Write(SitePageTop(board_.empty() ? "Files" : board_, title,
-                                   number + " \xC2\xB7 " + name, heading_.created));
-      area_page_.Write("<p><a href=\"area-" + number +
-                       ".xml\">New files of this area (feed)</a></p>\n");
-      area_page_.Write(EntryTableOpening(heading_.counters, false));
+      page.Create(Path("area-" + number + ".html"));
+      page.Write(SitePageTop(board_.empty() ? "Files" : board_, title,
+                             number + " \xC2\xB7 " + name, heading_.created));
+      page.Write("<p><a href=\"area-" + number + ".xml\">New files of this area (feed)</a></p>\n");
+      page.Write(EntryTableOpening(heading_.counters, false));
       return;
     }
-    case SiteCall::Kind::kEntry: {
-      std::string_view used = batch.Text(call.text_at, call.text_length);
-      std::string anchor = "e";
-      anchor += NumberText(call.index);
-      std::string page_name = WebText(batch.Text(call.name_at, call.name_length));
-      EntryCells(call.record, used, &cells_);
+    case SiteCall::Kind::kEntry:
+      EntryCells(call.record, batch.Text(call.text_at, call.text_length), &lane.cells);
       // In pieces: the page's buffer is the only copy.
-      area_page_.Write("<tr id=\"");
-      area_page_.Write(anchor);
-      area_page_.Write("\"><td class=\"n\">");
-      area_page_.Write(page_name);
-      area_page_.Write("</td>");
-      area_page_.Write(cells_);
-      if (call.is_new) {
-        NewRow row;
-        row.date = call.record.file_date();
-        row.row.assign("<tr><td class=\"n\"><a href=\"area-").append(number).append(".html#");
-        row.row.append(anchor).append("\">").append(page_name).append("</a></td>").append(cells_);
-        new_rows_.push_back(std::move(row));
-      }
+      page.Write("<tr id=\"e");
+      page.Write(NumberText(call.index));
+      page.Write("\"><td class=\"n\">");
+      page.Write(WebText(batch.Text(call.name_at, call.name_length)));
+      page.Write("</td>");
+      page.Write(lane.cells);
       return;
-    }
     case SiteCall::Kind::kAreaEnds:
-      area_page_.Write(EntryTableClosing());
-      area_page_.Write("<p>" + GroupDigits(NumberText(call.files)) +
-                       (call.files == 1 ? " file, " : " files, ") +
-                       GroupDigits(NumberText(call.bytes)) + " bytes</p>\n");
-      area_page_.Write(SitePageBottom());
-      KeepIn(kPagesLane, area_page_.Close());
-      WriteNewRows();
+      page.Write(EntryTableClosing());
+      page.Write("<p>" + GroupDigits(NumberText(call.files)) +
+                 (call.files == 1 ? " file, " : " files, ") + GroupDigits(NumberText(call.bytes)) +
+                 " bytes</p>\n");
+      page.Write(SitePageBottom());
+      lane.Keep(page.Close());
       return;
   }
 }
@@ -266,49 +276,62 @@ void WebSite::EntryCells(const FdbHeader& record, std::string_view used,
   cells->append("</td></tr>\n");
 }
 
-void WebSite::WriteNewRows() {
-  if (new_rows_.empty()) return;
-  // Newest first; files of the same date keep the order of the list.
-  std::stable_sort(new_rows_.begin(), new_rows_.end(),
-                   [](const NewRow& a, const NewRow& b) { return a.date > b.date; });
-  const LaneArea& area = lane_area_[kPagesLane];
-  new_page_.Write("<h2><a href=\"area-" + area.number_text + ".html\">" + area.number_text +
-                  " \xC2\xB7 " + WebText(area.name) + "</a></h2>\n");
-  new_page_.Write(EntryTableOpening(heading_.counters, false));
-  for (const NewRow& row : new_rows_) new_page_.Write(row.row);
-  new_page_.Write(EntryTableClosing());
-  new_page_empty_ = false;
-  new_rows_.clear();
-}
-
-// The area feeds and the feed of the whole site.
-void WebSite::FeedsCall(const SiteCall& call, const SiteBatch& batch) {
-  const LaneArea& area = lane_area_[kFeedsLane];
+// The new files: the new-files page, the area feeds and the feed of the
+// whole site.
+void WebSite::NewFilesCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch) {
+  const LaneArea& area = lane.area;
   const std::string& number = area.number_text;
+  SiteFile& area_feed = lane.file;
   switch (call.kind) {
     case SiteCall::Kind::kAreaStarts: {
+      lane.new_rows.clear();
       FeedHeading feed = MakeFeedHeading("area-" + number + ".xml", "area-" + number + ".html");
-      area_feed_.Create(Path("area-" + number + ".xml"));
-      area_feed_.Write(area_feed_text_.Head(feed));
+      area_feed.Create(Path("area-" + number + ".xml"));
+      area_feed.Write(area_feed_text_.Head(feed));
       return;
     }
-    case SiteCall::Kind::kEntry:
-      if (call.is_new) {
-        std::string_view used = batch.Text(call.text_at, call.text_length);
-        area_feed_.Write(area_feed_text_.Entry(area.number, area.name, call.record, used));
-        feed_.Write(feed_text_.Entry(area.number, area.name, call.record, used));
-      }
+    case SiteCall::Kind::kEntry: {
+      if (!call.is_new) return;
+      std::string_view used = batch.Text(call.text_at, call.text_length);
+      EntryCells(call.record, used, &lane.cells);
+      NewRow row;
+      row.date = call.record.file_date();
+      row.row.assign("<tr><td class=\"n\"><a href=\"area-").append(number).append(".html#e");
+      row.row.append(NumberText(call.index)).append("\">");
+      row.row.append(WebText(batch.Text(call.name_at, call.name_length)));
+      row.row.append("</a></td>").append(lane.cells);
+      lane.new_rows.push_back(std::move(row));
+      area_feed.Write(area_feed_text_.Entry(area.number, area.name, call.record, used));
+      feed_.Write(feed_text_.Entry(area.number, area.name, call.record, used));
       return;
+    }
     case SiteCall::Kind::kAreaEnds:
-      area_feed_.Write(AtomFeedText::Tail());
-      KeepIn(kFeedsLane, area_feed_.Close());
+      area_feed.Write(AtomFeedText::Tail());
+      lane.Keep(area_feed.Close());
+      WriteNewRows(lane);
       return;
   }
 }
 
+void WebSite::WriteNewRows(LaneState& lane) {
+  std::vector<NewRow>& rows = lane.new_rows;
+  if (rows.empty()) return;
+  // Newest first; files of the same date keep the order of the list.
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const NewRow& a, const NewRow& b) { return a.date > b.date; });
+  const LaneArea& area = lane.area;
+  new_page_.Write("<h2><a href=\"area-" + area.number_text + ".html\">" + area.number_text +
+                  " \xC2\xB7 " + WebText(area.name) + "</a></h2>\n");
+  new_page_.Write(EntryTableOpening(heading_.counters, false));
+  for (const NewRow& row : rows) new_page_.Write(row.row);
+  new_page_.Write(EntryTableClosing());
+  new_page_empty_ = false;
+  rows.clear();
+}
+
 // files.json.
-void WebSite::JsonCall(const SiteCall& call, const SiteBatch& batch) {
-  const LaneArea& area = lane_area_[kJsonLane];
+void WebSite::JsonCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch) {
+  const LaneArea& area = lane.area;
   switch (call.kind) {
     case SiteCall::Kind::kAreaStarts:
       json_.Write(std::string(call.ordinal > 0 ? "," : "") + "\n{\"number\":" + area.number_text +
@@ -337,12 +360,18 @@ void WebSite::JsonCall(const SiteCall& call, const SiteBatch& batch) {
 }
 
 // The search index and its entry tables.
-void WebSite::SearchCall(const SiteCall& call, const SiteBatch& batch) {
+void WebSite::SearchCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch) {
   if (call.kind != SiteCall::Kind::kEntry) return;
   std::string_view name = batch.Text(call.name_at, call.name_length);
-  index_->Add(call.ordinal, name);
-  index_->Add(call.ordinal, batch.Text(call.text_at, call.text_length));
+  // Each part of the index takes every `parts`-th batch.
+  if (batch.number % static_cast<uint64_t>(lane.parts) == static_cast<uint64_t>(lane.part)) {
+    lane.index->Add(call.ordinal, name);
+    lane.index->Add(call.ordinal, batch.Text(call.text_at, call.text_length));
+  }
+  if (lane.part != 0) return;  // the entry tables are the first part's
   AddToEntryTable(call.ordinal, call.area, call.index, name);
+  if (call.ordinal % kSearchEntryBlock == kSearchEntryBlock - 1)
+    FlushEntryTable(lane, call.ordinal / kSearchEntryBlock);
 }
 
 void WebSite::AddToEntryTable(uint32_t ordinal, uint32_t area, uint32_t index,
@@ -352,15 +381,12 @@ void WebSite::AddToEntryTable(uint32_t ordinal, uint32_t area, uint32_t index,
   entry_table_.append(",\"");
   AppendJsonText(name, &entry_table_);
   entry_table_.append("\"]");
-  if (ordinal % kSearchEntryBlock == kSearchEntryBlock - 1)
-    FlushEntryTable(ordinal / kSearchEntryBlock);
 }
 
-void WebSite::FlushEntryTable(uint32_t block) {
+void WebSite::FlushEntryTable(LaneState& lane, uint32_t block) {
   if (entry_table_.empty()) return;
-  KeepIn(kSearchLane,
-         WriteSmallFile("s/e" + NumberText(block) + ".js",
-                        "felmEntries(" + NumberText(block) + ",[" + entry_table_ + "]);\n"));
+  lane.Keep(WriteSmallFile("s/e" + NumberText(block) + ".js",
+                           "felmEntries(" + NumberText(block) + ",[" + entry_table_ + "]);\n"));
   entry_table_.clear();
 }
 

@@ -2,6 +2,7 @@
 #define FELM_LISTS_WEB_SITE_H_
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -50,9 +51,10 @@ struct SiteHeading {
 // site or the new one; a run that fails or stops leaves the old one.
 // Only a directory that is missing, empty or marked is ever replaced.
 //
-// The calls are taken in batches and worked through in four lanes, each on
-// a thread of its own when `threads` is set (SiteLanes): the area pages and
-// the new-files page; the feeds; files.json; the search. Each lane writes
+// The calls are taken in batches and worked through in lanes, each on a
+// thread of its own when `threads` is set (SiteLanes): the area pages and
+// the search (each on several lanes where there are cores enough); the new
+// files (the new-files page and the feeds); files.json. Each lane writes
 // files of its own and keeps its own first failure.
 class WebSite : public EntryCopy {
  public:
@@ -100,12 +102,32 @@ class WebSite : public EntryCopy {
     DosDateTime date = 0;
     std::string row;
   };
-  enum Lane { kPagesLane, kFeedsLane, kJsonLane, kSearchLane, kLanes };
+  // What a lane does. The area pages may be shared out among several
+  // lanes, each taking every `parts`-th area, and the search index among
+  // several, each taking every `parts`-th batch's entries.
+  enum class LaneKind { kPages, kNewFiles, kJson, kSearch };
   // The area a lane is in, as its kAreaStarts call told it.
   struct LaneArea {
     uint32_t number = 0;
     std::string number_text;
     std::string name;  // CP437
+    bool mine = false;  // the lane writes this area's page
+  };
+  struct LaneState {
+    explicit LaneState(FileSystem* files, LaneKind of, int which, int of_parts)
+        : kind(of), part(which), parts(of_parts), file(files) {}
+    LaneKind kind;
+    int part;
+    int parts;
+    int failure = 0;
+    LaneArea area;
+    SiteFile file;  // the area's page, or its feed
+    std::string cells;
+    std::vector<NewRow> new_rows;
+    std::optional<SearchIndex> index;  // the search lane's part of the index
+    void Keep(int code) {
+      if (failure == 0) failure = code;
+    }
   };
 
   std::string Path(std::string_view name) const { return work_ + "/" + std::string(name); }
@@ -118,20 +140,18 @@ class WebSite : public EntryCopy {
   void WriteSearchPage();
   void WriteAreaNames();
 
-  // The lanes' work; each touches only its own members below.
+  // The lanes' work; each touches only its own LaneState and the files its
+  // kind owns below.
   void LaneWork(int lane, const SiteBatch& batch);
-  void PagesCall(const SiteCall& call, const SiteBatch& batch);
-  void FeedsCall(const SiteCall& call, const SiteBatch& batch);
-  void JsonCall(const SiteCall& call, const SiteBatch& batch);
-  void SearchCall(const SiteCall& call, const SiteBatch& batch);
+  void PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
+  void NewFilesCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
+  void JsonCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
+  void SearchCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
   // The cells of an entry's row after its name, with the row's end.
   void EntryCells(const FdbHeader& record, std::string_view used, std::string* cells) const;
-  void WriteNewRows();
+  void WriteNewRows(LaneState& lane);
   void AddToEntryTable(uint32_t ordinal, uint32_t area, uint32_t index, std::string_view name);
-  void FlushEntryTable(uint32_t block);
-  void KeepIn(int lane, int code) {
-    if (lane_failure_[lane] == 0) lane_failure_[lane] = code;
-  }
+  void FlushEntryTable(LaneState& lane, uint32_t block);
 
   // Set up by Create and read by every lane.
   FileSystem* files_;
@@ -151,28 +171,21 @@ class WebSite : public EntryCopy {
   uint32_t ordinal_ = 0;
   uint32_t index_in_area_ = 0;
 
-  int lane_failure_[kLanes] = {};
-  LaneArea lane_area_[kLanes];
-  // The pages lane.
-  SiteFile area_page_;
+  std::vector<std::unique_ptr<LaneState>> lane_states_;
+  // The new-files lane's.
   SiteFile new_page_;
-  std::vector<NewRow> new_rows_;
-  bool new_page_empty_ = true;
-  std::string cells_;
-  // The feeds lane.
-  SiteFile area_feed_;
   SiteFile feed_;
   AtomFeedText area_feed_text_;
   AtomFeedText feed_text_;
-  // The files.json lane.
+  bool new_page_empty_ = true;
+  // The files.json lane's.
   SiteFile json_;
   std::string text_;
-  // The search lane.
-  std::optional<SearchIndex> index_;
+  // The first search lane's.
   std::string entry_table_;
 
   // Last, so that its threads end before any member they use goes.
-  SiteLanes lanes_;
+  std::unique_ptr<SiteLanes> lanes_;
 };
 
 }  // namespace felm
