@@ -48,7 +48,9 @@ for shape in "${shapes[@]}"; do
   }
   cfg LISTS ''
   cfg SITE "HTML_SITE $board/site"$'\r\n'
-  cat "$board"/FDB/HDR/* "$board"/FDB/TXT/* "$board/FILES.RA" >/dev/null
+  # A warm cache; find, since a board of many areas has more names than
+  # one command line takes.
+  find "$board/FDB/HDR" "$board/FDB/TXT" "$board/FILES.RA" -type f -exec cat {} + >/dev/null
   declare -A best=() peak=()
   for ((round = 0; round < rounds; round++)); do
     for form in LISTS SITE; do
