@@ -147,7 +147,10 @@ int WebSite::Publish(std::string* refused) {
 
 void WebSite::Discard() {
   lanes_->Stop();
-  for (std::unique_ptr<LaneState>& lane : lane_states_) lane->file.Close();
+  for (std::unique_ptr<LaneState>& lane : lane_states_) {
+    lane->file.Close();
+    lane->feed.Close();
+  }
   new_page_.Close();
   feed_.Close();
   json_.Close();

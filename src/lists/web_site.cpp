@@ -18,9 +18,9 @@
 namespace felm {
 namespace {
 
-// From this many usable cores on, two lanes write the area pages and
+// From this many usable cores on, three lanes write the area pages and
 // three the index.
-constexpr int kCoresForTwoPageLanes = 8;
+constexpr int kCoresForThreePageLanes = 8;
 constexpr int kCoresForThreeSearchLanes = 8;
 // What the index holds in memory before it spills, all its parts together.
 constexpr size_t kSearchMemory = 6 * 1024 * 1024;
@@ -51,11 +51,12 @@ WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag, bo
   std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
   work_ = parent + "." + base + "." + std::string(tag) + ".tmp";
 
-  // The area pages are the largest share; with cores to spare two lanes
-  // write them, each every other area.
+  // The area pages and feeds are the largest share after the index, a
+  // file or two per area; with cores to spare several lanes write them, each
+  // every few areas.
   // The index looks up every word of every entry: the largest share of all.
   int cores = threads ? UsableCores() : 1;
-  int page_lanes = cores >= kCoresForTwoPageLanes ? 2 : 1;
+  int page_lanes = cores >= kCoresForThreePageLanes ? 3 : cores >= 4 ? 2 : 1;
   int search_lanes = cores >= kCoresForThreeSearchLanes ? 3 : cores >= 4 ? 2 : 1;
   for (int part = 0; part < page_lanes; ++part)
     lane_states_.push_back(std::make_unique<LaneState>(files, LaneKind::kPages, part, page_lanes));
@@ -231,9 +232,16 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
                              number + " \xC2\xB7 " + name, heading_.created));
       page.Write("<p><a href=\"area-" + number + ".xml\">New files of this area (feed)</a></p>\n");
       page.Write(EntryTableOpening(heading_.counters, false));
+      FeedHeading feed = MakeFeedHeading("area-" + number + ".xml", "area-" + number + ".html");
+      lane.feed.Create(Path("area-" + number + ".xml"));
+      lane.feed.Write(lane.feed_text.Head(feed));
       return;
     }
     case SiteCall::Kind::kEntry:
+      if (call.is_new) {
+        lane.feed.Write(lane.feed_text.Entry(lane.area.number, lane.area.name, call.record,
+                                             batch.Text(call.text_at, call.text_length)));
+      }
       EntryCells(call.record, batch.Text(call.text_at, call.text_length), &lane.cells);
       // In pieces: the page's buffer is the only copy.
       page.Write("<tr id=\"e");
@@ -250,6 +258,8 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
                  " bytes</p>\n");
       page.Write(SitePageBottom());
       lane.Keep(page.Close());
+      lane.feed.Write(AtomFeedText::Tail());
+      lane.Keep(lane.feed.Close());
       return;
   }
 }
@@ -276,38 +286,28 @@ void WebSite::EntryCells(const FdbHeader& record, std::string_view used,
   cells->append("</td></tr>\n");
 }
 
-// The new files: the new-files page, the area feeds and the feed of the
-// whole site.
+// The new files: the new-files page and the feed of the whole site.
 void WebSite::NewFilesCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch) {
   const LaneArea& area = lane.area;
-  const std::string& number = area.number_text;
-  SiteFile& area_feed = lane.file;
   switch (call.kind) {
-    case SiteCall::Kind::kAreaStarts: {
+    case SiteCall::Kind::kAreaStarts:
       lane.new_rows.clear();
-      FeedHeading feed = MakeFeedHeading("area-" + number + ".xml", "area-" + number + ".html");
-      area_feed.Create(Path("area-" + number + ".xml"));
-      area_feed.Write(area_feed_text_.Head(feed));
       return;
-    }
     case SiteCall::Kind::kEntry: {
       if (!call.is_new) return;
       std::string_view used = batch.Text(call.text_at, call.text_length);
       EntryCells(call.record, used, &lane.cells);
       NewRow row;
       row.date = call.record.file_date();
-      row.row.assign("<tr><td class=\"n\"><a href=\"area-").append(number).append(".html#e");
-      row.row.append(NumberText(call.index)).append("\">");
+      row.row.assign("<tr><td class=\"n\"><a href=\"area-").append(area.number_text);
+      row.row.append(".html#e").append(NumberText(call.index)).append("\">");
       row.row.append(WebText(batch.Text(call.name_at, call.name_length)));
       row.row.append("</a></td>").append(lane.cells);
       lane.new_rows.push_back(std::move(row));
-      area_feed.Write(area_feed_text_.Entry(area.number, area.name, call.record, used));
       feed_.Write(feed_text_.Entry(area.number, area.name, call.record, used));
       return;
     }
     case SiteCall::Kind::kAreaEnds:
-      area_feed.Write(AtomFeedText::Tail());
-      lane.Keep(area_feed.Close());
       WriteNewRows(lane);
       return;
   }

@@ -52,9 +52,9 @@ struct SiteHeading {
 // Only a directory that is missing, empty or marked is ever replaced.
 //
 // The calls are taken in batches and worked through in lanes, each on a
-// thread of its own when `threads` is set (SiteLanes): the area pages and
-// the search (each on several lanes where there are cores enough); the new
-// files (the new-files page and the feeds); files.json. Each lane writes
+// thread of its own when `threads` is set (SiteLanes): the area pages with
+// their feeds, and the search (each on several lanes where there are cores
+// enough); the new-files page and the feed of the whole site; files.json. Each lane writes
 // files of its own and keeps its own first failure.
 class WebSite : public EntryCopy {
  public:
@@ -115,13 +115,15 @@ class WebSite : public EntryCopy {
   };
   struct LaneState {
     explicit LaneState(FileSystem* files, LaneKind of, int which, int of_parts)
-        : kind(of), part(which), parts(of_parts), file(files) {}
+        : kind(of), part(which), parts(of_parts), file(files), feed(files) {}
     LaneKind kind;
     int part;
     int parts;
     int failure = 0;
     LaneArea area;
-    SiteFile file;  // the area's page, or its feed
+    SiteFile file;  // the area's page
+    SiteFile feed;  // the area's feed
+    AtomFeedText feed_text;
     std::string cells;
     std::vector<NewRow> new_rows;
     std::optional<SearchIndex> index;  // the search lane's part of the index
@@ -175,7 +177,6 @@ class WebSite : public EntryCopy {
   // The new-files lane's.
   SiteFile new_page_;
   SiteFile feed_;
-  AtomFeedText area_feed_text_;
   AtomFeedText feed_text_;
   bool new_page_empty_ = true;
   // The files.json lane's.
