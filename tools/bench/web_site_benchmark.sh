@@ -17,7 +17,9 @@ shift || true
 shapes=("$@")
 ((${#shapes[@]})) || shapes=(1000x1000 20000x5)
 scripts/install-deps.sh
-[ -x build/felm ] && [ -x build/felm-boardgen ] || scripts/build.sh >/dev/null
+# Built each time (it takes a moment when nothing changed): an old build left
+# in the checkout would be measured otherwise.
+scripts/build.sh >/dev/null
 root=$PWD
 work=${BENCH_DIR:-$root/bench-site}
 
