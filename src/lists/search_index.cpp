@@ -413,8 +413,7 @@ int SearchIndex::WriteBuckets(const std::vector<SearchIndex*>& parts) {
       bytes[bucket] += part->spilled_bytes_[bucket];
   BucketQueue queue(bytes);
   auto work = [&parts, &queue] {
-    for (int bucket; (bucket = queue.Claim()) >= 0;)
-      queue.Done(bucket, WriteBucket(parts, bucket));
+    for (int bucket; (bucket = queue.Claim()) >= 0;) queue.Done(bucket, WriteBucket(parts, bucket));
   };
   // The calling thread writes too. A process limit or little address space
   // can refuse threads; the others then do the work.

@@ -15,9 +15,9 @@ namespace {
 
 std::string AreaRow(uint32_t number, std::string_view name, int64_t files, int64_t bytes) {
   std::string n = NumberText(number);
-  return "<tr><td class=\"f\">" + n + "</td><td><a href=\"area-" + n + ".html\">" +
-         WebText(name) + "</a></td><td class=\"f\">" + GroupDigits(NumberText(files)) +
-         "</td><td class=\"f\">" + GroupDigits(NumberText(bytes)) + "</td></tr>\n";
+  return "<tr><td class=\"f\">" + n + "</td><td><a href=\"area-" + n + ".html\">" + WebText(name) +
+         "</a></td><td class=\"f\">" + GroupDigits(NumberText(files)) + "</td><td class=\"f\">" +
+         GroupDigits(NumberText(bytes)) + "</td></tr>\n";
 }
 
 std::string_view AreaTableOpening() {
@@ -40,16 +40,17 @@ std::string WebSite::TargetProblem(FileSystem& files, const std::string& target)
   if (entries.empty()) return "";
   for (const std::string& entry : entries)
     if (entry == kMarker) return "";
-  return "it holds files of another kind than a site of this program (no " +
-         std::string(kMarker) + "), so it is not replaced";
+  return "it holds files of another kind than a site of this program (no " + std::string(kMarker) +
+         "), so it is not replaced";
 }
 
 void WebSite::WriteIndexPage() {
   std::string board = board_.empty() ? "Files" : board_;
   std::string page = SitePageTop(board, board + ": file areas", "File areas", heading_.created);
-  page += "<p><a href=\"new.html\">New files</a> \xC2\xB7 <a href=\"search.html\">Search</a> "
-          "\xC2\xB7 <a href=\"feed.xml\">Feed of new files</a> \xC2\xB7 <a href=\"files.json\">"
-          "The listing as JSON</a></p>\n";
+  page +=
+      "<p><a href=\"new.html\">New files</a> \xC2\xB7 <a href=\"search.html\">Search</a> "
+      "\xC2\xB7 <a href=\"feed.xml\">Feed of new files</a> \xC2\xB7 <a href=\"files.json\">"
+      "The listing as JSON</a></p>\n";
   SiteFile file(files_);
   file.Create(Path("index.html"));
   file.Write(page);
@@ -128,7 +129,8 @@ int WebSite::Publish(std::string* refused) {
   }
   Keep(SearchIndex::WritePieces(index_parts));
   Keep(files_->RemoveTree(Path(".work")));
-  Keep(WriteSmallFile(kMarker, "This directory is a web site written by FELM; each run replaces it whole.\n"));
+  Keep(WriteSmallFile(
+      kMarker, "This directory is a web site written by FELM; each run replaces it whole.\n"));
   if (failure_ == 0) {
     *refused = TargetProblem(*files_, target_);
     if (refused->empty()) Keep(files_->ExchangeDirectory(work_, target_));

@@ -199,8 +199,8 @@ void WebSite::LaneWork(int lane_number, const SiteBatch& batch) {
       area.number = call.area;
       area.number_text = NumberText(call.area);
       area.name = std::string(batch.Text(call.name_at, call.name_length));
-      area.mine = call.ordinal % static_cast<uint32_t>(lane.parts) ==
-                  static_cast<uint32_t>(lane.part);
+      area.mine =
+          call.ordinal % static_cast<uint32_t>(lane.parts) == static_cast<uint32_t>(lane.part);
     }
     switch (lane.kind) {
       case LaneKind::kPages:
@@ -228,8 +228,8 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
       std::string name = WebText(lane.area.name);
       std::string title = (board_.empty() ? "" : board_ + ": ") + number + " \xC2\xB7 " + name;
       page.Create(Path("area-" + number + ".html"));
-      page.Write(SitePageTop(board_.empty() ? "Files" : board_, title,
-                             number + " \xC2\xB7 " + name, heading_.created));
+      page.Write(SitePageTop(board_.empty() ? "Files" : board_, title, number + " \xC2\xB7 " + name,
+                             heading_.created));
       page.Write("<p><a href=\"area-" + number + ".xml\">New files of this area (feed)</a></p>\n");
       page.Write(EntryTableOpening(heading_.counters, false));
       FeedHeading feed = MakeFeedHeading("area-" + number + ".xml", "area-" + number + ".html");
@@ -264,8 +264,7 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
   }
 }
 
-void WebSite::EntryCells(const FdbHeader& record, std::string_view used,
-                         std::string* cells) const {
+void WebSite::EntryCells(const FdbHeader& record, std::string_view used, std::string* cells) const {
   int32_t size = ListedSize(record);
   cells->assign("<td class=\"s\">");
   if (size != 0) {
@@ -335,8 +334,8 @@ void WebSite::JsonCall(LaneState& lane, const SiteCall& call, const SiteBatch& b
   switch (call.kind) {
     case SiteCall::Kind::kAreaStarts:
       json_.Write(std::string(call.ordinal > 0 ? "," : "") + "\n{\"number\":" + area.number_text +
-                  ",\"name\":\"" + JsonText(area.name) + "\",\"group\":" +
-                  NumberText(call.index) + ",\"entries\":[");
+                  ",\"name\":\"" + JsonText(area.name) + "\",\"group\":" + NumberText(call.index) +
+                  ",\"entries\":[");
       return;
     case SiteCall::Kind::kEntry: {
       const FdbHeader& record = call.record;

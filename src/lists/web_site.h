@@ -25,7 +25,7 @@ struct SiteHeading {
   std::string sysop_name;
   LocalDateTime created;
   int utc_offset_minutes = 0;
-  Clock* clock = nullptr;  // for the feeds' offsets of the file dates
+  Clock* clock = nullptr;    // for the feeds' offsets of the file dates
   std::string date_format;   // DATEFORMAT
   std::string missing_text;  // MISSING_TEXT
   bool counters = false;     // INCLUDE_DOWNLOAD_COUNTERS: a downloads column
@@ -110,7 +110,7 @@ class WebSite : public EntryCopy {
   struct LaneArea {
     uint32_t number = 0;
     std::string number_text;
-    std::string name;  // CP437
+    std::string name;   // CP437
     bool mine = false;  // the lane writes this area's page
   };
   struct LaneState {
