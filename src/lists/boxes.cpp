@@ -38,13 +38,23 @@ std::string WideMiddle(std::string_view text) {
 }  // namespace
 
 std::string GroupDigits(std::string digits) {
+  std::string grouped;
+  AppendGroupedDigits(digits, &grouped);
+  return grouped;
+}
+
+void AppendGroupedDigits(std::string_view digits, std::string* out) {
   // The sign is no digit: -123456 is -123,456, never -,123,456.
-  size_t sign = !digits.empty() && digits[0] == '-' ? 1 : 0;
-  for (size_t i = 3; digits.size() - sign > i; i += 4) {
-    size_t at = digits.size() - i;
-    digits = Join({std::string_view(digits).substr(0, at), ",", std::string_view(digits).substr(at)});
+  if (!digits.empty() && digits[0] == '-') {
+    out->push_back('-');
+    digits.remove_prefix(1);
   }
-  return digits;
+  size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
+  out->append(digits.substr(0, lead));
+  for (size_t at = lead; at < digits.size(); at += 3) {
+    out->push_back(',');
+    out->append(digits.substr(at, 3));
+  }
 }
 
 std::string TotalsFigures(const ListTotals& totals, bool show_size_kb) {

@@ -1,6 +1,7 @@
 #include "lists/new_files_feed.h"
 
 #include "felm_version.h"
+#include "lists/boxes.h"
 #include "lists/web_ids.h"
 #include "lists/web_text.h"
 #include "radata/layout.h"
@@ -23,19 +24,10 @@ void AppendFeedSizeText(const FdbHeader& record, const std::string& missing_text
                   out);
     return;
   }
-  // As GroupDigits(NumberText(size)): commas between groups of three
-  // digits, the sign before them all.
   char digits[16];
   char* end = digits + sizeof digits;
   const char* start = WriteDecimalBackwards(end, size);
-  std::string_view text(start, static_cast<size_t>(end - start));
-  if (text.front() == '-') {
-    out->push_back('-');
-    text.remove_prefix(1);
-  }
-  size_t lead = text.size() % 3 == 0 ? 3 : text.size() % 3;
-  out->append(text.substr(0, lead));
-  for (size_t at = lead; at < text.size(); at += 3) out->append(",").append(text.substr(at, 3));
+  AppendGroupedDigits(std::string_view(start, static_cast<size_t>(end - start)), out);
   out->append(" bytes");
 }
 

@@ -5,13 +5,12 @@
 #include <cstring>
 #include <mutex>
 #include <queue>
-#include <system_error>
-#include <thread>
 
 #include "lists/search_words.h"
 #include "lists/web_text.h"
 #include "platform/dos_errors.h"
 #include "platform/usable_cores.h"
+#include "platform/worker_crew.h"
 
 namespace felm {
 namespace {
@@ -26,12 +25,21 @@ constexpr size_t kSpillBuffer = 8 * 1024;
 constexpr int kMaxFinishThreads = 4;
 constexpr size_t kFinishBytes = 4 * 1024 * 1024;
 
-void AppendVarint(uint32_t value, std::string* out) {
+// Writes `value` as a varint (7 bits a byte, low first) at `out`; returns
+// its length, at most 5.
+size_t VarintBytes(uint32_t value, unsigned char* out) {
+  size_t n = 0;
   while (value >= 0x80) {
-    out->push_back(static_cast<char>((value & 0x7F) | 0x80));
+    out[n++] = static_cast<unsigned char>((value & 0x7F) | 0x80);
     value >>= 7;
   }
-  out->push_back(static_cast<char>(value));
+  out[n++] = static_cast<unsigned char>(value);
+  return n;
+}
+
+void AppendVarint(uint32_t value, std::string* out) {
+  unsigned char bytes[5];
+  out->append(reinterpret_cast<const char*>(bytes), VarintBytes(value, bytes));
 }
 
 // Reads a varint at *at; false when the text ends inside it.
@@ -231,16 +239,6 @@ bool SameChunks(const char* a, const char* b, size_t length) {
 
 uint64_t TagOf(uint64_t hash) { return hash & 0xFFFFFFFF00000000ull; }
 
-size_t VarintBytes(uint32_t value, unsigned char* out) {
-  size_t n = 0;
-  while (value >= 0x80) {
-    out[n++] = static_cast<unsigned char>((value & 0x7F) | 0x80);
-    value >>= 7;
-  }
-  out[n++] = static_cast<unsigned char>(value);
-  return n;
-}
-
 }  // namespace
 
 void SearchIndex::AddWord(uint32_t ordinal, std::string_view word) {
@@ -412,18 +410,13 @@ int SearchIndex::WriteBuckets(const std::vector<SearchIndex*>& parts) {
     for (size_t bucket = 0; bucket < part->spilled_bytes_.size(); ++bucket)
       bytes[bucket] += part->spilled_bytes_[bucket];
   BucketQueue queue(bytes);
-  auto work = [&parts, &queue] {
+  // Each writer takes files from the queue until it is empty; the calling
+  // thread is one of them, and where the system refuses threads it takes
+  // them all.
+  WorkerCrew crew(threads - 1);
+  crew.Run(static_cast<size_t>(threads), [&parts, &queue](size_t) {
     for (int bucket; (bucket = queue.Claim()) >= 0;) queue.Done(bucket, WriteBucket(parts, bucket));
-  };
-  // The calling thread writes too. A process limit or little address space
-  // can refuse threads; the others then do the work.
-  std::vector<std::thread> helpers;
-  try {
-    for (int i = 1; i < threads; ++i) helpers.emplace_back(work);
-  } catch (const std::system_error&) {
-  }
-  work();
-  for (std::thread& helper : helpers) helper.join();
+  });
   return queue.FirstFailure();
 }
 

@@ -268,7 +268,7 @@ void WebSite::EntryCells(const FdbHeader& record, std::string_view used, std::st
   int32_t size = ListedSize(record);
   cells->assign("<td class=\"s\">");
   if (size != 0) {
-    cells->append(GroupDigits(NumberText(size)));
+    AppendGroupedDigits(NumberText(size), cells);
   } else {
     AppendWebText(SizeText(0, heading_.missing_text), cells);
   }
