@@ -18,6 +18,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# A fixed day for the board and for felm, so that the pictures come out the
+# same whatever day they are made.
+export FELM_TEST_NOW="2026-12-20 12:00:00"
 build/felm-boardgen "$work/board" --seed 1994 --areas 8 --entries 20 --groups 2 --packed >/dev/null
 mkdir "$work/dos"
 cat >"$work/board/FELM.CFG" <<CFG

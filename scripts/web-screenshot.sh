@@ -23,7 +23,10 @@ chromium=$(command -v chromium || command -v chromium-browser || true)
 [ -n "$chromium" ] || { echo "web-screenshot: chromium not found on PATH" >&2; exit 1; }
 
 rm -rf "$board"
-"$boardgen" "$board" --seed 1994 --areas 12 --entries 25 --groups 3 --today 2026-12-20 >/dev/null
+# The board is dated from a fixed day and felm sees that day too
+# (FELM_TEST_NOW), so that the page is the same whatever day it is made.
+export FELM_TEST_NOW="2026-12-20 12:00:00"
+"$boardgen" "$board" --seed 1994 --areas 12 --entries 25 --groups 3 >/dev/null
 # One section: every area, both lists, both pages and the feed. The file
 # base is compacted first, so the run works on a packed or unpacked board.
 printf '%s\r\n' "COMPRESS_FILEBASE Yes" \

@@ -6,6 +6,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,7 @@
 #include "platform/process_terminator.h"
 #include "platform/stop_signals.h"
 #include "platform/system_clock.h"
+#include "platform/test_clock.h"
 
 namespace {
 
@@ -75,7 +77,18 @@ int main(int argc, char** argv) {
   felm::InstallStopSignals();
   felm::PosixEnvironment environment;
   felm::PosixFileSystem files(&environment);
-  felm::SystemClock clock;
+  felm::SystemClock system_clock;
+  // A test that dates its board from a fixed day fixes felm's day with it.
+  std::optional<felm::FixedClock> test_clock;
+  if (std::optional<std::string> now = environment.Get(felm::kTestNowVariable); now && !now->empty()) {
+    felm::LocalDateTime fixed;
+    if (!felm::ParseTestNow(*now, &fixed)) {
+      std::fprintf(stderr, "felm: %s=%s is not a date (YYYY-MM-DD or YYYY-MM-DD HH:MM:SS)\n",
+                   felm::kTestNowVariable, now->c_str());
+      return felm::kExitUsage;
+    }
+    test_clock.emplace(fixed);
+  }
   felm::PosixChildProcesses children;
   felm::TerminalErrorOutput standard_error;
   felm::ConsoleChoice choice;
@@ -91,7 +104,7 @@ int main(int argc, char** argv) {
   felm::Host host;
   host.files = &files;
   host.environment = &environment;
-  host.clock = &clock;
+  host.clock = test_clock ? static_cast<felm::Clock*>(&*test_clock) : &system_clock;
   host.screen = screen.get();
   host.terminator = &terminator;
   host.children = &children;

@@ -19,7 +19,10 @@ site=$scratch/www/bbs
 web=$src/tests/web
 [ -x "$web/node_modules/.bin/html-validate" ] || fail "npm packages missing: run scripts/install-deps.sh"
 
-"$boardgen" "$board" --seed 1994 --areas 12 --entries 25 --groups 3 --today 2026-12-20 >/dev/null
+# The board is dated from a fixed day, and felm sees that day too, so that
+# the same files are new whatever day the test runs on.
+export FELM_TEST_NOW="2026-12-20 12:00:00"
+"$boardgen" "$board" --seed 1994 --areas 12 --entries 25 --groups 3 >/dev/null
 mkdir -p "$scratch/www"
 write_cfg() {
   printf '%s\r\n' "COMPRESS_FILEBASE Yes" \
@@ -44,6 +47,7 @@ for feed in "$site"/*.xml; do xmllint --noout "$feed" || fail "$feed is not well
 count() { xmllint --xpath "count(/*[local-name()='feed']/*[local-name()='entry'])" "$1"; }
 new_files=$(iconv -f CP437 -t UTF-8 "$board/LISTS/NEWFILES.TXT" |
   sed -n 's/.*Grand totals: .* in \([0-9,]*\) files.*/\1/p' | tr -d ,)
+[ "${new_files:-0}" -gt 0 ] || fail "the newfiles list holds no file: the board's day and felm's differ"
 [ "$(count "$site/feed.xml")" = "$new_files" ] || fail "feed.xml: $(count "$site/feed.xml") entries for $new_files new files"
 sum=0
 for feed in "$site"/area-*.xml; do sum=$((sum + $(count "$feed"))); done

@@ -10,6 +10,7 @@
 #include "boardgen/board_generator.h"
 #include "boardgen/calendar.h"
 #include "platform/system_clock.h"
+#include "platform/test_clock.h"
 
 namespace {
 
@@ -47,7 +48,8 @@ constexpr char kHelp[] =
     "  --area-files        each area's directory with a file of the entry's size\n"
     "                      for every entry not deleted or offline (every other\n"
     "                      name in lower case)\n"
-    "  --today YYYY-MM-DD  the day the file dates count back from (today)\n"
+    "  --today YYYY-MM-DD  the day the file dates count back from (today, or\n"
+    "                      the day of FELM_TEST_NOW where a test sets it)\n"
     "  --dos-drive X=DIR   write DOS paths (X:\\...) into CONFIG.RA, FILES.RA and\n"
     "                      FELM.CFG, drive X: being the host directory DIR, which\n"
     "                      must hold <dir>; prints the FELM_DRIVE_X and RA settings\n"
@@ -131,9 +133,15 @@ int main(int argc, char** argv) {
   }
   std::string dir;
   felm::BoardParams params;
-  // Without --today the board's new files are those of the real last days,
-  // so that FELM run on it today finds them.
+  // Without --today the board's new files are those of the last days, so
+  // that FELM run on it today finds them; "today" is FELM's own, fixed by
+  // FELM_TEST_NOW where a test sets it.
   params.today = felm::SystemClock().Now();
+  if (const char* now = std::getenv(felm::kTestNowVariable); now != nullptr && *now != '\0' &&
+      !felm::ParseTestNow(now, &params.today)) {
+    std::fprintf(stderr, "felm-boardgen: %s=%s is not a date\n", felm::kTestNowVariable, now);
+    return 2;
+  }
   if (!ParseArguments(argc, argv, &dir, &params)) {
     std::fputs(kUsage, stderr);
     return 2;
