@@ -3,7 +3,6 @@
 #include <unistd.h>
 
 #include <clocale>
-
 #include <csignal>
 #include <cstdio>
 #include <optional>
@@ -80,7 +79,8 @@ int main(int argc, char** argv) {
   felm::SystemClock system_clock;
   // A test that dates its board from a fixed day fixes felm's day with it.
   std::optional<felm::FixedClock> test_clock;
-  if (std::optional<std::string> now = environment.Get(felm::kTestNowVariable); now && !now->empty()) {
+  if (std::optional<std::string> now = environment.Get(felm::kTestNowVariable);
+      now && !now->empty()) {
     felm::LocalDateTime fixed;
     if (!felm::ParseTestNow(*now, &fixed)) {
       std::fprintf(stderr, "felm: %s=%s is not a date (YYYY-MM-DD or YYYY-MM-DD HH:MM:SS)\n",
@@ -110,8 +110,9 @@ int main(int argc, char** argv) {
   host.children = &children;
   host.standard_error = &standard_error;
   host.problems = &problems;
-  int code = parsed.options.check ? felm::CheckFelm(host, parsed.options, CheckLineSink(parsed.options))
-                                  : felm::RunFelm(host, parsed.options);
+  int code = parsed.options.check
+                 ? felm::CheckFelm(host, parsed.options, CheckLineSink(parsed.options))
+                 : felm::RunFelm(host, parsed.options);
   screen->Restore();
   problems.Flush();
   return code;
