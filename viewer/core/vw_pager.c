@@ -221,6 +221,14 @@ static void change_colour(int background) {
   vp_draw_list();
 }
 
+/* Shows the page a search left: from line `top` (0: the page as it is)
+ * with the string found marked. */
+static void show_search(long top) {
+  if (top) vp_fill_from(top);
+  vp_draw_list();
+  vq_mark_found();
+}
+
 /* Returns 0 when the key leaves the pager. */
 static int handle_key(unsigned key) {
   int scan = VK_SCAN(key);
@@ -234,9 +242,9 @@ static int handle_key(unsigned key) {
     case VK_END: key_end(); break;
     case VK_F1: vb_help(); break;
     case VK_I: vb_info(); break;
-    case VK_S: vq_search(0); break;
-    case VK_L: vq_search(1); break;
-    case VK_N: vq_next_area(); break;
+    case VK_S: show_search(vq_search(0)); break;
+    case VK_L: show_search(vq_search(1)); break;
+    case VK_N: show_search(vq_next_area()); break;
     case VK_C: vc_save_colours(); break;
     case VK_LEFT: change_colour(1); break;
     case VK_RIGHT: change_colour(0); break;

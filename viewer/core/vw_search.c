@@ -3,7 +3,6 @@
 #include <string.h>
 
 #include "vw_keys.h"
-#include "vw_pager.h"
 #include "vw_reader.h"
 #include "vw_screen.h"
 #include "vw_state.h"
@@ -78,46 +77,54 @@ static long scan_for(const char *pattern, int fold, int *column) {
   return 0;
 }
 
-/* Shows the page the scan ended on: the found line on top, or, when the
- * end of the list or a key stopped it, `message` on the last list row until
- * a key and then the page as it was. Returns whether a line was found. */
-static int show_scan_result(long found, const char *message, long old_top) {
+/* The column of the prompt row where the last search found its string
+ * (0: none found), for vq_mark_found. */
+static int found_column;
+
+/* Ends a scan: when the end of the list or a key stopped it, `message` on
+ * the last list row until a key. Returns the line for the top of the page:
+ * the one found, or `old_top`. */
+static long scan_result(long found, const char *message, long old_top) {
   if (found == 0) {
     vs_put_row(vw.rows, VS_WHITE_ON_RED, message);
     vh_beep();
     vh_read_key();
+    return old_top;
   }
-  vp_fill_from(found ? found : old_top);
-  vp_draw_list();
-  return found != 0;
+  return found;
 }
 
-void vq_search(int again) {
+long vq_search(int again) {
   char pattern[sizeof(vw.search)];
-  long old_top = vw.top;
   long found;
   int column = 1;
+  found_column = 0;
   if (again && vw.search[0]) {
     vs_put_row(PROMPT_ROW, VS_WHITE_ON_GREEN, " Searchstring:");
     vs_put(16, PROMPT_ROW, VS_WHITE_ON_GREEN, vw.search);
   } else {
     ask_string(vw.search);
   }
-  if (vw.search[0] == 0) {
-    vp_draw_list();
-    return;
-  }
+  if (vw.search[0] == 0) return 0;
   strcpy(pattern, vw.search);
   vt_upper(pattern);
   found = scan_for(pattern, 1, &column);
-  if (show_scan_result(found, " Searchstring not found! Press a key...", old_top))
-    vs_put(column, PROMPT_ROW, VS_HIGHLIGHT, pattern);
+  if (found) found_column = column;
+  return scan_result(found, " Searchstring not found! Press a key...", vw.top);
 }
 
-void vq_next_area(void) {
-  long old_top = vw.top;
+void vq_mark_found(void) {
+  char pattern[sizeof(vw.search)];
+  if (found_column == 0) return;
+  strcpy(pattern, vw.search);
+  vt_upper(pattern);
+  vs_put(found_column, PROMPT_ROW, VS_HIGHLIGHT, pattern);
+}
+
+long vq_next_area(void) {
   long found;
   int column;
+  found_column = 0;
   found = scan_for("Area  #", 0, &column);
-  show_scan_result(found, " No more areas! Press a key...", old_top);
+  return scan_result(found, " No more areas! Press a key...", vw.top);
 }
