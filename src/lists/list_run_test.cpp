@@ -356,7 +356,9 @@ TEST_F(ListRunTest, ListThatCannotBeCreatedIsReported) {
   section_.output_allfiles = "NODIR\\ALLFILES.TXT";
   ListRunOutcome outcome = Run();
   EXPECT_FALSE(outcome.allfiles_published);
-  EXPECT_NE(Console().find("Cannot write NODIR\\ALLFILES.TXT: "), std::string::npos);
+  EXPECT_NE(Console().find("Cannot write NODIR\\ALLFILES.TXT: " +
+                           std::string(ErrorText(dos::kPathNotFound)) + "\n"),
+            std::string::npos);
 }
 
 TEST_F(ListRunTest, SecondRunStartsItsTotalsFromZero) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 
@@ -93,10 +94,30 @@ TEST(ConsoleScreenTest, SmallTerminalsGetPlainLines) {
 }
 
 TEST(ConsoleScreenTest, QuietShowsNothing) {
-  ConsoleChoice choice;
-  choice.quiet = true;
-  std::unique_ptr<Screen> screen = MakeConsoleScreen(choice);
-  EXPECT_NE(dynamic_cast<QuietScreen*>(screen.get()), nullptr);
+  // Whatever the run draws, a quiet screen writes no byte to the standard
+  // output, where --check prints its report.
+  felm::testing::PipeCapture capture;
+  fflush(stdout);
+  const int saved = dup(STDOUT_FILENO);
+  ASSERT_GE(saved, 0);
+  ASSERT_EQ(dup2(capture.fd(), STDOUT_FILENO), STDOUT_FILENO);
+  {
+    ConsoleChoice choice;
+    choice.quiet = true;
+    std::unique_ptr<Screen> screen = MakeConsoleScreen(choice);
+    screen->Clear();
+    screen->HideCursor();
+    screen->FastWrite(1, 1, 0x1E, "Creating allfiles-list");
+    screen->SetTextColour(0x4A);
+    screen->GotoXY(5, 20);
+    screen->Write("FELM Finished!\r\n");
+    screen->Beep(440, 100, 1);
+    screen->ShowCursor();
+    screen->Restore();
+  }
+  dup2(saved, STDOUT_FILENO);
+  close(saved);
+  EXPECT_EQ(capture.Take(), "");
 }
 
 TEST(ConsoleScreenTest, TerminalOnlyWhenOutputIsATerminal) {
