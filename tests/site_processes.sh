@@ -139,7 +139,7 @@ run_felm || fail "first run: $(cat "$scratch/err.txt")"
 # runs, one without the mark, a link to a marked directory.
 sleep 600 &
 sleeper=$!
-trap 'kill "$sleeper" 2>/dev/null; rm -rf "$scratch"' EXIT
+trap 'kill "$sleeper" 2>/dev/null || true; rm -rf "$scratch"' EXIT
 ended() { (exit 0) & local pid=$!; wait "$pid"; echo "$pid"; }
 mkdir "$www/.site.$sleeper.tmp" "$www/.site.$(ended).tmp" "$scratch/marked"
 touch "$www/.site.$sleeper.tmp/.felm-site" "$scratch/marked/.felm-site"

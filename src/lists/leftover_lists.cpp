@@ -54,8 +54,8 @@ void SplitTarget(std::string target, std::string* directory, std::string* base) 
 // The entries of `directory` named as leftovers of `base` and `kind` whose
 // runs are over.
 std::vector<std::string> LeftoversOfEndedRuns(FileSystem& files, Environment& processes,
-                                              const std::string& directory,
-                                              const std::string& base, std::string_view kind) {
+                                              const std::string& directory, const std::string& base,
+                                              std::string_view kind) {
   std::vector<std::string> entries, ended;
   if (files.ListDirectory(directory.empty() ? "." : directory, &entries) != 0) return ended;
   const long own = processes.ProcessId();

@@ -98,8 +98,7 @@ TEST(LeftoverListsTest, RemovesOnlyHiddenSitesOfEndedRuns) {
       {"www/.SITE.9.tmp", true, true},       // the site's name in another case
       {"www/.site.77.tmp", true, false},     // still running
       {"www/.site.8.tmp", false, false},     // no mark: not the program's
-      {"www/.other.9.tmp", true, false},
-      {"www/.site.9.x.tmp", true, false},
+      {"www/.other.9.tmp", true, false},    {"www/.site.9.x.tmp", true, false},
   };
   for (const Case& c : directories) {
     t.MakeDir(c.name);

@@ -152,8 +152,8 @@ TEST(SearchIndexTest, PiecesOfSeveralThreadsAndPartsAreThoseOfOne) {
     ASSERT_EQ(work_directory->ThreadSafe(), forms[form].threads);
     std::vector<std::unique_ptr<SearchIndex>> parts;
     for (int part = 0; part < forms[form].parts; ++part) {
-      parts.push_back(std::make_unique<SearchIndex>(work_directory.get(), out_directory.get(),
-                                                    4096, part));
+      parts.push_back(
+          std::make_unique<SearchIndex>(work_directory.get(), out_directory.get(), 4096, part));
     }
     for (uint32_t ordinal = 0; ordinal < 20000; ++ordinal) {
       std::string text;

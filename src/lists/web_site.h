@@ -71,8 +71,8 @@ class WebSite : public EntryCopy {
 
   // `target` names the site's directory; `tag` makes the hidden name
   // unique per run: ".<site>.<tag>.tmp" beside it, or
-  // ".<site>.<tag>-<n>.tmp" when that name is taken. `batch_bytes` is how much text a batch of calls holds
-  // before the lanes get it.
+  // ".<site>.<tag>-<n>.tmp" when that name is taken. `batch_bytes` is how much text a batch of
+  // calls holds before the lanes get it.
   WebSite(FileSystem* files, std::string target, std::string_view tag, bool threads = false,
           size_t batch_bytes = 128 * 1024);
   ~WebSite() override;
@@ -172,7 +172,7 @@ class WebSite : public EntryCopy {
   std::string target_;
   std::string work_prefix_;  // the hidden directory's name up to its tag
   std::string tag_;
-  std::string work_;  // the hidden directory
+  std::string work_;                          // the hidden directory
   std::unique_ptr<DirectoryHandle> top_;      // work_
   std::unique_ptr<DirectoryHandle> pieces_;   // s/, the index's pieces
   std::unique_ptr<DirectoryHandle> entries_;  // s/e/, the entry tables

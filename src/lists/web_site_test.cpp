@@ -197,8 +197,8 @@ TEST_F(WebSiteTest, PiecesAndEntryTablesKeepApart) {
   for (int k = 0; k < 10; ++k) {
     std::string key = "e" + std::to_string(k);
     std::string words = "\"" + key + "\":\"" + std::to_string(k) + "\"";
-    if (k == 1) words = "\"e1\":\"1,9\"";            // and entry 10, "E1"
-    if (k == 2) words += ",\"e2e\":\"b\"";              // entry 11
+    if (k == 1) words = "\"e1\":\"1,9\"";   // and entry 10, "E1"
+    if (k == 2) words += ",\"e2e\":\"b\"";  // entry 11
     EXPECT_EQ(Site("s/" + key + ".js"), "felmPiece(\"" + key + "\",{" + words + "});\n");
   }
 }

@@ -94,13 +94,13 @@ class FaultInjectionDirectoryHandle : public DirectoryHandle {
     if (int code = owner_->Count(FsOperation::kOpen, Below(name))) return code;
     return Wrapped(name, target_->OpenFile(name, file), file);
   }
-  int MakeDirectory(const std::string& name,
-                    std::unique_ptr<DirectoryHandle>* directory) override {
+  int MakeDirectory(const std::string& name, std::unique_ptr<DirectoryHandle>* directory) override {
     directory->reset();
     if (int code = owner_->Count(FsOperation::kMakeDirectory, Below(name))) return code;
     std::unique_ptr<DirectoryHandle> made;
     int code = target_->MakeDirectory(name, &made);
-    if (code == 0) *directory = std::make_unique<FaultInjectionDirectoryHandle>(owner_, std::move(made));
+    if (code == 0)
+      *directory = std::make_unique<FaultInjectionDirectoryHandle>(owner_, std::move(made));
     return code;
   }
   int Delete(const std::string& name) override {
@@ -262,7 +262,8 @@ int FaultInjectionFileSystem::MakePrivateDirectory(const std::string& name,
   if (int code = Count(FsOperation::kMakeDirectory, name)) return code;
   std::unique_ptr<DirectoryHandle> made;
   int code = target_->MakePrivateDirectory(name, &made);
-  if (code == 0) *directory = std::make_unique<FaultInjectionDirectoryHandle>(this, std::move(made));
+  if (code == 0)
+    *directory = std::make_unique<FaultInjectionDirectoryHandle>(this, std::move(made));
   return code;
 }
 

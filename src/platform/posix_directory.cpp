@@ -210,8 +210,8 @@ int MakePrivateHostDirectory(const std::string& path, const std::string& name,
   owner.give = root && (holder.st_uid != made.st_uid || holder.st_gid != made.st_gid);
   owner.user = holder.st_uid;
   owner.group = holder.st_gid;
-  *directory = std::make_unique<PosixDirectoryHandle>(fd, name, path, owner, true,
-                                                      (0755 & ~CurrentUmask()) | (made.st_mode & S_ISGID));
+  *directory = std::make_unique<PosixDirectoryHandle>(
+      fd, name, path, owner, true, (0755 & ~CurrentUmask()) | (made.st_mode & S_ISGID));
   return dos::kOk;
 }
 

@@ -28,8 +28,8 @@ class PosixDirectoryHandle : public DirectoryHandle {
  public:
   // Takes `fd`. `host_path` is where it was made; `top` for the directory
   // MakePrivateDirectory made, which OpenToReaders may open, with `mode`.
-  PosixDirectoryHandle(int fd, std::string name, std::string host_path, GivenOwner owner,
-                       bool top, mode_t mode);
+  PosixDirectoryHandle(int fd, std::string name, std::string host_path, GivenOwner owner, bool top,
+                       mode_t mode);
   ~PosixDirectoryHandle() override;
 
   int CreateFile(const std::string& name, std::unique_ptr<FileHandle>* file) override;

@@ -162,7 +162,7 @@ const char* KindText(mode_t mode) {
 // give files away; its files stay its own. A file that fails to change
 // hands stays root's, as it was made.
 // `made` is the new file's stat when known; a file that has the owner
-// already is left alone (the web site makes thousands of files).
+// already is left alone (a compaction makes thousands of work files).
 void GiveToDirectoryOwner(int fd, const std::string& path, const struct stat* made = nullptr) {
   if (geteuid() != 0) return;
   size_t slash = path.rfind('/');

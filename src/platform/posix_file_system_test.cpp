@@ -189,7 +189,8 @@ TEST_F(PosixFileSystemTest, PrivateDirectoryIsWrittenThroughItsHandle) {
   ASSERT_EQ(file->Write("a", 1), 0);
   ASSERT_EQ(file->Close(), 0);
   EXPECT_EQ(site->CreateFile("a.html", &file), dos::kFileExists);
-  ASSERT_EQ(symlink(host_.Path("other/index.html").c_str(), host_.Path(".site.1.tmp/b.html").c_str()), 0);
+  ASSERT_EQ(
+      symlink(host_.Path("other/index.html").c_str(), host_.Path(".site.1.tmp/b.html").c_str()), 0);
   EXPECT_EQ(site->CreateFile("b.html", &file), dos::kFileExists);
   EXPECT_NE(site->OpenFile("b.html", &file), 0);  // a link is not followed
   ASSERT_EQ(site->OpenFile("a.html", &file), 0);
@@ -242,7 +243,7 @@ TEST_F(PosixFileSystemTest, RootRefusesADirectoryOthersMayWrite) {
     mode_t mode;
     bool open;
   };
-  const Case cases[] = {{0755, false}, {0775, true}, {0757, true}, {0777, true},
+  const Case cases[] = {{0755, false},  {0775, true},   {0757, true}, {0777, true},
                         {01777, false}, {01775, false}, {0700, false}};
   const bool root = geteuid() == 0;
   for (const Case& c : cases) {

@@ -110,13 +110,12 @@ class SerializedDirectoryHandle : public DirectoryHandle {
     std::lock_guard<std::mutex> hold(*mutex_);
     return target_->OpenFile(name, file);
   }
-  int MakeDirectory(const std::string& name,
-                    std::unique_ptr<DirectoryHandle>* directory) override {
+  int MakeDirectory(const std::string& name, std::unique_ptr<DirectoryHandle>* directory) override {
     std::lock_guard<std::mutex> hold(*mutex_);
     std::unique_ptr<DirectoryHandle> made;
     int code = target_->MakeDirectory(name, &made);
-    *directory = code == 0 ? std::make_unique<SerializedDirectoryHandle>(mutex_, std::move(made))
-                           : nullptr;
+    *directory =
+        code == 0 ? std::make_unique<SerializedDirectoryHandle>(mutex_, std::move(made)) : nullptr;
     return code;
   }
   int Delete(const std::string& name) override {
