@@ -3,7 +3,8 @@
 # parser and a JSON parser see it: every page valid HTML5, the feeds
 # well-formed Atom with one entry per new file, files.json the listing of
 # the allfiles list, and in headless Chromium (tests/web/site_check.js) the
-# index, the area pages and the search. Then the refusals: a directory that
+# index, the area pages and the search, also for words named as the
+# index's entry tables were once (e0 ... e9). Then the refusals: a directory that
 # is no site of FELM, and a site whose directory cannot be written, leave
 # what was there, with a warning and exit code 1.
 #   tests/web_site.sh <felm> <felm-boardgen> <source dir>
@@ -81,6 +82,30 @@ CHROMIUM=$(command -v chromium || command -v chromium-browser) ||
   fail "chromium not on PATH"
 export CHROMIUM
 node "$web/site_check.js" "$site" "${FELM_SITE_SHOTS:-}" 5 mouse || fail "the site in chromium"
+
+# Words that begin with "e" and a digit have index pieces of those names
+# (s/e0.js), beside the entry tables: a search for one finds its entries.
+# The board's "OS" becomes e0 ... e9 and E1 in turn, "VGA" e2e: words of
+# the same length, so the description offsets stay.
+"$boardgen" "$board" --seed 1994 --areas 12 --entries 25 --groups 3 --today 2026-12-20 >/dev/null
+python3 - "$board"/FDB/TXT/*.TXT <<'PY'
+import re, sys
+words = ["e%d" % k for k in range(10)] + ["E1"]
+n = 0
+def swap(match):
+    global n
+    if match.group(0) == b"VGA":
+        return b"e2e"
+    n += 1
+    return words[n % len(words)].encode()
+for name in sys.argv[1:]:
+    data = open(name, "rb").read()
+    open(name, "wb").write(re.sub(rb"(?<![A-Za-z0-9])(OS|VGA)(?![A-Za-z0-9])", swap, data))
+PY
+write_cfg "$site"
+run_felm || fail "felm on e0 ... e9: exit $? $(cat "$scratch/err.txt")"
+grep -q '"e0":' "$site/s/e0.js" || fail "no piece e0"
+node "$web/site_check.js" "$site" "" 5 e0 || fail "the search for e0 in chromium"
 
 # A directory that holds something else is never replaced.
 mkdir "$scratch/www/mine"

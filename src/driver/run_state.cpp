@@ -25,6 +25,7 @@ RunState::RunState(const Host& h)
       config_file(h.files, &io),
       runner(RunnerServices(h, &io, &stops), config.bytes) {
   lists.files = h.files;
+  lists.environment = h.environment;
   lists.clock = h.clock;
   lists.screen = h.screen;
   lists.io = &io;

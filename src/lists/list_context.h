@@ -8,6 +8,7 @@
 #include "config/run_section.h"
 #include "errors/stops.h"
 #include "platform/clock.h"
+#include "platform/environment.h"
 #include "platform/file_system.h"
 #include "platform/io_status.h"
 #include "platform/screen.h"
@@ -19,6 +20,7 @@ namespace felm {
 // What the list writers need of the run. The run driver owns all of it.
 struct ListRunContext {
   FileSystem* files = nullptr;
+  Environment* environment = nullptr;  // which runs are over (leftover_lists.h)
   Clock* clock = nullptr;
   Screen* screen = nullptr;
   IoStatus* io = nullptr;

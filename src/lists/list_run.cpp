@@ -149,8 +149,10 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
   WebCopies web(context, section);
 
   if (context.run_lock_held) {
-    RemoveLeftoverLists(*context.files, section.output_allfiles, ".A");
-    if (newfiles) RemoveLeftoverLists(*context.files, section.output_newfiles, ".N");
+    RemoveLeftoverLists(*context.files, *context.environment, section.output_allfiles, ".A");
+    if (newfiles) {
+      RemoveLeftoverLists(*context.files, *context.environment, section.output_newfiles, ".N");
+    }
   }
   allfiles.Create();
   if (newfiles) newfiles->Create();

@@ -33,6 +33,7 @@ class ListRunFixture : public ::testing::Test {
     RaConfigSpec texts;
     config_ = MakeRaConfig(texts);
     context_.files = &host_.files();
+    context_.environment = &host_.environment();
     context_.clock = &host_.clock();
     context_.screen = &host_.screen();
     context_.io = &io_;

@@ -94,9 +94,9 @@ struct RunCursor {
   }
 };
 
-int ReadWhole(FileSystem* files, const std::string& name, std::string* text) {
+int ReadWhole(DirectoryHandle* directory, const std::string& name, std::string* text) {
   std::unique_ptr<FileHandle> file;
-  int code = files->Open(name, OpenMode::kRead, &file);
+  int code = directory->OpenFile(name, &file);
   if (code != 0) return code;
   int64_t size = 0;
   code = file->Size(&size);
@@ -189,16 +189,12 @@ void AppendBase36(uint32_t value, std::string* out) {
   while (n > 0) out->push_back(digits[--n]);
 }
 
-SearchIndex::SearchIndex(FileSystem* files, std::string work, std::string pieces,
-                         size_t memory_budget, int part)
-    : files_(files),
-      work_(std::move(work)),
-      pieces_(std::move(pieces)),
-      budget_(memory_budget),
-      part_(part) {}
+SearchIndex::SearchIndex(DirectoryHandle* work, DirectoryHandle* pieces, size_t memory_budget,
+                         int part)
+    : work_(work), pieces_(pieces), budget_(memory_budget), part_(part) {}
 
 std::string SearchIndex::SpillName(int bucket) const {
-  return work_ + "/spill-" + std::to_string(bucket) + "." + std::to_string(part_);
+  return "spill-" + std::to_string(bucket) + "." + std::to_string(part_);
 }
 
 void SearchIndex::Add(uint32_t ordinal, std::string_view cp437) {
@@ -345,8 +341,8 @@ void SearchIndex::Grow() {
 void SearchIndex::Spill() {
   if (spills_.empty()) {
     for (int bucket = 0; bucket < kSpillFiles; ++bucket) {
-      spills_.push_back(std::make_unique<SiteFile>(files_, kSpillBuffer));
-      spills_.back()->Create(SpillName(bucket));
+      spills_.push_back(std::make_unique<SiteFile>(kSpillBuffer));
+      spills_.back()->Create(work_, SpillName(bucket));
     }
     spilled_bytes_.assign(kSpillFiles, 0);
   }
@@ -397,14 +393,15 @@ int SearchIndex::WritePieces(const std::vector<SearchIndex*>& parts) {
   if (failure == 0) failure = WriteBuckets(parts);
   for (const SearchIndex* part : parts)
     for (int bucket = 0; bucket < kSpillFiles; ++bucket)
-      part->files_->Delete(part->SpillName(bucket));
+      part->work_->Delete(part->SpillName(bucket));
   return failure;
 }
 
 // The spill files are independent: each holds whole pieces.
 int SearchIndex::WriteBuckets(const std::vector<SearchIndex*>& parts) {
-  FileSystem* files = parts.front()->files_;
-  int threads = files->ThreadSafe() ? std::min(UsableCores(), kMaxFinishThreads) : 1;
+  const SearchIndex& first = *parts.front();
+  bool shared = first.work_->ThreadSafe() && first.pieces_->ThreadSafe();
+  int threads = shared ? std::min(UsableCores(), kMaxFinishThreads) : 1;
   std::vector<size_t> bytes(kSpillFiles, 0);
   for (const SearchIndex* part : parts)
     for (size_t bucket = 0; bucket < part->spilled_bytes_.size(); ++bucket)
@@ -425,7 +422,7 @@ int SearchIndex::WriteBucket(const std::vector<SearchIndex*>& parts, int bucket)
   std::vector<SpilledRun> runs;
   for (size_t p = 0; p < parts.size(); ++p) {
     const SearchIndex& part = *parts[p];
-    if (int code = ReadWhole(part.files_, part.SpillName(bucket), &texts[p])) return code;
+    if (int code = ReadWhole(part.work_, part.SpillName(bucket), &texts[p])) return code;
     if (!ParseRuns(texts[p], &runs)) return dos::kReadFault;
   }
   // Runs of one word go in the order of their ordinals: within a part the
@@ -435,8 +432,8 @@ int SearchIndex::WriteBucket(const std::vector<SearchIndex*>& parts, int bucket)
     if (a.word != b.word) return a.word < b.word;
     return a.first < b.first;
   });
-  const std::string& pieces = parts.front()->pieces_;
-  SiteFile piece(parts.front()->files_);
+  DirectoryHandle* pieces = parts.front()->pieces_;
+  SiteFile piece;
   std::string out;
   std::vector<RunCursor> cursors;
   // The next ordinal of each run, smallest first; ties in run order.
@@ -445,7 +442,7 @@ int SearchIndex::WriteBucket(const std::vector<SearchIndex*>& parts, int bucket)
       merge;
   for (size_t i = 0; i < runs.size();) {
     const std::string& key = runs[i].key;
-    piece.Create(pieces + "/" + key + ".js");
+    piece.Create(pieces, key + ".js");
     piece.Write("felmPiece(\"" + key + "\",{");
     bool first_word = true;
     while (i < runs.size() && runs[i].key == key) {

@@ -24,7 +24,8 @@ namespace felm {
 // "<piece>.js", calling felmPiece("<piece>", {"word": "ordinals", ...}),
 // the ordinals as base-36 differences separated by commas.
 // The search page finds an entry's name and area in the entry table of
-// its ordinal: "e<ordinal / kSearchEntryBlock>.js".
+// its ordinal, in a directory of their own beside the pieces (a piece's
+// name is any two letters or digits): "e/<ordinal / kSearchEntryBlock>.js".
 constexpr uint32_t kSearchEntryBlock = 1024;
 
 class SearchIndex {
@@ -32,11 +33,11 @@ class SearchIndex {
   static constexpr int kSpillFiles = 64;
 
   // `work` is a directory for the spill files, `pieces` the one that
-  // receives the pieces (both exist and are the run's own). The index may
-  // be built in parts, each on a thread of its own and each taking entries
-  // of its own (WritePieces merges them): `part` tells their spill files
-  // apart.
-  SearchIndex(FileSystem* files, std::string work, std::string pieces,
+  // receives the pieces (both the run's own, and outliving the index). The
+  // index may be built in parts, each on a thread of its own and each
+  // taking entries of its own (WritePieces merges them): `part` tells their
+  // spill files apart.
+  SearchIndex(DirectoryHandle* work, DirectoryHandle* pieces,
               size_t memory_budget = 6 * 1024 * 1024, int part = 0);
 
   // Adds the words of `cp437` to entry `ordinal`. REQUIRES: ordinals come
@@ -44,8 +45,8 @@ class SearchIndex {
   void Add(uint32_t ordinal, std::string_view cp437);
   // Writes the pieces and removes the spill files. Returns 0 or the first
   // failure. The work files are written out on several threads when the
-  // file system may be shared (FileSystem::ThreadSafe) and more than one
-  // core is usable.
+  // directories may be shared (DirectoryHandle::ThreadSafe) and more than
+  // one core is usable.
   int Finish();
   // The pass is over for this part: what it holds goes to its spill files,
   // which are closed. Returns 0 or the first failure.
@@ -121,9 +122,8 @@ class SearchIndex {
   static int WriteBucket(const std::vector<SearchIndex*>& parts, int bucket);
   std::string SpillName(int bucket) const;
 
-  FileSystem* files_;
-  std::string work_;
-  std::string pieces_;
+  DirectoryHandle* work_;
+  DirectoryHandle* pieces_;
   size_t budget_;
   size_t held_ = 0;
   std::vector<Word> words_;

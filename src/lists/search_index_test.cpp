@@ -18,6 +18,13 @@
 namespace felm {
 namespace {
 
+// A directory of the run's own, made as the web site makes its own.
+std::unique_ptr<DirectoryHandle> MadeDirectory(FileSystem& files, const std::string& name) {
+  std::unique_ptr<DirectoryHandle> directory;
+  EXPECT_EQ(files.MakePrivateDirectory(name, &directory), 0) << name;
+  return directory;
+}
+
 // The pieces read back: word (UTF-8) -> ordinals, decoded as the search
 // page does. `keys` gives the piece each word must be in.
 std::map<std::string, std::vector<uint32_t>> ReadPieces(
@@ -59,9 +66,9 @@ TEST(SearchIndexTest, PiecesHoldEveryWordOfEveryEntryAcrossSpills) {
   for (size_t budget : {size_t{512}, size_t{6 * 1024 * 1024}}) {
     SCOPED_TRACE(budget);
     testing::TestHost host;
-    host.MakeDir("WORK");
-    host.MakeDir("S");
-    SearchIndex index(&host.files(), "WORK", "S", budget);
+    auto work = MadeDirectory(host.files(), "WORK");
+    auto pieces = MadeDirectory(host.files(), "S");
+    SearchIndex index(work.get(), pieces.get(), budget);
     std::map<std::string, std::vector<uint32_t>> expected;
     std::map<std::string, std::string> keys;
     // Words are compared 8 bytes at a time: some differ only past the first
@@ -139,12 +146,15 @@ TEST(SearchIndexTest, PiecesOfSeveralThreadsAndPartsAreThoseOfOne) {
     SCOPED_TRACE(form);
     std::string work = "WORK" + std::to_string(form);
     std::string out = "S" + std::to_string(form);
-    host.MakeDir(work);
-    host.MakeDir(out);
     FileSystem* files = forms[form].threads ? static_cast<FileSystem*>(&shared) : &host.files();
+    auto work_directory = MadeDirectory(*files, work);
+    auto out_directory = MadeDirectory(*files, out);
+    ASSERT_EQ(work_directory->ThreadSafe(), forms[form].threads);
     std::vector<std::unique_ptr<SearchIndex>> parts;
-    for (int part = 0; part < forms[form].parts; ++part)
-      parts.push_back(std::make_unique<SearchIndex>(files, work, out, 4096, part));
+    for (int part = 0; part < forms[form].parts; ++part) {
+      parts.push_back(
+          std::make_unique<SearchIndex>(work_directory.get(), out_directory.get(), 4096, part));
+    }
     for (uint32_t ordinal = 0; ordinal < 20000; ++ordinal) {
       std::string text;
       for (uint32_t k = 0; k < 6; ++k) {
@@ -182,9 +192,10 @@ TEST(SearchIndexTest, FirstFailedWriteIsReported) {
     SCOPED_TRACE(several ? "several threads" : "one thread");
     testing::TestHost host;
     SerializedFileSystem shared(&host.files());
-    host.MakeDir("WORK");
-    host.MakeDir("S");
-    SearchIndex index(several ? static_cast<FileSystem*>(&shared) : &host.files(), "WORK", "S", 64);
+    FileSystem& files = several ? static_cast<FileSystem&>(shared) : host.files();
+    auto work = MadeDirectory(files, "WORK");
+    auto pieces = MadeDirectory(files, "S");
+    SearchIndex index(work.get(), pieces.get(), 64);
     for (uint32_t ordinal = 0; ordinal < 100; ++ordinal) index.Add(ordinal, "alpha beta zulu");
     FaultFilter al;
     al.operation = FsOperation::kWrite;

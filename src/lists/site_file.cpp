@@ -2,12 +2,12 @@
 
 namespace felm {
 
-void SiteFile::Create(const std::string& name) {
+void SiteFile::Create(DirectoryHandle* directory, const std::string& name) {
   Close();
   buffer_.clear();
   buffer_.reserve(buffer_size_);
   if (failure_ != 0) return;
-  failure_ = files_->Open(name, OpenMode::kCreateAsNamed, &handle_);
+  failure_ = directory->CreateFile(name, &handle_);
   if (failure_ != 0) handle_.reset();
 }
 

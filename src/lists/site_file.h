@@ -9,21 +9,21 @@
 
 namespace felm {
 
-// One file of the web site being built, written through a buffer into the
-// site's own work directory. The directory is new and the program's own,
-// so names are created as written (no case variant is looked for: a site
-// has thousands of files). The first failure is kept; later writes do
-// nothing, and the site is then not published.
+// One file of the web site being built, written through a buffer into a
+// directory of the site's own private work directory (DirectoryHandle):
+// every file is new there, made relative to the directory's handle. The
+// first failure is kept; later writes do nothing, and the site is then not
+// published.
 class SiteFile {
  public:
-  explicit SiteFile(FileSystem* files, size_t buffer_size = 64 * 1024)
-      : files_(files), buffer_size_(buffer_size) {}
+  explicit SiteFile(size_t buffer_size = 64 * 1024) : buffer_size_(buffer_size) {}
   ~SiteFile() { Close(); }
   SiteFile(const SiteFile&) = delete;
   SiteFile& operator=(const SiteFile&) = delete;
 
-  // Creates (or empties) `name`. A file still open is closed first.
-  void Create(const std::string& name);
+  // Creates the new file `name` in `directory`. A file still open is
+  // closed first.
+  void Create(DirectoryHandle* directory, const std::string& name);
   void Write(std::string_view bytes);
   // Flushes and closes; returns this file's first failure, 0 when none.
   int Close();
@@ -33,7 +33,6 @@ class SiteFile {
  private:
   void Flush();
 
-  FileSystem* files_;
   size_t buffer_size_;
   std::unique_ptr<FileHandle> handle_;
   std::string buffer_;

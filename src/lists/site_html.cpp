@@ -143,7 +143,7 @@ constexpr std::string_view kSearchScript = R"JS(
       var found = lookup(list);
       var needed = [];
       found.slice(0, shown).forEach(function (n) {
-        var src = "s/e" + Math.floor(n / BLOCK) + ".js";
+        var src = "s/e/" + Math.floor(n / BLOCK) + ".js";
         if (needed.indexOf(src) < 0) needed.push(src);
       });
       load(needed, function () { if (mine === serial) show(found, query); });

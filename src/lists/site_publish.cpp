@@ -29,6 +29,11 @@ std::string_view AreaTableOpening() {
 }  // namespace
 
 std::string WebSite::TargetProblem(FileSystem& files, const std::string& target) {
+  // As sshd refuses a key file in such a directory: any of its users could
+  // swap a link in for the hidden directory, and have root write elsewhere.
+  if (files.RootInOpenDirectory(target))
+    return "users other than its owner may write the directory that holds it, "
+           "so a run as root does not write there";
   unsigned char attributes = 0;
   int code = files.GetAttributes(target, &attributes);
   if (code == dos::kFileNotFound) return "";
@@ -51,8 +56,8 @@ void WebSite::WriteIndexPage() {
       "<p><a href=\"new.html\">New files</a> \xC2\xB7 <a href=\"search.html\">Search</a> "
       "\xC2\xB7 <a href=\"feed.xml\">Feed of new files</a> \xC2\xB7 <a href=\"files.json\">"
       "The listing as JSON</a></p>\n";
-  SiteFile file(files_);
-  file.Create(Path("index.html"));
+  SiteFile file;
+  file.Create(top_.get(), "index.html");
   file.Write(page);
   int64_t files = 0;
   int64_t bytes = 0;
@@ -85,7 +90,7 @@ void WebSite::WriteSearchPage() {
   std::string page = SitePageTop(board, board + ": search", "Search the files", heading_.created);
   page += SearchPageBody();
   page += SitePageBottom();
-  Keep(WriteSmallFile("search.html", page));
+  Keep(WriteSmallFile(top_.get(), "search.html", page));
 }
 
 void WebSite::WriteAreaNames() {
@@ -99,7 +104,7 @@ void WebSite::WriteAreaNames() {
     text += '"';
   }
   text += "});\n";
-  Keep(WriteSmallFile("s/areas.js", text));
+  Keep(WriteSmallFile(pieces_.get(), "areas.js", text));
 }
 
 int WebSite::Publish(std::string* refused) {
@@ -128,18 +133,21 @@ int WebSite::Publish(std::string* refused) {
     index_parts.push_back(&*lane->index);
   }
   Keep(SearchIndex::WritePieces(index_parts));
-  Keep(files_->RemoveTree(Path(".work")));
-  Keep(WriteSmallFile(
-      kMarker, "This directory is a web site written by FELM; each run replaces it whole.\n"));
+  spills_.reset();
+  Keep(top_->RemoveTree(".work"));
   if (failure_ == 0) {
     *refused = TargetProblem(*files_, target_);
-    if (refused->empty()) Keep(files_->ExchangeDirectory(work_, target_));
+    if (refused->empty()) {
+      Keep(top_->OpenToReaders());
+      if (failure_ == 0) Keep(files_->ExchangeDirectory(work_, target_));
+    }
   }
   if (failure_ != 0 || !refused->empty()) {
     Discard();
     return failure_;
   }
   published_ = true;
+  CloseDirectories();
   // The hidden name now holds the old site, if there was one.
   unsigned char attributes = 0;
   if (files_->GetAttributes(work_, &attributes) == 0 && files_->RemoveTree(work_) != 0)
@@ -158,7 +166,16 @@ void WebSite::Discard() {
   json_.Close();
   if (!created_) return;
   created_ = false;
-  files_->RemoveTree(work_);
+  std::unique_ptr<DirectoryHandle> top = std::move(top_);
+  CloseDirectories();
+  if (top) top->RemoveWhole();
+}
+
+void WebSite::CloseDirectories() {
+  spills_.reset();
+  entries_.reset();
+  pieces_.reset();
+  top_.reset();
 }
 
 }  // namespace felm

@@ -99,6 +99,8 @@ void WebCopies::StartSite(bool newfiles_list) {
     refused_ = true;
     return;
   }
+  if (context_.run_lock_held)
+    RemoveLeftoverSites(*context_.files, *context_.environment, target, WebSite::kMarker);
   SiteHeading heading;
   heading.board_name = context_.config->system_name();
   heading.sysop_name = context_.config->sysop_name();
@@ -143,7 +145,8 @@ bool WebCopies::PublishSite() {
 }
 
 void WebCopies::RemoveLeftovers(const std::string& target, std::string_view kind) {
-  if (context_.run_lock_held) RemoveLeftoverLists(*context_.files, target, kind);
+  if (context_.run_lock_held)
+    RemoveLeftoverLists(*context_.files, *context_.environment, target, kind);
 }
 
 void WebCopies::Start(ListFile& allfiles, ListFile* newfiles) {

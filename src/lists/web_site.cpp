@@ -8,6 +8,7 @@
 #include "lists/site_html.h"
 #include "lists/web_ids.h"
 #include "lists/web_text.h"
+#include "platform/dos_errors.h"
 #include "platform/usable_cores.h"
 #include "radata/layout.h"
 #include "support/dates.h"
@@ -43,13 +44,14 @@ void AppendJsonDescription(std::string_view used, std::string* out) {
 
 WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag, bool threads,
                  size_t batch_bytes)
-    : files_(files), target_(std::move(target)), new_page_(files), feed_(files), json_(files) {
+    : files_(files), target_(std::move(target)), tag_(tag) {
   while (target_.size() > 1 && (target_.back() == '/' || target_.back() == '\\'))
     target_.pop_back();
   size_t slash = target_.find_last_of("/\\");
   std::string parent = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
   std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
-  work_ = parent + "." + base + "." + std::string(tag) + ".tmp";
+  work_prefix_ = parent + "." + base + ".";
+  work_ = work_prefix_ + tag_ + ".tmp";
 
   // The area pages and feeds are the largest share after the index, a
   // file or two per area; with cores to spare several lanes write them, each
@@ -59,13 +61,11 @@ WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag, bo
   int page_lanes = cores >= kCoresForThreePageLanes ? 3 : cores >= 4 ? 2 : 1;
   int search_lanes = cores >= kCoresForThreeSearchLanes ? 3 : cores >= 4 ? 2 : 1;
   for (int part = 0; part < page_lanes; ++part)
-    lane_states_.push_back(std::make_unique<LaneState>(files, LaneKind::kPages, part, page_lanes));
+    lane_states_.push_back(std::make_unique<LaneState>(LaneKind::kPages, part, page_lanes));
   for (LaneKind kind : {LaneKind::kNewFiles, LaneKind::kJson})
-    lane_states_.push_back(std::make_unique<LaneState>(files, kind, 0, 1));
-  for (int part = 0; part < search_lanes; ++part) {
-    lane_states_.push_back(
-        std::make_unique<LaneState>(files, LaneKind::kSearch, part, search_lanes));
-  }
+    lane_states_.push_back(std::make_unique<LaneState>(kind, 0, 1));
+  for (int part = 0; part < search_lanes; ++part)
+    lane_states_.push_back(std::make_unique<LaneState>(LaneKind::kSearch, part, search_lanes));
   lanes_ = std::make_unique<SiteLanes>(
       static_cast<int>(lane_states_.size()), threads, batch_bytes,
       [this](int lane, const SiteBatch& batch) { LaneWork(lane, batch); });
@@ -79,24 +79,26 @@ WebSite::~WebSite() {
 int WebSite::Create(const SiteHeading& heading) {
   heading_ = heading;
   board_ = WebText(heading.board_name);
-  int code = files_->MakeDirectory(work_);
+  int code = MakeWorkDirectory();
   if (code != 0) return failure_ = code;
   created_ = true;
-  Keep(files_->MakeDirectory(Path("s")));
-  Keep(files_->MakeDirectory(Path(".work")));
+  Keep(WriteSmallFile(top_.get(), kMarker, kMarkerText));
+  Keep(top_->MakeDirectory("s", &pieces_));
+  if (pieces_) Keep(pieces_->MakeDirectory("e", &entries_));
+  Keep(top_->MakeDirectory(".work", &spills_));
   if (failure_ != 0) return failure_;
   for (std::unique_ptr<LaneState>& lane : lane_states_) {
     if (lane->kind != LaneKind::kSearch) continue;
-    lane->index.emplace(files_, Path(".work"), Path("s"),
+    lane->index.emplace(spills_.get(), pieces_.get(),
                         kSearchMemory / static_cast<size_t>(lane->parts), lane->part);
   }
 
   std::string board = board_.empty() ? "Files" : board_;
-  new_page_.Create(Path("new.html"));
+  new_page_.Create(top_.get(), "new.html");
   new_page_.Write(SitePageTop(board, board + ": new files", "New files", heading.created));
-  feed_.Create(Path("feed.xml"));
+  feed_.Create(top_.get(), "feed.xml");
   feed_.Write(feed_text_.Head(MakeFeedHeading("feed.xml", "new.html")));
-  json_.Create(Path("files.json"));
+  json_.Create(top_.get(), "files.json");
   json_.Write("{\"board\":\"" + JsonText(heading.board_name) + "\",\"created\":\"" +
               SiteDateTime(heading.created) + "\",\"areas\":[");
   return failure_;
@@ -227,13 +229,13 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
     case SiteCall::Kind::kAreaStarts: {
       std::string name = WebText(lane.area.name);
       std::string title = (board_.empty() ? "" : board_ + ": ") + number + " \xC2\xB7 " + name;
-      page.Create(Path("area-" + number + ".html"));
+      page.Create(top_.get(), "area-" + number + ".html");
       page.Write(SitePageTop(board_.empty() ? "Files" : board_, title, number + " \xC2\xB7 " + name,
                              heading_.created));
       page.Write("<p><a href=\"area-" + number + ".xml\">New files of this area (feed)</a></p>\n");
       page.Write(EntryTableOpening(heading_.counters, false));
       FeedHeading feed = MakeFeedHeading("area-" + number + ".xml", "area-" + number + ".html");
-      lane.feed.Create(Path("area-" + number + ".xml"));
+      lane.feed.Create(top_.get(), "area-" + number + ".xml");
       lane.feed.Write(lane.feed_text.Head(feed));
       return;
     }
@@ -384,14 +386,29 @@ void WebSite::AddToEntryTable(uint32_t ordinal, uint32_t area, uint32_t index,
 
 void WebSite::FlushEntryTable(LaneState& lane, uint32_t block) {
   if (entry_table_.empty()) return;
-  lane.Keep(WriteSmallFile("s/e" + NumberText(block) + ".js",
+  lane.Keep(WriteSmallFile(entries_.get(), NumberText(block) + ".js",
                            "felmEntries(" + NumberText(block) + ",[" + entry_table_ + "]);\n"));
   entry_table_.clear();
 }
 
-int WebSite::WriteSmallFile(std::string_view name, std::string_view text) {
-  SiteFile file(files_);
-  file.Create(Path(name));
+int WebSite::MakeWorkDirectory() {
+  // A run killed with this process id may have left the first name.
+  constexpr int kTries = 100;
+  int code = dos::kFileExists;
+  for (int attempt = 0; attempt < kTries && code == dos::kFileExists; ++attempt) {
+    work_ = work_prefix_;
+    work_.append(tag_);
+    if (attempt > 0) work_.append("-").append(std::to_string(attempt));
+    work_.append(".tmp");
+    code = files_->MakePrivateDirectory(work_, &top_);
+  }
+  return code;
+}
+
+int WebSite::WriteSmallFile(DirectoryHandle* directory, std::string_view name,
+                            std::string_view text) {
+  SiteFile file;
+  file.Create(directory, std::string(name));
   file.Write(text);
   return file.Close();
 }

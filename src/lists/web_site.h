@@ -43,13 +43,20 @@ struct SiteHeading {
 //   area-<n>.xml    an area's new files as an Atom feed
 //   new.html        the new files by area, newest first
 //   feed.xml        every new file as an Atom feed
-//   search.html     the search, with its index in s/ (SearchIndex)
+//   search.html     the search, with its index in s/ and the entry tables
+//                   in s/e/ (SearchIndex)
 //   files.json      the whole listing for other programs
 //   .felm-site      marks the directory as a site this program made
 // Everything is written into a hidden directory beside the site's own and
 // switched into place in one step at the end, so a reader sees the old
 // site or the new one; a run that fails or stops leaves the old one.
 // Only a directory that is missing, empty or marked is ever replaced.
+// The hidden directory is private to the run while it is written
+// (FileSystem::MakePrivateDirectory), and its tree is made through its
+// handle, never by a path that another user could redirect; it opens to
+// readers just before the switch. Its mark is its first file, so that a
+// run killed meanwhile leaves a directory the next run knows for its own
+// (RemoveLeftoverSites).
 //
 // The calls are taken in batches and worked through in lanes, each on a
 // thread of its own when `threads` is set (SiteLanes): the area pages with
@@ -59,10 +66,13 @@ struct SiteHeading {
 class WebSite : public EntryCopy {
  public:
   static constexpr std::string_view kMarker = ".felm-site";
+  static constexpr std::string_view kMarkerText =
+      "This directory is a web site written by FELM; each run replaces it whole.\n";
 
   // `target` names the site's directory; `tag` makes the hidden name
-  // unique per run. `batch_bytes` is how much text a batch of calls holds
-  // before the lanes get it.
+  // unique per run: ".<site>.<tag>.tmp" beside it, or
+  // ".<site>.<tag>-<n>.tmp" when that name is taken. `batch_bytes` is how much text a batch of
+  // calls holds before the lanes get it.
   WebSite(FileSystem* files, std::string target, std::string_view tag, bool threads = false,
           size_t batch_bytes = 128 * 1024);
   ~WebSite() override;
@@ -114,8 +124,7 @@ class WebSite : public EntryCopy {
     bool mine = false;  // the lane writes this area's page
   };
   struct LaneState {
-    explicit LaneState(FileSystem* files, LaneKind of, int which, int of_parts)
-        : kind(of), part(which), parts(of_parts), file(files), feed(files) {}
+    LaneState(LaneKind of, int which, int of_parts) : kind(of), part(which), parts(of_parts) {}
     LaneKind kind;
     int part;
     int parts;
@@ -132,12 +141,15 @@ class WebSite : public EntryCopy {
     }
   };
 
-  std::string Path(std::string_view name) const { return work_ + "/" + std::string(name); }
   FeedHeading MakeFeedHeading(std::string_view feed, std::string_view page) const;
   void Keep(int code) {
     if (failure_ == 0) failure_ = code;
   }
-  int WriteSmallFile(std::string_view name, std::string_view text);
+  // Makes the hidden directory under the first free name.
+  int MakeWorkDirectory();
+  int WriteSmallFile(DirectoryHandle* directory, std::string_view name, std::string_view text);
+  // Closes the directories of the tree, the top one last.
+  void CloseDirectories();
   void WriteIndexPage();
   void WriteSearchPage();
   void WriteAreaNames();
@@ -158,7 +170,13 @@ class WebSite : public EntryCopy {
   // Set up by Create and read by every lane.
   FileSystem* files_;
   std::string target_;
-  std::string work_;  // the hidden directory
+  std::string work_prefix_;  // the hidden directory's name up to its tag
+  std::string tag_;
+  std::string work_;                          // the hidden directory
+  std::unique_ptr<DirectoryHandle> top_;      // work_
+  std::unique_ptr<DirectoryHandle> pieces_;   // s/, the index's pieces
+  std::unique_ptr<DirectoryHandle> entries_;  // s/e/, the entry tables
+  std::unique_ptr<DirectoryHandle> spills_;   // .work/, the index's work files
   bool created_ = false;
   bool published_ = false;
   SiteHeading heading_;

@@ -101,7 +101,7 @@ TEST_F(WebSiteTest, PagesHoldEveryAreaAndEntry) {
 
   std::string search = Site("search.html");
   EXPECT_NE(search.find("<script>"), std::string::npos);
-  EXPECT_EQ(Site("s/e0.js"),
+  EXPECT_EQ(Site("s/e/0.js"),
             "felmEntries(0,[[1,1,\"OLD.ZIP\"],[1,2,\"NEW.ZIP\"],[1,3,\"NEWER.ZIP\"],"
             "[3,1,\"GAME.ARJ\"]]);\n");
   EXPECT_EQ(Site("s/areas.js"), "felmAreas({\"1\":\"Tools & <more>\",\"3\":\"Games\"});\n");
@@ -160,15 +160,62 @@ TEST_F(WebSiteTest, FailedSiteLeavesTheOldOne) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
+// The switch fails, or the hidden directory's name no longer names it when
+// it is to open to readers (another user moved it away).
 TEST_F(WebSiteTest, FailedSwitchLeavesTheOldOne) {
   MakeOldSite();
   AddArea("One", {File("A.ZIP", 1, "a")});
-  FaultFilter filter;
-  filter.operation = FsOperation::kExchangeDirectory;
-  host_.files().FailOperation(1, dos::kAccessDenied, filter);
-  EXPECT_FALSE(Run().web_copies_published);
-  EXPECT_EQ(Site("area-9.html"), "old page");
-  EXPECT_TRUE(Leftovers().empty());
+  for (FsOperation operation : {FsOperation::kExchangeDirectory, FsOperation::kOpenToReaders}) {
+    SCOPED_TRACE(static_cast<int>(operation));
+    FaultFilter filter;
+    filter.operation = operation;
+    host_.files().FailOperation(1, dos::kAccessDenied, filter);
+    EXPECT_FALSE(Run().web_copies_published);
+    EXPECT_EQ(Site("area-9.html"), "old page");
+    EXPECT_TRUE(Leftovers().empty());
+  }
+}
+
+// Words that begin with "e" and a digit have pieces of those names ("e0"),
+// which must not take the place of the entry tables: the search would
+// count the matches and show none.
+TEST_F(WebSiteTest, PiecesAndEntryTablesKeepApart) {
+  std::vector<EntrySpec> files;
+  for (int k = 0; k < 10; ++k) {
+    std::string word = "e" + std::to_string(k);
+    files.push_back(File("F" + std::to_string(k) + ".ZIP", 1, word));
+  }
+  files.push_back(File("F10.ZIP", 1, "E1"));
+  files.push_back(File("F11.ZIP", 1, "e2e"));
+  AddArea("Words", files);
+  ASSERT_TRUE(Run().web_copies_published);
+  std::string table = "felmEntries(0,[";
+  for (int k = 0; k < 12; ++k)
+    table += std::string(k ? "," : "") + "[1," + std::to_string(k + 1) + ",\"F" +
+             std::to_string(k) + ".ZIP\"]";
+  EXPECT_EQ(Site("s/e/0.js"), table + "]);\n");
+  for (int k = 0; k < 10; ++k) {
+    std::string key = "e" + std::to_string(k);
+    std::string words = "\"" + key + "\":\"" + std::to_string(k) + "\"";
+    if (k == 1) words = "\"e1\":\"1,9\"";   // and entry 10, "E1"
+    if (k == 2) words += ",\"e2e\":\"b\"";  // entry 11
+    EXPECT_EQ(Site("s/" + key + ".js"), "felmPiece(\"" + key + "\",{" + words + "});\n");
+  }
+}
+
+// A run killed while it wrote the site left its hidden directory, marked;
+// the next run that holds the board's run lock removes it.
+TEST_F(WebSiteTest, KilledRunsHiddenDirectoryGoesWithTheNextRun) {
+  host_.MakeDir(".SITE.9.tmp/s");
+  host_.WriteFile(".SITE.9.tmp/.felm-site", "");
+  host_.WriteFile(".SITE.9.tmp/s/ab.js", "half");
+  host_.MakeDir(".SITE.10.tmp");  // not marked: not the program's
+  AddArea("Area", {File("A.ZIP", 1, "a")});
+  ASSERT_TRUE(Run().web_copies_published);
+  EXPECT_TRUE(host_.Exists(".SITE.9.tmp"));  // without the run lock it stays
+  context_.run_lock_held = true;
+  ASSERT_TRUE(Run().web_copies_published);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{".SITE.10.tmp"});
 }
 
 TEST_F(WebSiteTest, DirectoryOfAnotherKindIsNeverReplaced) {

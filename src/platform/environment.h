@@ -20,6 +20,10 @@ class Environment {
   virtual long long FreeMemoryBytes() { return 0; }
   // The id of this run's process; it makes temporary names unique per run.
   virtual long ProcessId() { return 0; }
+  // Whether no process `id` runs on the host any more: a temporary name
+  // with that id is then a leftover of a run that was killed. False while
+  // it runs, and where the host cannot tell.
+  virtual bool ProcessEnded(long /*id*/) { return false; }
 };
 
 }  // namespace felm

@@ -3,6 +3,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "platform/environment.h"
@@ -19,6 +20,9 @@ class FakeEnvironment : public Environment {
   void set_current_directory(std::string path) { current_directory_ = std::move(path); }
   void set_process_id(long id) { process_id_ = id; }
   long ProcessId() override { return process_id_; }
+  // Processes that still run besides this one; every other id has ended.
+  void set_running(std::set<long> ids) { running_ = std::move(ids); }
+  bool ProcessEnded(long id) override { return id != process_id_ && running_.count(id) == 0; }
 
   std::optional<std::string> Get(const std::string& name) override {
     auto it = variables_.find(Upper(name));
@@ -40,6 +44,7 @@ class FakeEnvironment : public Environment {
   std::string program_path_;
   std::string current_directory_ = "/";
   long process_id_ = 4242;
+  std::set<long> running_;
 };
 
 }  // namespace felm

@@ -74,6 +74,65 @@ class FaultInjectionFileHandle : public FileHandle {
   std::string name_;
 };
 
+// A directory handle whose operations count as those of the file system
+// on the names below it ("<directory>/<name>"): a file made or opened
+// counts as an open, a directory made as kMakeDirectory, the removal of
+// the whole directory as kRemoveTree.
+class FaultInjectionDirectoryHandle : public DirectoryHandle {
+ public:
+  FaultInjectionDirectoryHandle(FaultInjectionFileSystem* owner,
+                                std::unique_ptr<DirectoryHandle> target)
+      : owner_(owner), target_(std::move(target)) {}
+
+  int CreateFile(const std::string& name, std::unique_ptr<FileHandle>* file) override {
+    file->reset();
+    if (int code = owner_->Count(FsOperation::kOpen, Below(name))) return code;
+    return Wrapped(name, target_->CreateFile(name, file), file);
+  }
+  int OpenFile(const std::string& name, std::unique_ptr<FileHandle>* file) override {
+    file->reset();
+    if (int code = owner_->Count(FsOperation::kOpen, Below(name))) return code;
+    return Wrapped(name, target_->OpenFile(name, file), file);
+  }
+  int MakeDirectory(const std::string& name, std::unique_ptr<DirectoryHandle>* directory) override {
+    directory->reset();
+    if (int code = owner_->Count(FsOperation::kMakeDirectory, Below(name))) return code;
+    std::unique_ptr<DirectoryHandle> made;
+    int code = target_->MakeDirectory(name, &made);
+    if (code == 0)
+      *directory = std::make_unique<FaultInjectionDirectoryHandle>(owner_, std::move(made));
+    return code;
+  }
+  int Delete(const std::string& name) override {
+    if (int code = owner_->Count(FsOperation::kDelete, Below(name))) return code;
+    return target_->Delete(name);
+  }
+  int RemoveTree(const std::string& name) override {
+    if (int code = owner_->Count(FsOperation::kRemoveTree, Below(name))) return code;
+    return target_->RemoveTree(name);
+  }
+  int RemoveWhole() override {
+    if (int code = owner_->Count(FsOperation::kRemoveTree, name())) return code;
+    return target_->RemoveWhole();
+  }
+  int OpenToReaders() override {
+    if (int code = owner_->Count(FsOperation::kOpenToReaders, name())) return code;
+    return target_->OpenToReaders();
+  }
+  const std::string& name() const override { return target_->name(); }
+
+ private:
+  std::string Below(const std::string& name) const { return target_->name() + "/" + name; }
+  int Wrapped(const std::string& name, int code, std::unique_ptr<FileHandle>* file) {
+    if (code != 0) return code;
+    *file = std::make_unique<FaultInjectionFileHandle>(owner_, std::move(*file), Below(name));
+    return 0;
+  }
+
+  FaultInjectionFileSystem* owner_;
+  std::unique_ptr<DirectoryHandle> target_;
+};
+
 }  // namespace
 
 void FaultInjectionFileSystem::FailOperation(int k, int code, FaultFilter filter) {
@@ -197,9 +256,15 @@ int FaultInjectionFileSystem::Replace(const std::string& from, const std::string
   return target_->Replace(from, to);
 }
 
-int FaultInjectionFileSystem::MakeDirectory(const std::string& name) {
+int FaultInjectionFileSystem::MakePrivateDirectory(const std::string& name,
+                                                   std::unique_ptr<DirectoryHandle>* directory) {
+  directory->reset();
   if (int code = Count(FsOperation::kMakeDirectory, name)) return code;
-  return target_->MakeDirectory(name);
+  std::unique_ptr<DirectoryHandle> made;
+  int code = target_->MakePrivateDirectory(name, &made);
+  if (code == 0)
+    *directory = std::make_unique<FaultInjectionDirectoryHandle>(this, std::move(made));
+  return code;
 }
 
 int FaultInjectionFileSystem::ExchangeDirectory(const std::string& from, const std::string& to) {

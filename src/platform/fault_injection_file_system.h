@@ -13,7 +13,8 @@
 namespace felm {
 
 // The operations FaultInjectionFileSystem counts. Handle operations count
-// only on handles it returned.
+// only on handles it returned; those of a directory handle count as the
+// file system's on "<directory>/<name>".
 enum class FsOperation {
   kOpen,
   kRead,
@@ -32,6 +33,7 @@ enum class FsOperation {
   kMakeDirectory,
   kExchangeDirectory,
   kRemoveTree,
+  kOpenToReaders,  // of a directory handle
   kCount  // not an operation: the number of them
 };
 
@@ -92,7 +94,12 @@ class FaultInjectionFileSystem : public FileSystem {
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Replace(const std::string& from, const std::string& to) override;
-  int MakeDirectory(const std::string& name) override;
+  // Counts as kMakeDirectory.
+  int MakePrivateDirectory(const std::string& name,
+                           std::unique_ptr<DirectoryHandle>* directory) override;
+  bool RootInOpenDirectory(const std::string& name) override {
+    return target_->RootInOpenDirectory(name);
+  }
   int ExchangeDirectory(const std::string& from, const std::string& to) override;
   int RemoveTree(const std::string& name) override;
   int64_t DiskFreeBytes(int drive) override;

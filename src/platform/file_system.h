@@ -72,6 +72,44 @@ enum class OpenMode {
   kCreateAsNamed,
 };
 
+// A directory opened once, in which files and directories are made by
+// names relative to it: whatever is renamed, or linked, on the path to it
+// meanwhile, they are made in this directory. A name is one component, as
+// the program makes it (no separator, no case variant looked for), and a
+// name that exists in any form, a symbolic link included, is never opened
+// in its place. Every operation returns 0 or a DOS error code.
+class DirectoryHandle {
+ public:
+  virtual ~DirectoryHandle() = default;
+  // The new file `name`, read and write; kFileExists when the name exists.
+  virtual int CreateFile(const std::string& name, std::unique_ptr<FileHandle>* file) = 0;
+  // The existing plain file `name`, read only; a link is not followed.
+  virtual int OpenFile(const std::string& name, std::unique_ptr<FileHandle>* file) = 0;
+  // Makes the new directory `name` in this one and opens it.
+  virtual int MakeDirectory(const std::string& name,
+                            std::unique_ptr<DirectoryHandle>* directory) = 0;
+  virtual int Delete(const std::string& name) = 0;
+  // Removes the directory `name` and everything below it; links are
+  // removed, never followed.
+  virtual int RemoveTree(const std::string& name) = 0;
+  // Removes everything in this directory, through the handle, and then the
+  // name it was made as, which goes only when it still names an empty
+  // directory: a tree moved away meanwhile is emptied where it went, and
+  // whatever was put in its place is left alone.
+  virtual int RemoveWhole() = 0;
+  // For a directory that FileSystem::MakePrivateDirectory made, just before
+  // it is published: gives it the mode a directory made in its place would
+  // have had (0755 less the umask) and, where the run may give files away,
+  // the owner and group of the directory that holds it. kAccessDenied when
+  // its name names another directory by now (nothing is changed then).
+  virtual int OpenToReaders() = 0;
+  // Whether several threads may call it at once.
+  virtual bool ThreadSafe() const { return false; }
+  // The DOS name of the directory (the made directory's name, then "/" and
+  // each subdirectory's), for messages.
+  virtual const std::string& name() const = 0;
+};
+
 // DOS sharing modes, kept on the host as advisory locks on the whole file
 // (open file description locks) that last until the handle is closed.
 enum class ShareMode {
@@ -166,9 +204,22 @@ class FileSystem {
   virtual int Replace(const std::string& from, const std::string& to) = 0;
   // Directories of a whole published tree (the web site). Each answers 1
   // (invalid function) on a file system that cannot do it.
-  // Makes the directory `name`, readable by all and writable by the owner
-  // only; fails with kAccessDenied when the name exists.
-  virtual int MakeDirectory(const std::string& /*name*/) { return 1; }
+  // Makes the new directory `name` private to the run (mode 0700, the run's
+  // own user, whoever owns the directory that holds it) and opens it; the
+  // tree is then made through the handle. Fails with kAccessDenied when the
+  // name exists in any form, and when the run is root's and the directory
+  // that holds `name` may be written by other users (RootInOpenDirectory).
+  virtual int MakePrivateDirectory(const std::string& /*name*/,
+                                   std::unique_ptr<DirectoryHandle>* directory) {
+    directory->reset();
+    return 1;
+  }
+  // Whether the run has the power of root while the directory that holds
+  // `name` may be written by users other than its owner (group or others
+  // may write, without the sticky bit): any of them could then put a link
+  // in place of a name the run made there, and have root write where they
+  // may not. A file system without users says false.
+  virtual bool RootInOpenDirectory(const std::string& /*name*/) { return false; }
   // Swaps the directories (or a directory and a missing name: then a plain
   // rename of `from` to `to`) in one step, so that a reader of `to` sees
   // either the old tree or the new one, never a mixture.

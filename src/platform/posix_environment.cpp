@@ -1,5 +1,6 @@
 #include "platform/posix_environment.h"
 
+#include <signal.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -50,5 +51,10 @@ long long PosixEnvironment::FreeMemoryBytes() {
 namespace felm {
 
 long PosixEnvironment::ProcessId() { return static_cast<long>(getpid()); }
+
+bool PosixEnvironment::ProcessEnded(long id) {
+  if (id <= 0 || id != static_cast<pid_t>(id)) return false;
+  return kill(static_cast<pid_t>(id), 0) != 0 && errno == ESRCH;
+}
 
 }  // namespace felm

@@ -20,6 +20,9 @@ class PosixEnvironment : public Environment {
   // Physical memory not in use.
   long long FreeMemoryBytes() override;
   long ProcessId() override;
+  // kill(id, 0) says there is no such process (ESRCH); a process of
+  // another user still runs (EPERM).
+  bool ProcessEnded(long id) override;
 };
 
 }  // namespace felm

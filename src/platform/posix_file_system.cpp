@@ -12,6 +12,7 @@
 #include <cstdlib>
 
 #include "platform/dos_errors.h"
+#include "platform/posix_directory.h"
 #include "platform/posix_file_handle.h"
 #include "platform/remove_tree.h"
 #include "platform/replace_file.h"
@@ -161,7 +162,7 @@ const char* KindText(mode_t mode) {
 // give files away; its files stay its own. A file that fails to change
 // hands stays root's, as it was made.
 // `made` is the new file's stat when known; a file that has the owner
-// already is left alone (the web site makes thousands of files).
+// already is left alone (a compaction makes thousands of work files).
 void GiveToDirectoryOwner(int fd, const std::string& path, const struct stat* made = nullptr) {
   if (geteuid() != 0) return;
   size_t slash = path.rfind('/');
@@ -469,21 +470,19 @@ int PosixFileSystem::Replace(const std::string& from, const std::string& to) {
   return DosErrorFromErrno(RenameErrno(ReplaceKeepingPlace(from_path, to_path), from_path));
 }
 
-int PosixFileSystem::MakeDirectory(const std::string& name) {
+int PosixFileSystem::MakePrivateDirectory(const std::string& name,
+                                          std::unique_ptr<DirectoryHandle>* directory) {
+  directory->reset();
   std::string path;
   int code = resolver_.Resolve(name, &path);
   if (code != dos::kOk) return code;
   resolver_.Forget(path);
-  if (mkdir(path.c_str(), 0755) != 0) {
-    if (errno == EEXIST) return dos::kAccessDenied;
-    return HostFailure(errno, path);
-  }
-  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-  if (fd >= 0) {
-    GiveToDirectoryOwner(fd, path);
-    close(fd);
-  }
-  return dos::kOk;
+  return MakePrivateHostDirectory(path, name, directory);
+}
+
+bool PosixFileSystem::RootInOpenDirectory(const std::string& name) {
+  std::string path;
+  return resolver_.Resolve(name, &path) == dos::kOk && RootInOpenHostDirectory(path);
 }
 
 int PosixFileSystem::ExchangeDirectory(const std::string& from, const std::string& to) {

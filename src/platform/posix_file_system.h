@@ -73,7 +73,11 @@ class PosixFileSystem : public FileSystem {
   // new file takes the permission bits, group and (where the process may
   // set it) owner of the file it replaces.
   int Replace(const std::string& from, const std::string& to) override;
-  int MakeDirectory(const std::string& name) override;
+  // mkdirat in the directory that holds it, opened first and looked at
+  // through its descriptor; the handle is a PosixDirectoryHandle.
+  int MakePrivateDirectory(const std::string& name,
+                           std::unique_ptr<DirectoryHandle>* directory) override;
+  bool RootInOpenDirectory(const std::string& name) override;
   // renameat2(RENAME_EXCHANGE) when `to` exists, else a rename that never
   // replaces.
   int ExchangeDirectory(const std::string& from, const std::string& to) override;

@@ -148,11 +148,115 @@ TEST_F(PosixFileSystemTest, FilesMadeAsRootTakeTheDirectorysOwner) {
   std::unique_ptr<FileHandle> lock;
   ASSERT_EQ(files().TakeRunLock("board/FELM.RUN", &lock), 0);
   EXPECT_EQ(owner("board/FELM.RUN"), board);
-  ASSERT_EQ(files().MakeDirectory("board/WEB"), 0);
+  // A private directory stays root's until it opens; what is made in it
+  // goes to the board's user at once, out of reach meanwhile.
+  std::unique_ptr<DirectoryHandle> web;
+  ASSERT_EQ(files().MakePrivateDirectory("board/WEB", &web), 0);
+  EXPECT_EQ(owner("board/WEB"), root);
+  std::unique_ptr<FileHandle> page;
+  ASSERT_EQ(web->CreateFile("index.html", &page), 0);
+  EXPECT_EQ(owner("board/WEB/index.html"), board);
+  std::unique_ptr<DirectoryHandle> pieces;
+  ASSERT_EQ(web->MakeDirectory("s", &pieces), 0);
+  EXPECT_EQ(owner("board/WEB/s"), board);
+  ASSERT_EQ(web->OpenToReaders(), 0);
   EXPECT_EQ(owner("board/WEB"), board);
   // A list published over the old one keeps the old one's owner.
   ASSERT_EQ(files().Replace("board/.LIST.tmp", "board/OLD.TXT"), 0);
   EXPECT_EQ(owner("board/OLD.TXT"), root);
+}
+
+mode_t ModeOf(const std::string& path) {
+  struct stat st;
+  return lstat(path.c_str(), &st) == 0 ? st.st_mode & 07777 : 0;
+}
+
+// Everything of a private directory is made through its handle: a link
+// planted at a name is never written through, and a directory moved away
+// with a link put in its place takes the files where it went, while the
+// link's target stays as it was; such a directory does not open to readers.
+TEST_F(PosixFileSystemTest, PrivateDirectoryIsWrittenThroughItsHandle) {
+  host_.WriteFile("other/index.html", "someone else's");
+  std::unique_ptr<DirectoryHandle> site;
+  ASSERT_EQ(files().MakePrivateDirectory(".site.1.tmp", &site), 0);
+  EXPECT_EQ(ModeOf(host_.Path(".site.1.tmp")), 0700u);
+  std::unique_ptr<DirectoryHandle> again;
+  EXPECT_EQ(files().MakePrivateDirectory(".site.1.tmp", &again), dos::kFileExists);
+  EXPECT_EQ(again, nullptr);
+
+  std::unique_ptr<FileHandle> file;
+  ASSERT_EQ(site->CreateFile("a.html", &file), 0);
+  ASSERT_EQ(file->Write("a", 1), 0);
+  ASSERT_EQ(file->Close(), 0);
+  EXPECT_EQ(site->CreateFile("a.html", &file), dos::kFileExists);
+  ASSERT_EQ(
+      symlink(host_.Path("other/index.html").c_str(), host_.Path(".site.1.tmp/b.html").c_str()), 0);
+  EXPECT_EQ(site->CreateFile("b.html", &file), dos::kFileExists);
+  EXPECT_NE(site->OpenFile("b.html", &file), 0);  // a link is not followed
+  ASSERT_EQ(site->OpenFile("a.html", &file), 0);
+  char byte = 0;
+  size_t got = 0;
+  ASSERT_EQ(file->Read(&byte, 1, &got), 0);
+  EXPECT_EQ(byte, 'a');
+  file->Close();
+  std::unique_ptr<DirectoryHandle> pieces;
+  ASSERT_EQ(site->MakeDirectory("s", &pieces), 0);
+  EXPECT_EQ(pieces->name(), ".site.1.tmp/s");
+
+  ASSERT_EQ(rename(host_.Path(".site.1.tmp").c_str(), host_.Path("moved").c_str()), 0);
+  ASSERT_EQ(symlink(host_.Path("other").c_str(), host_.Path(".site.1.tmp").c_str()), 0);
+  ASSERT_EQ(site->CreateFile("index.html", &file), 0);
+  ASSERT_EQ(file->Close(), 0);
+  ASSERT_EQ(pieces->CreateFile("ab.js", &file), 0);
+  ASSERT_EQ(file->Close(), 0);
+  EXPECT_TRUE(host_.Exists("moved/index.html"));
+  EXPECT_TRUE(host_.Exists("moved/s/ab.js"));
+  EXPECT_EQ(site->OpenToReaders(), dos::kAccessDenied);
+  EXPECT_EQ(ModeOf(host_.Path("moved")), 0700u);
+  pieces.reset();
+  EXPECT_EQ(site->RemoveWhole(), 0);
+  EXPECT_TRUE(std::filesystem::is_empty(host_.Path("moved")));
+  EXPECT_TRUE(std::filesystem::is_symlink(host_.Path(".site.1.tmp")));
+  EXPECT_EQ(host_.ReadFile("other/index.html"), "someone else's");
+  EXPECT_FALSE(host_.Exists("other/s"));
+
+  // Left in place, it opens with the mode of a directory made there, and
+  // goes whole.
+  const mode_t mask = umask(027);
+  std::unique_ptr<DirectoryHandle> kept;
+  ASSERT_EQ(files().MakePrivateDirectory("kept", &kept), 0);
+  EXPECT_EQ(ModeOf(host_.Path("kept")), 0700u);
+  ASSERT_EQ(kept->OpenToReaders(), 0);
+  EXPECT_EQ(ModeOf(host_.Path("kept")), 0750u);
+  umask(mask);
+  ASSERT_EQ(kept->CreateFile("x", &file), 0);
+  file->Close();
+  EXPECT_EQ(kept->RemoveWhole(), 0);
+  EXPECT_FALSE(host_.Exists("kept"));
+}
+
+// A run as root refuses a directory that users other than its owner may
+// write, unless the sticky bit keeps them to their own names; a run of
+// another user makes no such difference.
+TEST_F(PosixFileSystemTest, RootRefusesADirectoryOthersMayWrite) {
+  struct Case {
+    mode_t mode;
+    bool open;
+  };
+  const Case cases[] = {{0755, false},  {0775, true},   {0757, true}, {0777, true},
+                        {01777, false}, {01775, false}, {0700, false}};
+  const bool root = geteuid() == 0;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.mode);
+    std::string parent = "parent" + std::to_string(c.mode);
+    host_.MakeDir(parent);
+    ASSERT_EQ(chmod(host_.Path(parent).c_str(), c.mode), 0);
+    EXPECT_EQ(files().RootInOpenDirectory(parent + "/site"), root && c.open);
+    std::unique_ptr<DirectoryHandle> site;
+    EXPECT_EQ(files().MakePrivateDirectory(parent + "/.site.1.tmp", &site),
+              root && c.open ? dos::kAccessDenied : 0);
+    EXPECT_EQ(host_.Exists(parent + "/.site.1.tmp"), !(root && c.open));
+  }
 }
 
 TEST_F(PosixFileSystemTest, ReadWriteSeekSize) {

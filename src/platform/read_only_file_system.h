@@ -40,7 +40,15 @@ class ReadOnlyFileSystem : public FileSystem {
     return target_->ListDirectory(name, entries);
   }
   int Delete(const std::string& name) override;
-  int MakeDirectory(const std::string& name) override { return Refuse("make directory", name); }
+  int MakePrivateDirectory(const std::string& name,
+                           std::unique_ptr<DirectoryHandle>* directory) override {
+    directory->reset();
+    return Refuse("make directory", name);
+  }
+  // Only asks.
+  bool RootInOpenDirectory(const std::string& name) override {
+    return target_->RootInOpenDirectory(name);
+  }
   int ExchangeDirectory(const std::string& from, const std::string& to) override {
     return Refuse("switch directory", from + " " + to);
   }

@@ -102,17 +102,31 @@ int TreeRemover::EmptyDirectory(int fd, int depth) {
   return failed == results.end() ? 0 : *failed;
 }
 
+// No helper on a single core: there the unlinks only take turns.
+int Removers() {
+  int cores = UsableCores();
+  return cores <= 1 ? 0 : std::min(cores, kMaxRemovers) - 1;
+}
+
 }  // namespace
 
-int RemoveHostTree(const std::string& path) {
-  int fd = open(path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+int RemoveHostTree(const std::string& path) { return RemoveTreeAt(AT_FDCWD, path); }
+
+int RemoveTreeAt(int dir_fd, const std::string& name) {
+  int fd = openat(dir_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return errno;
-  // No helper on a single core: there the unlinks only take turns.
-  int cores = UsableCores();
-  TreeRemover remover(cores <= 1 ? 0 : std::min(cores, kMaxRemovers) - 1);
+  TreeRemover remover(Removers());
   int err = remover.EmptyDirectory(fd, 0);
-  if (err == 0 && rmdir(path.c_str()) != 0) err = errno;
+  if (err == 0 && unlinkat(dir_fd, name.c_str(), AT_REMOVEDIR) != 0) err = errno;
   return err;
+}
+
+int EmptyHostDirectory(int fd) {
+  // A description of its own, read from the start.
+  int own = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (own < 0) return errno;
+  TreeRemover remover(Removers());
+  return remover.EmptyDirectory(own, 0);
 }
 
 }  // namespace felm

@@ -14,6 +14,12 @@ namespace felm {
 // directories go after their contents. Returns 0 or the first errno, in
 // the order of the names; what could be removed is removed.
 int RemoveHostTree(const std::string& path);
+// As RemoveHostTree, for the entry `name` of the directory open at
+// `dir_fd` (AT_FDCWD: a path).
+int RemoveTreeAt(int dir_fd, const std::string& name);
+// Removes everything in the directory open at `fd` (which stays open and
+// is the caller's), through descriptors only. Returns 0 or the first errno.
+int EmptyHostDirectory(int fd);
 
 }  // namespace felm
 

@@ -92,9 +92,71 @@ int SerializedFileSystem::Stamp(const std::string& name, FileStamp* stamp) {
   return target_->Stamp(name, stamp);
 }
 
-int SerializedFileSystem::MakeDirectory(const std::string& name) {
+namespace {
+
+// The target's directory handle with each call under the file system's
+// mutex: what it makes are names in the file system, as the file system's
+// own calls make them. The file handles it returns are the target's.
+class SerializedDirectoryHandle : public DirectoryHandle {
+ public:
+  SerializedDirectoryHandle(std::mutex* mutex, std::unique_ptr<DirectoryHandle> target)
+      : mutex_(mutex), target_(std::move(target)) {}
+
+  int CreateFile(const std::string& name, std::unique_ptr<FileHandle>* file) override {
+    std::lock_guard<std::mutex> hold(*mutex_);
+    return target_->CreateFile(name, file);
+  }
+  int OpenFile(const std::string& name, std::unique_ptr<FileHandle>* file) override {
+    std::lock_guard<std::mutex> hold(*mutex_);
+    return target_->OpenFile(name, file);
+  }
+  int MakeDirectory(const std::string& name, std::unique_ptr<DirectoryHandle>* directory) override {
+    std::lock_guard<std::mutex> hold(*mutex_);
+    std::unique_ptr<DirectoryHandle> made;
+    int code = target_->MakeDirectory(name, &made);
+    *directory =
+        code == 0 ? std::make_unique<SerializedDirectoryHandle>(mutex_, std::move(made)) : nullptr;
+    return code;
+  }
+  int Delete(const std::string& name) override {
+    std::lock_guard<std::mutex> hold(*mutex_);
+    return target_->Delete(name);
+  }
+  int RemoveTree(const std::string& name) override {
+    std::lock_guard<std::mutex> hold(*mutex_);
+    return target_->RemoveTree(name);
+  }
+  int RemoveWhole() override {
+    std::lock_guard<std::mutex> hold(*mutex_);
+    return target_->RemoveWhole();
+  }
+  int OpenToReaders() override {
+    std::lock_guard<std::mutex> hold(*mutex_);
+    return target_->OpenToReaders();
+  }
+  bool ThreadSafe() const override { return true; }
+  const std::string& name() const override { return target_->name(); }
+
+ private:
+  std::mutex* mutex_;
+  std::unique_ptr<DirectoryHandle> target_;
+};
+
+}  // namespace
+
+int SerializedFileSystem::MakePrivateDirectory(const std::string& name,
+                                               std::unique_ptr<DirectoryHandle>* directory) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->MakeDirectory(name);
+  std::unique_ptr<DirectoryHandle> made;
+  int code = target_->MakePrivateDirectory(name, &made);
+  *directory =
+      code == 0 ? std::make_unique<SerializedDirectoryHandle>(&mutex_, std::move(made)) : nullptr;
+  return code;
+}
+
+bool SerializedFileSystem::RootInOpenDirectory(const std::string& name) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return target_->RootInOpenDirectory(name);
 }
 
 int SerializedFileSystem::ExchangeDirectory(const std::string& from, const std::string& to) {

@@ -35,7 +35,10 @@ class SerializedFileSystem : public FileSystem {
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;
   int Replace(const std::string& from, const std::string& to) override;
-  int MakeDirectory(const std::string& name) override;
+  // The directory handle's calls go under the same mutex.
+  int MakePrivateDirectory(const std::string& name,
+                           std::unique_ptr<DirectoryHandle>* directory) override;
+  bool RootInOpenDirectory(const std::string& name) override;
   int ExchangeDirectory(const std::string& from, const std::string& to) override;
   int RemoveTree(const std::string& name) override;
   int64_t DiskFreeBytes(int drive) override;

@@ -1,0 +1,218 @@
+#include "platform/posix_directory.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+
+#include "platform/dos_errors.h"
+#include "platform/posix_file_handle.h"
+#include "platform/posix_file_system.h"
+#include "platform/remove_tree.h"
+#include "platform/resource_failure.h"
+
+namespace felm {
+namespace {
+
+// The process's umask, read without changing it (umask(2) can only set
+// it, and other threads make files meanwhile); 022 where the host does
+// not tell.
+mode_t CurrentUmask() {
+  mode_t mask = 022;
+  if (FILE* status = std::fopen("/proc/self/status", "re")) {
+    char line[256];
+    while (std::fgets(line, sizeof line, status) != nullptr) {
+      unsigned int value = 0;
+      if (std::sscanf(line, "Umask: %o", &value) == 1) {
+        mask = static_cast<mode_t>(value & 0777);
+        break;
+      }
+    }
+    std::fclose(status);
+  }
+  return mask;
+}
+
+bool OpenToOthers(const struct stat& st) {
+  return (st.st_mode & (S_IWGRP | S_IWOTH)) != 0 && (st.st_mode & S_ISVTX) == 0;
+}
+
+// "dir/name" -> "dir" and "name"; "name" -> "." and "name".
+void SplitPath(const std::string& path, std::string* parent, std::string* base) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  size_t slash = trimmed.rfind('/');
+  *parent = slash == std::string::npos ? "." : slash == 0 ? "/" : trimmed.substr(0, slash);
+  *base = slash == std::string::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+int OpenDirectoryAt(int dir_fd, const char* name) {
+  int fd;
+  do {
+    fd = openat(dir_fd, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// A file that fails to change hands stays the run's, as it was made.
+void GiveAway(int fd, const GivenOwner& owner) {
+  if (!owner.give) return;
+  if (fchown(fd, owner.user, owner.group) != 0) return;
+}
+
+}  // namespace
+
+PosixDirectoryHandle::PosixDirectoryHandle(int fd, std::string name, std::string host_path,
+                                           GivenOwner owner, bool top, mode_t mode)
+    : fd_(fd),
+      name_(std::move(name)),
+      host_path_(std::move(host_path)),
+      owner_(owner),
+      top_(top),
+      mode_(mode) {}
+
+PosixDirectoryHandle::~PosixDirectoryHandle() { close(fd_); }
+
+int PosixDirectoryHandle::Failure(int err, const std::string& name) const {
+  if (IsResourceErrno(err)) NoteResourceFailure(DosErrorFromErrno(err), host_path_ + "/" + name);
+  return DosErrorFromErrno(err);
+}
+
+int PosixDirectoryHandle::CreateFile(const std::string& name, std::unique_ptr<FileHandle>* file) {
+  file->reset();
+  int fd;
+  do {
+    fd = openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Failure(errno, name);
+  GiveAway(fd, owner_);
+  *file = std::make_unique<PosixFileHandle>(fd, 0);
+  return dos::kOk;
+}
+
+int PosixDirectoryHandle::OpenFile(const std::string& name, std::unique_ptr<FileHandle>* file) {
+  file->reset();
+  int fd;
+  do {
+    fd = openat(fd_, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return Failure(errno, name);
+  struct stat st;
+  if (fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    close(fd);
+    return dos::kAccessDenied;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  *file = std::make_unique<PosixFileHandle>(fd, static_cast<int64_t>(st.st_size));
+  return dos::kOk;
+}
+
+int PosixDirectoryHandle::MakeDirectory(const std::string& name,
+                                        std::unique_ptr<DirectoryHandle>* directory) {
+  directory->reset();
+  if (mkdirat(fd_, name.c_str(), 0755) != 0) return Failure(errno, name);
+  int fd = OpenDirectoryAt(fd_, name.c_str());
+  if (fd < 0) return Failure(errno, name);
+  GiveAway(fd, owner_);
+  *directory = std::make_unique<PosixDirectoryHandle>(fd, name_ + "/" + name,
+                                                      host_path_ + "/" + name, owner_, false, 0);
+  return dos::kOk;
+}
+
+int PosixDirectoryHandle::Delete(const std::string& name) {
+  if (unlinkat(fd_, name.c_str(), 0) != 0) return Failure(errno, name);
+  return dos::kOk;
+}
+
+int PosixDirectoryHandle::RemoveTree(const std::string& name) {
+  int err = RemoveTreeAt(fd_, name);
+  return err == 0 ? dos::kOk : Failure(err, name);
+}
+
+int PosixDirectoryHandle::RemoveWhole() {
+  int err = EmptyHostDirectory(fd_);
+  if (err != 0) return Failure(err, "");
+  // rmdir fails on anything but an empty directory, a link included.
+  if (StillNamed() && rmdir(host_path_.c_str()) != 0) return Failure(errno, "");
+  return dos::kOk;
+}
+
+bool PosixDirectoryHandle::StillNamed() const {
+  struct stat by_name, opened;
+  return lstat(host_path_.c_str(), &by_name) == 0 && fstat(fd_, &opened) == 0 &&
+         S_ISDIR(by_name.st_mode) && by_name.st_dev == opened.st_dev &&
+         by_name.st_ino == opened.st_ino;
+}
+
+int PosixDirectoryHandle::OpenToReaders() {
+  if (!top_) return dos::kInvalidFunction;
+  if (!StillNamed()) return dos::kAccessDenied;
+  if (fchmod(fd_, mode_) != 0) return Failure(errno, "");
+  GiveAway(fd_, owner_);
+  return dos::kOk;
+}
+
+bool RootInOpenHostDirectory(const std::string& path) {
+  if (geteuid() != 0) return false;
+  std::string parent, base;
+  SplitPath(path, &parent, &base);
+  struct stat st;
+  return stat(parent.c_str(), &st) == 0 && OpenToOthers(st);
+}
+
+int MakePrivateHostDirectory(const std::string& path, const std::string& name,
+                             std::unique_ptr<DirectoryHandle>* directory) {
+  directory->reset();
+  std::string parent, base;
+  SplitPath(path, &parent, &base);
+  int parent_fd;
+  do {
+    parent_fd = open(parent.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  } while (parent_fd < 0 && errno == EINTR);
+  if (parent_fd < 0) {
+    int err = errno;
+    if (IsResourceErrno(err)) NoteResourceFailure(DosErrorFromErrno(err), parent);
+    return DosErrorFromErrno(err == ENOENT ? ENOTDIR : err);
+  }
+  // The directory that holds it is looked at once it is open: the one
+  // looked at is the one it is made in.
+  struct stat holder = {};
+  const bool root = geteuid() == 0;
+  int err = fstat(parent_fd, &holder) != 0 ? errno : 0;
+  if (err == 0 && root && OpenToOthers(holder)) err = EACCES;
+  if (err == 0 && mkdirat(parent_fd, base.c_str(), 0700) != 0) err = errno;
+  int fd = -1;
+  if (err == 0) {
+    fd = OpenDirectoryAt(parent_fd, base.c_str());
+    if (fd < 0) err = errno;
+  }
+  close(parent_fd);
+  if (err != 0) {
+    if (IsResourceErrno(err)) NoteResourceFailure(DosErrorFromErrno(err), path);
+    return DosErrorFromErrno(err);
+  }
+  // What was opened must be what was made: the run's own, private. The
+  // set-group-ID bit a directory takes from its parent stays, so that its
+  // files take the group as they did.
+  struct stat made = {};
+  bool ours = fstat(fd, &made) == 0 && S_ISDIR(made.st_mode) && made.st_uid == geteuid() &&
+              (made.st_mode & 077) == 0;
+  const mode_t private_mode = 0700 | (made.st_mode & S_ISGID);
+  if (!ours || ((made.st_mode & 07777) != private_mode && fchmod(fd, private_mode) != 0)) {
+    close(fd);
+    return dos::kAccessDenied;
+  }
+  GivenOwner owner;
+  owner.give = root && (holder.st_uid != made.st_uid || holder.st_gid != made.st_gid);
+  owner.user = holder.st_uid;
+  owner.group = holder.st_gid;
+  *directory = std::make_unique<PosixDirectoryHandle>(
+      fd, name, path, owner, true, (0755 & ~CurrentUmask()) | (made.st_mode & S_ISGID));
+  return dos::kOk;
+}
+
+}  // namespace felm

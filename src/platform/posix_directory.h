@@ -1,0 +1,72 @@
+#ifndef FELM_PLATFORM_POSIX_DIRECTORY_H_
+#define FELM_PLATFORM_POSIX_DIRECTORY_H_
+
+#include <sys/types.h>
+
+#include <memory>
+#include <string>
+
+#include "platform/file_system.h"
+
+namespace felm {
+
+// Who gets what a run as root makes in a private directory: the owner and
+// group of the directory that holds it, as every file the run makes does.
+struct GivenOwner {
+  bool give = false;  // false: what is made stays the run's own
+  uid_t user = 0;
+  gid_t group = 0;
+};
+
+// A directory on the host, open at a descriptor; everything in it is made
+// and removed relative to that descriptor (openat, mkdirat, unlinkat with
+// O_NOFOLLOW and O_EXCL), never by a path. Files and directories made in
+// it go to `owner` at once, through their own descriptors: the tree below
+// a private directory is out of every other user's reach until the
+// directory itself opens, just before it is published.
+class PosixDirectoryHandle : public DirectoryHandle {
+ public:
+  // Takes `fd`. `host_path` is where it was made; `top` for the directory
+  // MakePrivateDirectory made, which OpenToReaders may open, with `mode`.
+  PosixDirectoryHandle(int fd, std::string name, std::string host_path, GivenOwner owner, bool top,
+                       mode_t mode);
+  ~PosixDirectoryHandle() override;
+
+  int CreateFile(const std::string& name, std::unique_ptr<FileHandle>* file) override;
+  int OpenFile(const std::string& name, std::unique_ptr<FileHandle>* file) override;
+  int MakeDirectory(const std::string& name, std::unique_ptr<DirectoryHandle>* directory) override;
+  int Delete(const std::string& name) override;
+  int RemoveTree(const std::string& name) override;
+  int RemoveWhole() override;
+  int OpenToReaders() override;
+  bool ThreadSafe() const override { return true; }
+  const std::string& name() const override { return name_; }
+
+ private:
+  // The DOS code of a failed call on `name`, a want of resources noted.
+  int Failure(int err, const std::string& name) const;
+  // Whether the host path still names this directory.
+  bool StillNamed() const;
+
+  int fd_;
+  std::string name_;
+  std::string host_path_;
+  GivenOwner owner_;
+  bool top_;
+  mode_t mode_;
+};
+
+// Makes and opens the private directory `path` (0700, the run's own),
+// refusing a directory that holds it which other users may write when the
+// run is root (RootInOpenDirectory). `name` is its DOS name.
+int MakePrivateHostDirectory(const std::string& path, const std::string& name,
+                             std::unique_ptr<DirectoryHandle>* directory);
+
+// Whether the run is root's and the directory that holds `path` (links
+// followed) may be written by users other than its owner, without the
+// sticky bit.
+bool RootInOpenHostDirectory(const std::string& path);
+
+}  // namespace felm
+
+#endif  // FELM_PLATFORM_POSIX_DIRECTORY_H_
