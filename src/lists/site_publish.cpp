@@ -29,6 +29,16 @@ std::string_view AreaTableOpening() {
 }  // namespace
 
 std::string WebSite::TargetProblem(FileSystem& files, const std::string& target) {
+  // The switch exchanges names: it would take the link away, not the
+  // directory it leads to. A link is refused at once, before the site is
+  // made, and named with the directory to name instead.
+  FileStamp stamp;
+  if (files.Stamp(target, &stamp) == 0 && stamp.link) {
+    FileIdentity identity;
+    files.Identify(target, &identity);
+    return "it is a symbolic link to " + identity.canonical_path +
+           "; HTML_SITE must name the directory itself";
+  }
   unsigned char attributes = 0;
   int code = files.GetAttributes(target, &attributes);
   if (code == dos::kFileNotFound) return "";
