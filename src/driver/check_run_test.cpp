@@ -431,7 +431,8 @@ TEST_F(CheckRunTest, RefusesWhatWouldTakeAwayAnEarlierSectionsOutput) {
       {"HTML_SITE \r\nOUTPUT_ALLFILES " + a + "/TWO.TXT", a + "/TWO.TXT",
        "it lies inside the web site " + a + " of section 1"},
       {"OUTPUT_ALLFILES " + t_.Path("www/l/TWO.TXT") + "\r\nHTML_SITE " + t_.Path("lists"),
-       t_.Path("lists"), "it is the directory " + t_.Path("lists") + " of the allfiles list of section 1"},
+       t_.Path("lists"),
+       "it is the directory " + t_.Path("lists") + " of the allfiles list of section 1"},
       {"HTML_SITE ", "", ""},
   };
   for (const Case& c : cases) {

@@ -150,9 +150,11 @@ std::string SitePlaceProblem(ListRunContext& context, const RunSection& section)
   for (const char* kind : {"HDR", "IDX", "TXT"})
     site.Against(DirectoryNamed(files, base + kind), "the file base directory ", "");
   for (const auto& [path, number] : AreaDirectories(context))
-    site.Against(DirectoryNamed(files, path), "the directory ", " of file area " + NumberText(number));
+    site.Against(DirectoryNamed(files, path), "the directory ",
+                 " of file area " + NumberText(number));
   if (!context.system_log.empty())
-    site.Against(DirectoryOfFile(files, context.system_log), "the directory ", " of the activity log");
+    site.Against(DirectoryOfFile(files, context.system_log), "the directory ",
+                 " of the activity log");
   // A site carried over to a later section would replace the earlier
   // section's whole, in the same run.
   const bool carried = !section.Names("HTML_SITE");

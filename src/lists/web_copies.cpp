@@ -176,7 +176,8 @@ void WebCopies::RemoveLeftovers(const std::string& target, std::string_view kind
 
 void WebCopies::Start(ListFile& allfiles, ListFile* newfiles) {
   if (!section_.html_site.empty()) StartSite(newfiles != nullptr);
-  if (!section_.html_allfiles.empty() && NameIsFree(section_.html_allfiles, WebCopyKind::kAllfilesPage)) {
+  if (!section_.html_allfiles.empty() &&
+      NameIsFree(section_.html_allfiles, WebCopyKind::kAllfilesPage)) {
     RemoveLeftovers(section_.html_allfiles, kAllfilesPageTag);
     allfiles_page_.emplace(context_.files, context_.io, section_.html_allfiles,
                            context_.run_tag + std::string(kAllfilesPageTag));
@@ -184,7 +185,8 @@ void WebCopies::Start(ListFile& allfiles, ListFile* newfiles) {
     allfiles.SetCopy(&*allfiles_page_);
   }
   if (newfiles == nullptr) return;
-  if (!section_.html_newfiles.empty() && NameIsFree(section_.html_newfiles, WebCopyKind::kNewfilesPage)) {
+  if (!section_.html_newfiles.empty() &&
+      NameIsFree(section_.html_newfiles, WebCopyKind::kNewfilesPage)) {
     RemoveLeftovers(section_.html_newfiles, kNewfilesPageTag);
     newfiles_page_.emplace(context_.files, context_.io, section_.html_newfiles,
                            context_.run_tag + std::string(kNewfilesPageTag));
