@@ -55,6 +55,21 @@ class CheckRunTest : public DriverTest {
     return code;
   }
 
+  // The check and the run both end with 1 and refuse `name` for `why`
+  // (with "Cannot write"), or with 0 when `why` is empty.
+  void ExpectRefusedAlike(const std::string& name, const std::string& why) {
+    const int code = why.empty() ? 0 : 1;
+    const std::string warning = "Cannot write " + name + ": " + why + "\n";
+    EXPECT_EQ(Check(), code);
+    if (code != 0) {
+      EXPECT_NE(output_.find("  ! " + warning), std::string::npos) << output_;
+    }
+    EXPECT_EQ(Run(), code);
+    if (code != 0) {
+      EXPECT_NE(t_.problems().Text().find(warning), std::string::npos) << t_.problems().Text();
+    }
+  }
+
   std::string output_;
 };
 
@@ -383,16 +398,7 @@ TEST_F(CheckRunTest, RefusesASiteWhoseSwitchWouldTakeAwayWhatItHolds) {
                                  "\r\nHTML_SITE " + c.site +
                                  (c.page.empty() ? "" : "\r\nHTML_ALLFILES " + c.page) +
                                  "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
-    const int code = c.why.empty() ? 0 : 1;
-    EXPECT_EQ(Check(), code);
-    const std::string warning = "Cannot write " + c.site + ": " + c.why + "\n";
-    if (code != 0) {
-      EXPECT_NE(output_.find("  ! " + warning), std::string::npos) << output_;
-    }
-    EXPECT_EQ(Run(), code);
-    if (code != 0) {
-      EXPECT_NE(t_.problems().Text().find(warning), std::string::npos) << t_.problems().Text();
-    }
+    ExpectRefusedAlike(c.site, c.why);
     // A page inside the site is refused as well.
     if (!c.page.empty()) {
       EXPECT_NE(output_.find("  ! Cannot write " + c.page + ": it lies inside the web site " +
@@ -443,16 +449,7 @@ TEST_F(CheckRunTest, RefusesWhatWouldTakeAwayAnEarlierSectionsOutput) {
     t_.WriteFile("FELM.CFG", "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
                                  "\r\nHTML_SITE " + a + "\r\nINCLUDE_FAREAS 1\r\n***\r\n" +
                                  c.second + "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
-    const int code = c.why.empty() ? 0 : 1;
-    EXPECT_EQ(Check(), code);
-    const std::string warning = "Cannot write " + c.refused + ": " + c.why + "\n";
-    if (code != 0) {
-      EXPECT_NE(output_.find("  ! " + warning), std::string::npos) << output_;
-    }
-    EXPECT_EQ(Run(), code);
-    if (code != 0) {
-      EXPECT_NE(t_.problems().Text().find(warning), std::string::npos) << t_.problems().Text();
-    }
+    ExpectRefusedAlike(c.refused, c.why);
     EXPECT_TRUE(t_.Exists("www/a/index.html"));
     EXPECT_TRUE(t_.Exists("lists/ALL.TXT"));
   }
