@@ -388,6 +388,8 @@ TEST_F(CheckRunTest, RefusesASiteWhoseSwitchWouldTakeAwayWhatItHolds) {
        t_.Path("www/pages/all.html")},
       {t_.Path("www/link"), "it is a symbolic link to " + t_.Path("www/real") +
                                 "; HTML_SITE must name the directory itself"},
+      {t_.Path("www/link") + "/", "it is a symbolic link to " + t_.Path("www/real") +
+                                      "; HTML_SITE must name the directory itself"},
       {t_.Path("lists/site"), ""},
   };
   t_.MakeDir("www/pages");
