@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds FELM, generates a small example board in
 # example-board/ and runs FELM on it. The lists land in example-board/LISTS/;
-# packed lists land in the download area example-board/FILES/AREA1/. It
+# packed lists land in the download area example-board/FILES/AREA1/, the web
+# site in example-site/. It
 # installs only what the programs and the example need (the tests' packages
 # come with scripts/test.sh); JOBS limits the build's parallel jobs.
 set -euo pipefail
@@ -9,7 +10,9 @@ cd "$(dirname "$0")/.."
 scripts/install-deps.sh programs
 scripts/build.sh programs
 board="$PWD/example-board"
-rm -rf "$board"
+# The web site lies beside the board, never inside it.
+site="$PWD/example-site"
+rm -rf "$board" "$site"
 # The board keeps DOS paths, as a real one does: drive E: is the board
 # directory (FELM_DRIVE_E), so file area 1 lies in E:\FILES\AREA1\, the
 # download area that receives the packed lists.
@@ -26,10 +29,10 @@ ARCHIVE_METHOD Move
 FDB_AREA 1
 ***
 ; The same packed with arj, with a newfiles list, and the web site of every
-; area in E:\\SITE (open SITE/index.html in a browser).
+; area beside the board (open example-site/index.html in a browser).
 OUTPUT_ALLFILES E:\\OUT\\FILES.TXT
 OUTPUT_NEWFILES E:\\OUT\\NEWFILES.TXT
-HTML_SITE E:\\SITE
+HTML_SITE $site
 NEW_DAYS 7
 INCLUDE_FAREAS 1-12
 ARCHIVER arj
@@ -51,6 +54,6 @@ ls -l "$board"/LISTS/
 echo "Packed lists in the download area (file area 1):"
 ls -l "$board"/FILES/AREA1/
 echo "Read them with: iconv -f CP437 -t UTF-8 $board/LISTS/ALLFILES.TXT | less"
-echo "The web site:   file://$board/SITE/index.html (open it in a browser)"
+echo "The web site:   file://$site/index.html (open it in a browser)"
 echo "           and: unzip -p $board/FILES/AREA1/ALLFILES.ZIP | iconv -f CP437 -t UTF-8 | less"
 exit $code

@@ -2,7 +2,8 @@
 # felm --check --files on a generated board whose area directories hold the
 # entries' files: nothing found on the clean board; a deleted, a resized and
 # an unlisted file each found with one line, exit code 1, and the board left
-# as it was.
+# as it was; then listed names that are directories, FIFOs, sockets, a
+# device and links, none of them measured.
 #   tests/check_files.sh <felm> <felm-boardgen>
 set -euo pipefail
 felm=$(realpath "$1")
@@ -52,4 +53,49 @@ for area in 2 3 4; do
 done
 grep -q "5 areas compared with their directories: 3 findings" "$work/out.txt" ||
   fail "no total: $(cat "$work/out.txt")"
+
+# Listed names in area 5 that are no regular file: each found as such, never
+# with a size; a link that leads nowhere as missing; a link to a regular
+# file measured by that file. Links lead to FIFOs and directories made here,
+# never to a node of the system's.
+mapfile -t names < <(ls "$board/FILES/AREA5")
+[ "${#names[@]}" -ge 9 ] || fail "area 5 holds only ${#names[@]} files"
+dir='E:\FILES\AREA5\'
+at() { echo "$board/FILES/AREA5/${names[$1]}"; }
+rm "$(at 0)" "$(at 1)" "$(at 2)" "$(at 3)" "$(at 4)" "$(at 5)" "$(at 6)" "$(at 8)"
+mkdir "$(at 0)"
+mkfifo "$(at 1)"
+python3 -c 'import socket, sys; socket.socket(socket.AF_UNIX).bind(sys.argv[1])' "$(at 2)"
+ln -s "$work/nowhere" "$(at 3)"
+ln -s "$(at 4)" "$(at 4)"
+mkfifo "$work/fifo"
+ln -s "$work/fifo" "$(at 5)"
+ln -s "$board/FILES/AREA5/SUB" "$(at 6)"
+mkdir "$board/FILES/AREA5/SUB"
+ln -s "$(at 7)" "$(at 8)"  # another size, as a rule
+expect=("is not a regular file (a directory)" "is not a regular file (a device, FIFO or socket)"
+        "is not a regular file (a device, FIFO or socket)" "leads to no file" "leads to no file"
+        "is not a regular file (a symbolic link to a device, FIFO or socket)"
+        "is not a regular file (a symbolic link to a directory)")
+# A device node of its own, where the test may make one.
+if [ "$(id -u)" = 0 ] && mknod "$work/device" c 1 3 2>/dev/null; then
+  rm "$(at 9)"
+  mv "$work/device" "$(at 9)"
+  expect[9]="is not a regular file (a device, FIFO or socket)"
+fi
+set +e
+check
+rc=$?
+set -e
+[ "$rc" = 1 ] || fail "special files: exit $rc"
+for i in "${!expect[@]}"; do
+  name=${names[$i]}
+  case ${expect[$i]} in
+    "leads to no file") line="Area 5: $(upper "$name") is listed but missing from $dir ($name there is a symbolic link that leads to no file)" ;;
+    *) line="Area 5: $(upper "$name") is listed but $dir$name ${expect[$i]}" ;;
+  esac
+  grep -qF -- "felm: $line" "$work/err.txt" || fail "no line '$line' in: $(cat "$work/err.txt")"
+done
+grep 'Area 5:.* bytes' "$work/err.txt" | grep -v "^felm: Area 5: $(upper "${names[8]}") " &&
+  fail "a size for a file that is none"
 echo "check_files: ok"

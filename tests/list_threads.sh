@@ -12,8 +12,10 @@ work=$(mktemp -d /tmp/felm-threads.XXXXXX)
 trap 'rm -rf "$work"' EXIT
 board=$work/board
 "$boardgen" "$board" --seed 5 --areas 300 --entries 1 --max-entries 40 --packed >/dev/null
-# The web site too: it works on threads of its own.
-sed -i "s|^\*\*\*|HTML_SITE $board/site\r\n***|" "$board/FELM.CFG"
+# The web site too, beside the board and of the first section only (the
+# second turns it off): it works on threads of its own.
+site=$work/site
+sed -i "0,/^\*\*\*/s|^\*\*\*|HTML_SITE $site\r\n***\r\nHTML_SITE |" "$board/FELM.CFG"
 grep -q "^HTML_SITE" "$board/FELM.CFG" || fail "no HTML_SITE in FELM.CFG"
 # A process limit does not hold for root: the refused run is nobody's.
 as_user=()
@@ -35,9 +37,9 @@ run() {
     grep -av "This list was created on" "$board/LISTS/$list.TXT" >"$work/$name.$list"
   done
   # The site without the clock times of the run.
-  [ -s "$board/site/files.json" ] || fail "$name: no web site"
+  [ -s "$site/files.json" ] || fail "$name: no web site"
   rm -rf "$work/$name.site"
-  cp -r "$board/site" "$work/$name.site"
+  cp -r "$site" "$work/$name.site"
   find "$work/$name.site" -type f -exec sed -i -E 's/[0-9]{2}:[0-9]{2}(:[0-9]{2})?//g' {} +
 }
 run all-cores env

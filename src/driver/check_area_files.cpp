@@ -35,6 +35,50 @@ std::map<uint32_t, std::string> AreaDirectories(RunState& run, const std::set<ui
   return directories;
 }
 
+// What a caller who downloads a listed file gets.
+struct ListedFile {
+  enum State { kRegular, kLeadsNowhere, kNotRegular, kUnknown } state = kUnknown;
+  int64_t size = 0;  // kRegular
+  std::string kind;  // kNotRegular: "a directory", ...
+};
+
+// `path` spelled as its directory's listing has it. A regular file is
+// measured, and so is one a symbolic link leads to: the caller gets that
+// file. A link that leads to no file (its target missing, or a loop) is as
+// good as missing; a directory, device, FIFO or socket has no size to
+// compare. One look at the disk for a regular file, two for anything else.
+ListedFile LookAtListedFile(FileSystem& files, const std::string& path) {
+  ListedFile file;
+  FileStamp stamp;
+  if (files.StampAsListed(path, &stamp) != 0 || !stamp.exists) return file;
+  if (stamp.regular) {
+    file.state = ListedFile::kRegular;
+    file.size = stamp.size;
+    return file;
+  }
+  FileIdentity identity;
+  if (files.Identify(path, &identity) != 0) return file;
+  const std::string link = stamp.link ? "a symbolic link to " : "";
+  switch (identity.kind) {
+    case FileIdentity::Kind::kRegular:
+      file.state = ListedFile::kRegular;
+      file.size = identity.size;
+      break;
+    case FileIdentity::Kind::kMissing:
+      file.state = stamp.link ? ListedFile::kLeadsNowhere : ListedFile::kUnknown;
+      break;
+    case FileIdentity::Kind::kDirectory:
+      file.state = ListedFile::kNotRegular;
+      file.kind = link + "a directory";
+      break;
+    case FileIdentity::Kind::kOther:
+      file.state = ListedFile::kNotRegular;
+      file.kind = link + "a device, FIFO or socket";
+      break;
+  }
+  return file;
+}
+
 std::string Bytes(int64_t size) {
   return GroupDigits(NumberText(size)) + (size == 1 ? " byte" : " bytes");
 }
@@ -84,11 +128,26 @@ int CompareArea(RunState& run, uint32_t number, const std::string& directory) {
         find(name + " is listed but missing from " + directory);
       continue;
     }
-    FileStamp stamp;
-    if (files.StampAsListed(directory + found->second, &stamp) == 0 && stamp.exists &&
-        stamp.size != record.size()) {
-      find(name + " is listed with " + Bytes(record.size()) + " but the file has " +
-           Bytes(stamp.size));
+    const ListedFile file = LookAtListedFile(files, directory + found->second);
+    switch (file.state) {
+      case ListedFile::kRegular:
+        if (file.size != record.size()) {
+          find(name + " is listed with " + Bytes(record.size()) + " but the file has " +
+               Bytes(file.size));
+        }
+        break;
+      case ListedFile::kLeadsNowhere:
+        if ((record.attribute() & hdr::kOffline) == 0) {
+          find(name + " is listed but missing from " + directory + " (" + found->second +
+               " there is a symbolic link that leads to no file)");
+        }
+        break;
+      case ListedFile::kNotRegular:
+        find(name + " is listed but " + directory + found->second + " is not a regular file (" +
+             file.kind + ")");
+        break;
+      case ListedFile::kUnknown:
+        break;
     }
   }
   if (header.is_open()) header.Close();

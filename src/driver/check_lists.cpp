@@ -1,4 +1,5 @@
 #include <filesystem>
+#include <optional>
 
 #include "compaction/area_compactor.h"
 #include "driver/check_steps.h"
@@ -8,6 +9,8 @@
 #include "lists/boxes.h"
 #include "lists/file_entry.h"
 #include "lists/list_names.h"
+#include "lists/site_places.h"
+#include "lists/web_copies.h"
 #include "lists/web_site.h"
 #include "platform/dos_errors.h"
 #include "radata/fdb.h"
@@ -25,14 +28,16 @@ class DiscardedList : public ListOutput {
   void WriteLine(std::string_view) override {}
 };
 
-// A list (or web copy) named like one of the board's own files or a device
-// is refused by the run, and so is one in a directory that does not exist:
-// the run says so, and ends with warnings.
+// A list (or web copy) named like one of the board's own files or a device,
+// or inside a web site, is refused by the run, and so is one in a directory
+// that does not exist and a web copy named like an earlier one: the run
+// says so, and ends with warnings.
 void ReportListName(RunState& run, const char* label, const std::string& name,
-                    std::string_view kind = "list") {
+                    std::string_view kind = "list", std::optional<WebCopyKind> copy = {}) {
   FileSystem& files = *run.host.files;
   run.check->report->Item(label, CheckedListName(files, name));
-  std::string why = RefusedListName(run.lists, name);
+  std::string why = RefusedOutputName(run.lists, run.settings, name);
+  if (why.empty() && copy) why = EarlierCopyOfName(files, run.settings, *copy);
   if (!why.empty()) {
     run.stops.Warning("Cannot write " + name + ": " + why);
     run.warnings = true;
@@ -54,18 +59,14 @@ void ReportListName(RunState& run, const char* label, const std::string& name,
 // A web copy under the name of one of the lists is refused by the run, as
 // DOS names compare.
 void ReportWebCopyName(RunState& run, const char* label, const std::string& name,
-                       std::string_view kind) {
+                       std::string_view kind, WebCopyKind copy) {
   if (name.empty()) return;
-  FileSystem& files = *run.host.files;
-  const RunSection& section = run.settings;
-  std::string host = UpperCase(files.HostPath(name));
-  if (host == UpperCase(files.HostPath(section.output_allfiles)) ||
-      (section.want_new_files && host == UpperCase(files.HostPath(section.output_newfiles)))) {
+  if (IsListName(*run.host.files, run.settings, name)) {
     run.stops.Warning(name + " is the name of a list: its web copy is not written");
     run.warnings = true;
     return;
   }
-  ReportListName(run, label, name, kind);
+  ReportListName(run, label, name, kind, copy);
 }
 
 void ReportListNames(RunState& run) {
@@ -73,10 +74,12 @@ void ReportListNames(RunState& run) {
   ReportListName(run, "Allfiles list", section.output_allfiles);
   if (section.want_new_files) ReportListName(run, "Newfiles list", section.output_newfiles);
   else run.check->report->Item("Newfiles list", "none");
-  ReportWebCopyName(run, "HTML allfiles", section.html_allfiles, "page");
+  ReportWebCopyName(run, "HTML allfiles", section.html_allfiles, "page",
+                    WebCopyKind::kAllfilesPage);
   if (!section.want_new_files) return;
-  ReportWebCopyName(run, "HTML newfiles", section.html_newfiles, "page");
-  ReportWebCopyName(run, "Atom feed", section.feed_newfiles, "feed");
+  ReportWebCopyName(run, "HTML newfiles", section.html_newfiles, "page",
+                    WebCopyKind::kNewfilesPage);
+  ReportWebCopyName(run, "Atom feed", section.feed_newfiles, "feed", WebCopyKind::kFeed);
 }
 
 // An area the planned compaction writes anew is counted as it leaves it:
@@ -140,7 +143,8 @@ void ReportSite(RunState& run, int64_t with_files) {
   std::string areas = GroupDigits(NumberText(with_files)) + (with_files == 1 ? " area" : " areas");
   report.Item("Site pages", "index.html, new.html, search.html with its index in s/, feed.xml, "
                             "files.json, area-<n>.html and area-<n>.xml for " + areas);
-  std::string why = WebSite::TargetProblem(*run.host.files, site);
+  std::string why = SitePlaceProblem(run.lists, run.settings);
+  if (why.empty()) why = WebSite::TargetProblem(*run.host.files, site);
   if (why.empty()) return;
   run.stops.Warning("Cannot write " + site + ": " + why);
   run.warnings = true;

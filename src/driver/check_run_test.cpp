@@ -1,6 +1,9 @@
 #include "driver/check_run.h"
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -23,7 +26,9 @@ std::map<std::string, std::string> Snapshot(const std::string& root) {
     lstat(entry.path().c_str(), &st);
     std::string state = std::to_string(st.st_mtim.tv_sec) + "." +
                         std::to_string(st.st_mtim.tv_nsec) + " " + std::to_string(st.st_size);
-    if (entry.is_regular_file()) {
+    // The entry itself: a link is not followed (it may lead nowhere, or
+    // to a FIFO that would block the read).
+    if (S_ISREG(st.st_mode)) {
       std::ifstream in(entry.path(), std::ios::binary);
       state += " " + std::string(std::istreambuf_iterator<char>(in), {});
     }
@@ -48,6 +53,21 @@ class CheckRunTest : public DriverTest {
     }
     EXPECT_EQ(Snapshot(t_.Path("")), before) << "the check changed the board";
     return code;
+  }
+
+  // The check and the run both end with 1 and refuse `name` for `why`
+  // (with "Cannot write"), or with 0 when `why` is empty.
+  void ExpectRefusedAlike(const std::string& name, const std::string& why) {
+    const int code = why.empty() ? 0 : 1;
+    const std::string warning = "Cannot write " + name + ": " + why + "\n";
+    EXPECT_EQ(Check(), code);
+    if (code != 0) {
+      EXPECT_NE(output_.find("  ! " + warning), std::string::npos) << output_;
+    }
+    EXPECT_EQ(Run(), code);
+    if (code != 0) {
+      EXPECT_NE(t_.problems().Text().find(warning), std::string::npos) << t_.problems().Text();
+    }
   }
 
   std::string output_;
@@ -318,6 +338,125 @@ TEST_F(CheckRunTest, ReportsTheWebSiteAndTheDirectoriesARunRefuses) {
   EXPECT_TRUE(t_.Exists("www/bbs/index.html"));
 }
 
+// Where a site may not lie: the board's directories apart (file base, area
+// directories and log outside the board's), each refused in the check as
+// in the run, with the directory it would take away, and nothing of the
+// board touched. A site beside a list is taken.
+TEST_F(CheckRunTest, RefusesASiteWhoseSwitchWouldTakeAwayWhatItHolds) {
+  RaConfigSpec texts;
+  texts.system_directory = t_.Path("ra");
+  texts.file_base_path = t_.Path("fdb");
+  texts.system_log_path = t_.Path("logs/RA.LOG");
+  ASSERT_TRUE(WriteConfigRa(t_.Path("ra/CONFIG.RA"), MakeRaConfig(texts)));
+  FileAreaRecord one;
+  one.name = "One";
+  one.path = t_.Path("areas/one");
+  FileAreaRecord two = one;
+  two.name = "Two";
+  two.path = t_.Path("areas/two") + "/";
+  ASSERT_TRUE(WriteFilesRa(t_.Path("ra/FILES.RA"), {one, two}));
+  EntrySpec entry;
+  entry.file_name = "TOOL.ZIP";
+  entry.size = 1234;
+  entry.description = "A tool";
+  ASSERT_TRUE(WriteArea(t_.Path("fdb"), 1, {entry}));
+  t_.MakeDir("areas/one");
+  t_.MakeDir("areas/two");
+  t_.WriteFile("logs/RA.LOG", "");
+  t_.MakeDir("www/real");
+  // A marker in the board directory, left there by anyone.
+  t_.WriteFile("ra/.felm-site", "");
+  std::filesystem::create_directory_symlink(t_.Path("www/real"), t_.Path("www/link"));
+  std::filesystem::create_directory_symlink(t_.Path("ra"), t_.Path("to-board"));
+  const std::string board = t_.Path("ra");
+  struct Case {
+    std::string site;
+    std::string why;  // "" when the site is taken
+    std::string page = "";  // HTML_ALLFILES
+  } cases[] = {
+      {board, "it is the board directory " + board},
+      {t_.Path("ra/www"), "it lies inside the board directory " + board},
+      {t_.Path("to-board/www"), "it lies inside the board directory " + board},
+      {t_.Path("areas"), "it holds the directory " + t_.Path("areas/one") + " of file area 1"},
+      {t_.Path("areas/TWO"), "it is the directory " + t_.Path("areas/two") + " of file area 2"},
+      {t_.Path("fdb"), "it is the file base directory " + t_.Path("fdb")},
+      {t_.Path("fdb/hdr/www"), "it lies inside the file base directory " + t_.Path("fdb")},
+      {t_.Path("logs"), "it is the directory " + t_.Path("logs") + " of the activity log"},
+      {t_.Path("lists"), "it is the directory " + t_.Path("lists") + " of the allfiles list"},
+      {t_.Path("www/pages"),
+       "it is the directory " + t_.Path("www/pages") + " of the allfiles page",
+       t_.Path("www/pages/all.html")},
+      {t_.Path("www/link"), "it is a symbolic link to " + t_.Path("www/real") +
+                                "; HTML_SITE must name the directory itself"},
+      {t_.Path("www/link") + "/", "it is a symbolic link to " + t_.Path("www/real") +
+                                      "; HTML_SITE must name the directory itself"},
+      {t_.Path("lists/site"), ""},
+  };
+  t_.MakeDir("www/pages");
+  const auto board_before = Snapshot(board);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.site);
+    t_.WriteFile("FELM.CFG", "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
+                                 "\r\nHTML_SITE " + c.site +
+                                 (c.page.empty() ? "" : "\r\nHTML_ALLFILES " + c.page) +
+                                 "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
+    ExpectRefusedAlike(c.site, c.why);
+    // A page inside the site is refused as well.
+    if (!c.page.empty()) {
+      EXPECT_NE(output_.find("  ! Cannot write " + c.page + ": it lies inside the web site " +
+                             c.site + "\n"),
+                std::string::npos)
+          << output_;
+      EXPECT_FALSE(t_.Exists("www/pages/all.html"));
+    }
+  }
+  // Only the board's log and run lock may have changed.
+  auto board_after = Snapshot(board);
+  board_after.erase(t_.Path("ra/FELM.RUN"));
+  EXPECT_EQ(board_after, board_before);
+  EXPECT_TRUE(std::filesystem::is_symlink(t_.Path("www/link")));
+  EXPECT_TRUE(std::filesystem::is_empty(t_.Path("www/real")));
+  EXPECT_TRUE(t_.Exists("areas/one") && t_.Exists("areas/two") && t_.Exists("fdb/HDR/FDB1.HDR"));
+  EXPECT_TRUE(t_.Exists("lists/site/index.html"));
+}
+
+// Sections of one run: a later section's site may not be, hold or lie in
+// an earlier one's (a site carried over included), nor take away an
+// earlier section's list; nor may a later list lie in an earlier site.
+TEST_F(CheckRunTest, RefusesWhatWouldTakeAwayAnEarlierSectionsOutput) {
+  const std::string a = t_.Path("www/a");
+  struct Case {
+    std::string second;  // the second section's lines besides INCLUDE_FAREAS
+    std::string refused;
+    std::string why;  // "" when both sections are written
+  } cases[] = {
+      {"HTML_SITE " + a + "/b", a + "/b", "it lies inside the web site " + a + " of section 1"},
+      {"", a,
+       "it is the web site " + a + " of section 1 (carried over: \"HTML_SITE \" with nothing "
+       "after it turns the site off)"},
+      {"HTML_SITE " + t_.Path("www"), t_.Path("www"),
+       "it holds the web site " + a + " of section 1"},
+      {"HTML_SITE \r\nOUTPUT_ALLFILES " + a + "/TWO.TXT", a + "/TWO.TXT",
+       "it lies inside the web site " + a + " of section 1"},
+      {"OUTPUT_ALLFILES " + t_.Path("www/l/TWO.TXT") + "\r\nHTML_SITE " + t_.Path("lists"),
+       t_.Path("lists"),
+       "it is the directory " + t_.Path("lists") + " of the allfiles list of section 1"},
+      {"HTML_SITE ", "", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.second);
+    std::filesystem::remove_all(t_.Path("www"));
+    t_.MakeDir("www/a");
+    t_.MakeDir("www/l");
+    t_.WriteFile("FELM.CFG", "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
+                                 "\r\nHTML_SITE " + a + "\r\nINCLUDE_FAREAS 1\r\n***\r\n" +
+                                 c.second + "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
+    ExpectRefusedAlike(c.refused, c.why);
+    EXPECT_TRUE(t_.Exists("www/a/index.html"));
+    EXPECT_TRUE(t_.Exists("lists/ALL.TXT"));
+  }
+}
+
 TEST_F(CheckRunTest, StopsWhileAnotherRunHoldsTheBoard) {
   t_.WriteFile("FELM.CFG", "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") + "\r\n***\r\n");
   std::unique_ptr<FileHandle> lock;
@@ -335,9 +474,22 @@ TEST_F(CheckRunTest, QuietLeavesOnlyTheProblems) {
   EXPECT_NE(t_.problems().Text().find("Path to allfiles-list"), std::string::npos);
 }
 
+// A socket at `path`, left behind as a server that ended leaves it.
+void MakeSocket(const std::string& path) {
+  sockaddr_un address = {};
+  address.sun_family = AF_UNIX;
+  ASSERT_LT(path.size(), sizeof address.sun_path);
+  path.copy(address.sun_path, path.size());
+  int fd = socket(AF_UNIX, SOCK_STREAM, 0);
+  ASSERT_GE(fd, 0);
+  EXPECT_EQ(bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+  close(fd);
+}
+
 // --files: area 1 in ra/files holds KEPT.ZIP (10 bytes, on the disk as
 // kept.zip), a deleted OLD.ZIP and an offline CD.ZIP, neither on the disk,
-// and a subdirectory; each case changes the directory.
+// and a subdirectory; each case changes the directory. The links lead out
+// of it, to elsewhere/kept (10 bytes) among others.
 TEST_F(CheckRunTest, FilesComparesTheAreaDirectoriesWithTheirEntries) {
   struct Case {
     const char* what;
@@ -346,6 +498,17 @@ TEST_F(CheckRunTest, FilesComparesTheAreaDirectoriesWithTheirEntries) {
     std::string finding;  // the one finding, or "" for none
   };
   const std::string dir = t_.Path("ra/files") + "\\";
+  const std::string kept_path = t_.Path("ra/files/kept.zip");
+  const std::string not_regular =
+      "Area 1: KEPT.ZIP is listed but " + dir + "kept.zip is not a regular file (";
+  const std::string leads_nowhere = " (kept.zip there is a symbolic link that leads to no file)";
+  auto replace_kept = [&](const std::function<void()>& make) {
+    std::filesystem::remove(kept_path);
+    make();
+  };
+  auto link_kept = [&](const std::string& target) {
+    std::filesystem::create_symlink(target, kept_path);
+  };
   const Case cases[] = {
       {"clean", [] {}, 0, ""},
       {"deleted", [&] { std::filesystem::remove(t_.Path("ra/files/kept.zip")); }, 1,
@@ -358,6 +521,33 @@ TEST_F(CheckRunTest, FilesComparesTheAreaDirectoriesWithTheirEntries) {
        "Area 1: old.zip in " + dir + " is not listed"},
       {"no directory", [&] { std::filesystem::remove_all(t_.Path("ra/files")); }, 1,
        "Area 1: cannot read directory " + dir},
+      // No size but a regular file's, or that of the one a link leads to.
+      {"a directory", [&] { replace_kept([&] { t_.MakeDir("ra/files/kept.zip"); }); }, 1,
+       not_regular + "a directory)"},
+      {"a FIFO", [&] { replace_kept([&] { mkfifo(kept_path.c_str(), 0644); }); }, 1,
+       not_regular + "a device, FIFO or socket)"},
+      {"a socket", [&] { replace_kept([&] { MakeSocket(kept_path); }); }, 1,
+       not_regular + "a device, FIFO or socket)"},
+      {"a link to a directory", [&] { replace_kept([&] { link_kept(t_.Path("ra/files/SUB")); }); },
+       1, not_regular + "a symbolic link to a directory)"},
+      {"a link to a FIFO",
+       [&] {
+         mkfifo(t_.Path("fifo").c_str(), 0644);
+         replace_kept([&] { link_kept(t_.Path("fifo")); });
+       },
+       1, not_regular + "a symbolic link to a device, FIFO or socket)"},
+      {"a dangling link", [&] { replace_kept([&] { link_kept(t_.Path("gone")); }); }, 1,
+       "Area 1: KEPT.ZIP is listed but missing from " + dir + leads_nowhere},
+      {"a link loop", [&] { replace_kept([&] { link_kept(kept_path); }); }, 1,
+       "Area 1: KEPT.ZIP is listed but missing from " + dir + leads_nowhere},
+      {"a link to the file", [&] { replace_kept([&] { link_kept(t_.Path("elsewhere/kept")); }); },
+       0, ""},
+      {"a link to another size",
+       [&] {
+         t_.WriteFile("elsewhere/kept", "123");
+         replace_kept([&] { link_kept(t_.Path("elsewhere/kept")); });
+       },
+       1, "Area 1: KEPT.ZIP is listed with 10 bytes but the file has 3 bytes"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
@@ -373,8 +563,10 @@ TEST_F(CheckRunTest, FilesComparesTheAreaDirectoriesWithTheirEntries) {
     offline.attribute = layout::fdb_header::kOffline;
     ASSERT_TRUE(WriteArea(t_.Path("ra/fdb"), 1, {kept, old, offline}, true));
     std::filesystem::remove_all(t_.Path("ra/files"));
+    std::filesystem::remove(t_.Path("fifo"));
     t_.MakeDir("ra/files/SUB");
     t_.WriteFile("ra/files/kept.zip", "0123456789");
+    t_.WriteFile("elsewhere/kept", "0123456789");
     t_.WriteFile("FELM.CFG", "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
                                  "\r\nINCLUDE_FAREAS 1-2\r\nCOMPRESS_FILEBASE No\r\n");
     c.change();

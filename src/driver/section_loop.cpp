@@ -9,6 +9,7 @@
 #include "driver/output_directories.h"
 #include "errors/host_place.h"
 #include "lists/list_run.h"
+#include "lists/site_places.h"
 #include "support/file_helpers.h"
 #include "support/text.h"
 
@@ -100,11 +101,7 @@ void ReportNothingWritten(RunState& run) {
                 " but no OUTPUT_ALLFILES; nothing written");
 }
 
-void RunListSteps(RunState& run) {
-  std::vector<ListedArea> areas = SelectListedAreas(run.lists, run.settings);
-  if (areas.empty()) return SkipEmptySection(run);
-  CheckFdbArea(run);
-  if (run.check) return CheckListSteps(run, areas);
+void MakeAndArchiveLists(RunState& run, const std::vector<ListedArea>& areas) {
   ListRunOutcome outcome = MakeLists(run.lists, run.settings, &areas);
   if (!outcome.allfiles_published || !outcome.newfiles_published ||
       !outcome.web_copies_published)
@@ -114,6 +111,17 @@ void RunListSteps(RunState& run) {
   RunArchiveSteps(run.archive, run.archive_state, run.settings, run.lists.list_destination);
   for (size_t i = earlier; i < archive_warnings.size(); ++i) run.stops.Warning(archive_warnings[i]);
   if (!archive_warnings.empty()) run.warnings = true;
+}
+
+void RunListSteps(RunState& run) {
+  std::vector<ListedArea> areas = SelectListedAreas(run.lists, run.settings);
+  if (areas.empty()) return SkipEmptySection(run);
+  CheckFdbArea(run);
+  if (run.check) CheckListSteps(run, areas);
+  else MakeAndArchiveLists(run, areas);
+  // A later section's site may not take away what this one wrote, nor its
+  // lists lie in this one's site.
+  NoteSectionOutputs(run.lists, run.settings, run.section_number);
 }
 
 }  // namespace

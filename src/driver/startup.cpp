@@ -129,6 +129,8 @@ void StartUp(RunState& run) {
   run.log.WriteLogLine('+', "FELM Using CFG-file : " + run.config_file_name);
   run.lists.board_files = {run.config_ra_path, run.config_file_name,
                            run.config.system_log_path(), run.host.environment->ProgramPath()};
+  run.lists.config_file_name = run.config_file_name;
+  run.lists.system_log = run.config.system_log_path();
 
   run.config_file.Assign(run.config_file_name);
   run.config_file.Reset(OpenMode::kRead);

@@ -32,6 +32,19 @@ struct ListRunContext {
   // The board's files no list may replace, besides FILES.RA and the file
   // base: CONFIG.RA, FELM.CFG, the system log, the program itself.
   std::vector<std::string> board_files;
+  // FELM.CFG as the run found it and the board's system log ("" for none):
+  // no web site may hold their directories (site_places.h).
+  std::string config_file_name;
+  std::string system_log;
+  // What the sections run so far write, for where a later section's web
+  // site, lists and web copies may lie (site_places.h).
+  struct SectionOutput {
+    int section = 0;   // from 1, as FELM.CFG holds them
+    std::string what;  // "allfiles list", "feed", "web site", ...
+    std::string name;  // as the section names it
+    bool site = false;
+  };
+  std::vector<SectionOutput> earlier_outputs;
   // The directory that receives the finished lists; lives for the whole run
   // and is never cleared.
   std::string list_destination;

@@ -12,6 +12,7 @@
 #include "lists/list_names.h"
 #include "lists/list_reports.h"
 #include "lists/list_stops.h"
+#include "lists/site_places.h"
 #include "lists/viewer_prefix.h"
 #include "lists/web_copies.h"
 #include "platform/serialized_file_system.h"
@@ -104,14 +105,14 @@ bool PublishList(ListRunContext& context, ListFile& list) {
 // Decides which of the section's lists may be written; reports the others.
 void CheckListNames(ListRunContext& context, const RunSection& section, ListRunOutcome* outcome,
                     bool* write_newfiles) {
-  std::string why = RefusedListName(context, section.output_allfiles);
+  std::string why = RefusedOutputName(context, section, section.output_allfiles);
   if (!why.empty()) {
     ReportListRefused(context, section.output_allfiles, why);
     outcome->allfiles_published = false;
   }
   *write_newfiles = section.want_new_files;
   if (!section.want_new_files) return;
-  why = RefusedListName(context, section.output_newfiles);
+  why = RefusedOutputName(context, section, section.output_newfiles);
   if (why.empty() && SameListFile(*context.files, section.output_newfiles,
                                   section.output_allfiles)) {
     why = "it is the allfiles list " + section.output_allfiles +

@@ -29,6 +29,20 @@ std::string_view AreaTableOpening() {
 }  // namespace
 
 std::string WebSite::TargetProblem(FileSystem& files, const std::string& target) {
+  // The switch exchanges names: it would take the link away, not the
+  // directory it leads to. A link is refused at once, before the site is
+  // made, and named with the directory to name instead. The name is looked
+  // at as the switch takes it, without a trailing separator (which would
+  // look through the link).
+  std::string name = target;
+  while (name.size() > 1 && (name.back() == '/' || name.back() == '\\')) name.pop_back();
+  FileStamp stamp;
+  if (files.Stamp(name, &stamp) == 0 && stamp.link) {
+    FileIdentity identity;
+    files.Identify(target, &identity);
+    return "it is a symbolic link to " + identity.canonical_path +
+           "; HTML_SITE must name the directory itself";
+  }
   // As sshd refuses a key file in such a directory: any of its users could
   // swap a link in for the hidden directory, and have root write elsewhere.
   if (files.RootInOpenDirectory(target))

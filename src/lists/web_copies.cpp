@@ -3,6 +3,7 @@
 #include "lists/leftover_lists.h"
 #include "lists/list_names.h"
 #include "lists/list_reports.h"
+#include "lists/site_places.h"
 #include "lists/web_ids.h"
 #include "platform/usable_cores.h"
 #include "support/text.h"
@@ -33,20 +34,44 @@ int PublishPage(ListRunContext& context, HtmlListPage& page) {
   return code;
 }
 
+// Compared as DOS names compare (a list not yet published has no host file
+// for the lookup to find in another case), and as the host resolves them.
+bool SameCopyName(FileSystem& files, const std::string& first, const std::string& second) {
+  return UpperCase(files.HostPath(first)) == UpperCase(files.HostPath(second)) ||
+         SameListFile(files, first, second);
+}
+
 }  // namespace
+
+std::string EarlierCopyOfName(FileSystem& files, const RunSection& section, WebCopyKind kind) {
+  struct Copy {
+    WebCopyKind kind;
+    const char* what;
+    const std::string& name;
+  };
+  const Copy copies[] = {{WebCopyKind::kAllfilesPage, "allfiles page", section.html_allfiles},
+                         {WebCopyKind::kNewfilesPage, "newfiles page", section.html_newfiles},
+                         {WebCopyKind::kFeed, "feed", section.feed_newfiles}};
+  const std::string& name = copies[static_cast<int>(kind)].name;
+  for (const Copy& earlier : copies) {
+    if (earlier.kind == kind) break;
+    if (earlier.name.empty() || !SameCopyName(files, name, earlier.name)) continue;
+    return std::string("it names the ") + earlier.what + " too; only the " + earlier.what +
+           " is written";
+  }
+  return "";
+}
+
+bool IsListName(FileSystem& files, const RunSection& section, const std::string& name) {
+  return SameCopyName(files, name, section.output_allfiles) ||
+         (section.want_new_files && SameCopyName(files, name, section.output_newfiles));
+}
 
 WebCopies::WebCopies(ListRunContext& context, const RunSection& section)
     : context_(context), section_(section) {}
 
-bool WebCopies::NameIsFree(const std::string& name) {
-  FileSystem& files = *context_.files;
-  // Compared as DOS names compare: a list not yet published has no host
-  // file for the lookup to find in another case.
-  std::string host = UpperCase(files.HostPath(name));
-  bool taken = host == UpperCase(files.HostPath(section_.output_allfiles)) ||
-               (section_.want_new_files &&
-                host == UpperCase(files.HostPath(section_.output_newfiles)));
-  if (taken) {
+bool WebCopies::NameIsFree(const std::string& name, WebCopyKind kind) {
+  if (IsListName(*context_.files, section_, name)) {
     const std::string warning = name + " is the name of a list: its web copy is not written";
     context_.stops->Warning(warning);
     context_.screen->WriteLine(warning);
@@ -54,8 +79,10 @@ bool WebCopies::NameIsFree(const std::string& name) {
     refused_ = true;
     return false;
   }
-  // Nor may a copy replace one of the board's own files or a device.
-  std::string why = RefusedListName(context_, name);
+  // Nor may a copy replace one of the board's own files, a device or an
+  // earlier copy, nor lie where a site's switch takes it away.
+  std::string why = RefusedOutputName(context_, section_, name);
+  if (why.empty()) why = EarlierCopyOfName(*context_.files, section_, kind);
   if (why.empty()) return true;
   ReportListRefused(context_, name, why);
   refused_ = true;
@@ -93,7 +120,8 @@ FeedHeading WebCopies::MakeFeedHeading() {
 
 void WebCopies::StartSite(bool newfiles_list) {
   const std::string& target = section_.html_site;
-  std::string why = WebSite::TargetProblem(*context_.files, target);
+  std::string why = SitePlaceProblem(context_, section_);
+  if (why.empty()) why = WebSite::TargetProblem(*context_.files, target);
   if (!why.empty()) {
     ReportListRefused(context_, target, why);
     refused_ = true;
@@ -151,7 +179,8 @@ void WebCopies::RemoveLeftovers(const std::string& target, std::string_view kind
 
 void WebCopies::Start(ListFile& allfiles, ListFile* newfiles) {
   if (!section_.html_site.empty()) StartSite(newfiles != nullptr);
-  if (!section_.html_allfiles.empty() && NameIsFree(section_.html_allfiles)) {
+  if (!section_.html_allfiles.empty() &&
+      NameIsFree(section_.html_allfiles, WebCopyKind::kAllfilesPage)) {
     RemoveLeftovers(section_.html_allfiles, kAllfilesPageTag);
     allfiles_page_.emplace(context_.files, context_.io, section_.html_allfiles,
                            context_.run_tag + std::string(kAllfilesPageTag));
@@ -159,14 +188,15 @@ void WebCopies::Start(ListFile& allfiles, ListFile* newfiles) {
     allfiles.SetCopy(&*allfiles_page_);
   }
   if (newfiles == nullptr) return;
-  if (!section_.html_newfiles.empty() && NameIsFree(section_.html_newfiles)) {
+  if (!section_.html_newfiles.empty() &&
+      NameIsFree(section_.html_newfiles, WebCopyKind::kNewfilesPage)) {
     RemoveLeftovers(section_.html_newfiles, kNewfilesPageTag);
     newfiles_page_.emplace(context_.files, context_.io, section_.html_newfiles,
                            context_.run_tag + std::string(kNewfilesPageTag));
     newfiles_page_->Create(Heading("New files"));
     newfiles->SetCopy(&*newfiles_page_);
   }
-  if (!section_.feed_newfiles.empty() && NameIsFree(section_.feed_newfiles)) {
+  if (!section_.feed_newfiles.empty() && NameIsFree(section_.feed_newfiles, WebCopyKind::kFeed)) {
     RemoveLeftovers(section_.feed_newfiles, kFeedTag);
     feed_.emplace(context_.files, context_.io, section_.feed_newfiles,
                   context_.run_tag + std::string(kFeedTag));

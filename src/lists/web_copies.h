@@ -12,6 +12,17 @@
 
 namespace felm {
 
+// The web copies of a section, in the order a run takes them.
+enum class WebCopyKind { kAllfilesPage, kNewfilesPage, kFeed };
+
+// Why the section's copy `kind` is not written under its name: an earlier
+// copy of the section has it (only the first copy of a name is written).
+// "" when none has. Names compare as DOS names do, links resolved.
+std::string EarlierCopyOfName(FileSystem& files, const RunSection& section, WebCopyKind kind);
+
+// Whether the copy `name` has the name of one of the section's lists.
+bool IsListName(FileSystem& files, const RunSection& section, const std::string& name);
+
 // The web copies of one list run, as the section names them: the allfiles
 // page (HTML_ALLFILES), and in a section that writes a newfiles list the
 // newfiles page (HTML_NEWFILES) and the feed (FEED_NEWFILES). They are
@@ -23,8 +34,10 @@ class WebCopies {
 
   // Creates the copies and attaches the pages to their lists. A copy whose
   // name is that of one of the section's lists (it would replace the list),
-  // of one of the board's own files or of a device is not written: the run
-  // says so, on standard error too, and ends with warnings.
+  // of an earlier copy, of one of the board's own files or of a device, or
+  // that lies inside a web site, is not written; nor is a site that
+  // SitePlaceProblem or WebSite::TargetProblem refuses. The run says so, on
+  // standard error too, and ends with warnings.
   // REQUIRES: `newfiles` is null when the section writes no newfiles list.
   void Start(ListFile& allfiles, ListFile* newfiles);
   // The feed, or null when none is written.
@@ -39,7 +52,7 @@ class WebCopies {
   void Discard();
 
  private:
-  bool NameIsFree(const std::string& name);
+  bool NameIsFree(const std::string& name, WebCopyKind kind);
   // The temporary files of the copy `target` that killed runs left.
   void RemoveLeftovers(const std::string& target, std::string_view kind);
   PageHeading Heading(std::string_view list_title);

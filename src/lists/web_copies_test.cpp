@@ -305,6 +305,41 @@ TEST_F(WebCopiesTest, CopyWithTheNameOfAListIsNotWritten) {
   EXPECT_TRUE(stops_.warned());
 }
 
+// Copies of one name, as DOS names compare: the first in the order
+// allfiles page, newfiles page, feed is written, the others not.
+TEST_F(WebCopiesTest, CopiesOfOneNameAreWrittenOnce) {
+  struct Case {
+    std::string newfiles_page;
+    std::string feed;
+    std::string refused;
+    std::string why;
+  } cases[] = {
+      {"all.htm", "NEW.XML", "all.htm",
+       "it names the allfiles page too; only the allfiles page is written"},
+      {"NEW.HTM", "ALL.HTM", "ALL.HTM",
+       "it names the allfiles page too; only the allfiles page is written"},
+      {"NEW.HTM", "new.htm", "new.htm",
+       "it names the newfiles page too; only the newfiles page is written"},
+  };
+  AddArea("Area", {NewFile("A.ZIP", "a")});
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.refused);
+    section_.html_newfiles = c.newfiles_page;
+    section_.feed_newfiles = c.feed;
+    std::filesystem::remove(host_.Path("ALL.HTM"));
+    std::filesystem::remove(host_.Path("NEW.HTM"));
+    std::filesystem::remove(host_.Path("NEW.XML"));
+    ListRunOutcome outcome = Run();
+    EXPECT_FALSE(outcome.web_copies_published);
+    EXPECT_TRUE(outcome.allfiles_published && outcome.newfiles_published);
+    EXPECT_NE(Console().find("Cannot write " + c.refused + ": " + c.why), std::string::npos)
+        << Console();
+    // The page keeps its name: what is there is a page, not a feed.
+    EXPECT_NE(host_.ReadFile(UpperCase(c.refused)).find("<!DOCTYPE html>"), std::string::npos);
+    EXPECT_TRUE(Leftovers().empty());
+  }
+}
+
 TEST_F(WebCopiesTest, StopLeavesNoTemporaryCopies) {
   host_.WriteFile("ALL.HTM", "old page");
   // Descriptions out of order: the unpacked file base stops the run.

@@ -77,7 +77,8 @@ class WebSite : public EntryCopy {
           size_t batch_bytes = 128 * 1024);
   ~WebSite() override;
 
-  // Why `target` may not become the site ("" when it may).
+  // Why `target` may not become the site ("" when it may): a symbolic
+  // link, a file, a directory that holds other files than a site's.
   static std::string TargetProblem(FileSystem& files, const std::string& target);
 
   // Makes the hidden directory and starts the files of the whole run.

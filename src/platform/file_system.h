@@ -14,7 +14,8 @@ namespace felm {
 // same file differ once anybody wrote to it, whatever locks they took.
 struct FileStamp {
   bool exists = false;
-  bool link = false;  // the name is a symbolic link (the stamp is the link's)
+  bool link = false;     // the name is a symbolic link (the stamp is the link's)
+  bool regular = false;  // a regular file: no link, directory, device, FIFO or socket
   uint64_t device = 0;
   uint64_t inode = 0;
   int64_t size = 0;

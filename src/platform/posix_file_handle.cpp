@@ -57,6 +57,7 @@ int PosixFileHandle::Seek(int64_t offset) {
 void StampFromStat(const struct stat& st, FileStamp* stamp) {
   stamp->exists = true;
   stamp->link = S_ISLNK(st.st_mode);
+  stamp->regular = S_ISREG(st.st_mode);
   stamp->device = static_cast<uint64_t>(st.st_dev);
   stamp->inode = static_cast<uint64_t>(st.st_ino);
   stamp->size = static_cast<int64_t>(st.st_size);
