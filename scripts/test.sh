@@ -27,11 +27,13 @@ done
 scripts/build.sh sanitize
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j"$jobs")
-# The pipelined list pass: its threads under ThreadSanitizer, on the list
-# writers' tests only, so that the step stays short.
+# The pipelined list pass and the web site's lanes: their threads under
+# ThreadSanitizer, on the tests of the lists, the web output and the list
+# run only, so that the step stays short.
 scripts/build.sh tsan
-TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 build-tsan/felm_lists_tests \
-  --gtest_brief=1
+for tests in felm_lists_tests felm_web_tests felm_list_run_tests; do
+  TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "build-tsan/$tests" --gtest_brief=1
+done
 # The fuzz targets: a short fixed number of executions each under ASan+UBSan.
 tools/fuzz/smoke.sh
 echo "All tests passed (Release and sanitizer builds, moved clocks, ThreadSanitizer run, fuzz smoke run)."

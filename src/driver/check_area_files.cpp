@@ -4,10 +4,10 @@
 #include "driver/check_steps.h"
 #include "errors/error_texts.h"
 #include "errors/host_place.h"
-#include "lists/boxes.h"
 #include "radata/fdb.h"
 #include "radata/files_ra.h"
 #include "radata/layout.h"
+#include "support/grouped_digits.h"
 #include "support/text.h"
 
 namespace felm {
@@ -22,8 +22,8 @@ std::map<uint32_t, std::string> AreaDirectories(RunState& run, const std::set<ui
   file.Assign(FilesRaPath(run.lists.board_directory));
   file.Reset();
   FileAreaRecord area;
-  for (uint32_t number = 1; !wanted.empty() && number <= *wanted.rbegin() &&
-                            file.is_open() && ReadFileArea(file, &area);
+  for (uint32_t number = 1;
+       !wanted.empty() && number <= *wanted.rbegin() && file.is_open() && ReadFileArea(file, &area);
        ++number) {
     if (wanted.count(number) == 0) continue;
     std::string path = area.path;
@@ -198,7 +198,8 @@ void CheckAreaFiles(RunState& run, const std::vector<ListedArea>& areas) {
     return;
   }
   std::string compared = GroupDigits(NumberText(static_cast<int64_t>(wanted.size()))) +
-                         (wanted.size() == 1 ? " area" : " areas") + " compared with their "
+                         (wanted.size() == 1 ? " area" : " areas") +
+                         " compared with their "
                          "directories: ";
   state.report->Item("Files on disk",
                      compared + (total == 0 ? "all agree"

@@ -1,12 +1,12 @@
-#include "compaction/compaction_plan.h"
 #include "compaction/compact_file_base.h"
+#include "compaction/compaction_plan.h"
 #include "driver/check_steps.h"
-#include "lists/boxes.h"
 #include "platform/dos_errors.h"
 #include "radata/fdb.h"
 #include "radata/fdb_switch.h"
-#include "support/file_helpers.h"
 #include "radata/file_base_location.h"
+#include "support/file_helpers.h"
+#include "support/grouped_digits.h"
 #include "support/paths.h"
 #include "support/text.h"
 
@@ -37,8 +37,8 @@ std::string AreaChanges(const AreaCompactionPlan& area) {
 std::string PlanSummary(const FileBaseCompactionPlan& plan) {
   if (plan.changed.empty()) return "no change, " + Count(plan.areas, "area", "areas") + " packed";
   return GroupDigits(NumberText(static_cast<int64_t>(plan.changed.size()))) + " of " +
-         Count(plan.areas, "area", "areas") + " change: " +
-         Count(plan.removed(), "entry", "entries") + " removed, " +
+         Count(plan.areas, "area", "areas") +
+         " change: " + Count(plan.removed(), "entry", "entries") + " removed, " +
          Count(plan.moved(), "description", "descriptions") + " moved, " +
          Count(plan.bytes_freed(), "byte", "bytes") + " freed";
 }

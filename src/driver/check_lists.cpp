@@ -9,14 +9,15 @@
 #include "lists/boxes.h"
 #include "lists/file_entry.h"
 #include "lists/list_names.h"
-#include "lists/site_places.h"
-#include "lists/web_copies.h"
-#include "lists/web_site.h"
 #include "platform/dos_errors.h"
 #include "radata/fdb.h"
 #include "radata/fdb_switch.h"
 #include "support/file_helpers.h"
+#include "support/grouped_digits.h"
 #include "support/text.h"
+#include "web/site_places.h"
+#include "web/web_copies.h"
+#include "web/web_site.h"
 
 namespace felm {
 namespace {
@@ -48,7 +49,8 @@ void ReportListName(RunState& run, const char* label, const std::string& name,
   if (!directory.empty() && !IsDirectory(files, directory)) code = dos::kPathNotFound;
   // The run writes a temporary file beside the list and renames it over
   // the list: the directory must be writable.
-  else if (!directory.empty()) code = files.CheckWriteAccess(directory);
+  else if (!directory.empty())
+    code = files.CheckWriteAccess(directory);
   if (code == dos::kOk) return;
   run.stops.Warning("Cannot write " + name + ": " + std::string(ErrorText(code)) +
                         "; the previous " + std::string(kind) + " stays in place",
@@ -72,8 +74,10 @@ void ReportWebCopyName(RunState& run, const char* label, const std::string& name
 void ReportListNames(RunState& run) {
   const RunSection& section = run.settings;
   ReportListName(run, "Allfiles list", section.output_allfiles);
-  if (section.want_new_files) ReportListName(run, "Newfiles list", section.output_newfiles);
-  else run.check->report->Item("Newfiles list", "none");
+  if (section.want_new_files)
+    ReportListName(run, "Newfiles list", section.output_newfiles);
+  else
+    run.check->report->Item("Newfiles list", "none");
   ReportWebCopyName(run, "HTML allfiles", section.html_allfiles, "page",
                     WebCopyKind::kAllfilesPage);
   if (!section.want_new_files) return;
@@ -141,8 +145,10 @@ void ReportSite(RunState& run, int64_t with_files) {
   CheckReport& report = *run.check->report;
   report.Item("Web site", run.host.files->HostPath(site));
   std::string areas = GroupDigits(NumberText(with_files)) + (with_files == 1 ? " area" : " areas");
-  report.Item("Site pages", "index.html, new.html, search.html with its index in s/, feed.xml, "
-                            "files.json, area-<n>.html and area-<n>.xml for " + areas);
+  report.Item("Site pages",
+              "index.html, new.html, search.html with its index in s/, feed.xml, "
+              "files.json, area-<n>.html and area-<n>.xml for " +
+                  areas);
   std::string why = SitePlaceProblem(run.lists, run.settings);
   if (why.empty()) why = WebSite::TargetProblem(*run.host.files, site);
   if (why.empty()) return;

@@ -8,7 +8,7 @@
 
 #include "driver/check_report.h"
 #include "driver/run_state.h"
-#include "lists/area_pass.h"
+#include "list_run/area_pass.h"
 
 // The steps of a section as the configuration check takes them: each works
 // out and reports what the run's step would do, reading only, and tells the

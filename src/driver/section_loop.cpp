@@ -1,17 +1,17 @@
 #include "driver/section_loop.h"
 
 #include "archive/archive_steps.h"
-#include "driver/check_steps.h"
 #include "config/keyword_hint.h"
 #include "config/section_parser.h"
+#include "driver/check_steps.h"
 #include "driver/compaction_step.h"
 #include "driver/files_ra_groups.h"
 #include "driver/output_directories.h"
 #include "errors/host_place.h"
-#include "lists/list_run.h"
-#include "lists/site_places.h"
+#include "list_run/list_run.h"
 #include "support/file_helpers.h"
 #include "support/text.h"
+#include "web/site_places.h"
 
 namespace felm {
 namespace {
@@ -37,8 +37,7 @@ void SkipSection(RunState& run) {
                     MissingDirectoryDetail(run, settings.output_allfiles));
   run.log.WriteLogLine('!', "FELM Directory " + run.allfiles_directory + " does not exist!");
   run.log.WriteLogLine('!', "FELM   so I can't create " + settings.output_allfiles);
-  if (!settings.output_newfiles.empty() &&
-      !IsDirectory(*run.host.files, run.newfiles_directory)) {
+  if (!settings.output_newfiles.empty() && !IsDirectory(*run.host.files, run.newfiles_directory)) {
     run.log.WriteLogLine('+', "FELM Directory " + run.newfiles_directory + " does not exist!");
     run.log.WriteLogLine('+', "FELM   so I can't create " + settings.output_newfiles);
   }
@@ -79,7 +78,8 @@ void CheckFdbArea(RunState& run) {
   if (settings.fdb_area < 1 || settings.fdb_area > 65535) return;
   if (run.lists.fdb_area_found) return;
   run.lists.list_destination.clear();
-  Warn(run, "FDB_AREA " + NumberText(settings.fdb_area) + " names no area in FILES.RA; nothing is moved");
+  Warn(run, "FDB_AREA " + NumberText(settings.fdb_area) +
+                " names no area in FILES.RA; nothing is moved");
 }
 
 // "A", "A and B", "A, B and C".
@@ -103,8 +103,7 @@ void ReportNothingWritten(RunState& run) {
 
 void MakeAndArchiveLists(RunState& run, const std::vector<ListedArea>& areas) {
   ListRunOutcome outcome = MakeLists(run.lists, run.settings, &areas);
-  if (!outcome.allfiles_published || !outcome.newfiles_published ||
-      !outcome.web_copies_published)
+  if (!outcome.allfiles_published || !outcome.newfiles_published || !outcome.web_copies_published)
     run.warnings = true;
   const std::vector<std::string>& archive_warnings = run.archive_state.warnings;
   size_t earlier = archive_warnings.size();
@@ -117,8 +116,10 @@ void RunListSteps(RunState& run) {
   std::vector<ListedArea> areas = SelectListedAreas(run.lists, run.settings);
   if (areas.empty()) return SkipEmptySection(run);
   CheckFdbArea(run);
-  if (run.check) CheckListSteps(run, areas);
-  else MakeAndArchiveLists(run, areas);
+  if (run.check)
+    CheckListSteps(run, areas);
+  else
+    MakeAndArchiveLists(run, areas);
   // A later section's site may not take away what this one wrote, nor its
   // lists lie in this one's site.
   NoteSectionOutputs(run.lists, run.settings, run.section_number);
@@ -134,8 +135,10 @@ void RunOneSection(RunState& run) {
     return;
   }
   if (run.settings.compress_filebase) {
-    if (run.check) CheckCompactionStep(run);
-    else RunCompactionStep(run);
+    if (run.check)
+      CheckCompactionStep(run);
+    else
+      RunCompactionStep(run);
   }
   screen.FastWrite(1, 11, 7, kSeparatorLine);
   if (run.settings.output_allfiles.empty()) {
@@ -156,8 +159,8 @@ void ReportUnknownLines(RunState& run, const ParseTrace& trace) {
     run.stops.Warning("Line " + number + " of " + run.host.files->HostPath(run.config_file_name) +
                       " is longer than 255 characters; the file it names is not used: " +
                       line.text.substr(0, 60) + "...");
-    run.log.WriteLogLine('!', "FELM Line " + number + " of " + run.config_file_name +
-                                  " is too long, not used");
+    run.log.WriteLogLine(
+        '!', "FELM Line " + number + " of " + run.config_file_name + " is too long, not used");
   }
   for (const UnknownLine& line : trace.unknown) {
     std::string number = NumberText(line.number);
@@ -177,8 +180,8 @@ void ReportByteOrderMark(RunState& run, ParseTrace& trace) {
   std::string text = run.host.files->HostPath(run.config_file_name) +
                      " begins with a UTF-8 byte-order mark (EF BB BF); it was skipped";
   run.stops.Warning(text);
-  run.log.WriteLogLine('!', "FELM " + run.config_file_name +
-                                " begins with a UTF-8 byte-order mark; it was skipped");
+  run.log.WriteLogLine(
+      '!', "FELM " + run.config_file_name + " begins with a UTF-8 byte-order mark; it was skipped");
 }
 
 // Whether FELM.CFG has no more sections. A read error must not pass for

@@ -3,6 +3,7 @@
 #include <initializer_list>
 
 #include "lists/box_chars.h"
+#include "support/grouped_digits.h"
 #include "support/text.h"
 
 namespace felm {
@@ -37,26 +38,6 @@ std::string WideMiddle(std::string_view text) {
 
 }  // namespace
 
-std::string GroupDigits(std::string digits) {
-  std::string grouped;
-  AppendGroupedDigits(digits, &grouped);
-  return grouped;
-}
-
-void AppendGroupedDigits(std::string_view digits, std::string* out) {
-  // The sign is no digit: -123456 is -123,456, never -,123,456.
-  if (!digits.empty() && digits[0] == '-') {
-    out->push_back('-');
-    digits.remove_prefix(1);
-  }
-  size_t lead = digits.size() % 3 == 0 ? 3 : digits.size() % 3;
-  out->append(digits.substr(0, lead));
-  for (size_t at = lead; at < digits.size(); at += 3) {
-    out->push_back(',');
-    out->append(digits.substr(at, 3));
-  }
-}
-
 std::string TotalsFigures(const ListTotals& totals, bool show_size_kb) {
   int64_t size = show_size_kb ? totals.bytes / 1024 : totals.bytes;
   return GroupDigits(NumberText(size)) + (show_size_kb ? " kb in " : " bytes in ") +
@@ -70,9 +51,9 @@ void WriteAreaHeaderBox(ListOutput& list, uint32_t area, std::string_view area_n
       Join({" ", box::kDoubleTopLeft, Repeat(box::kDoubleHorizontal, 75), box::kDoubleTopRight});
   static const std::string kBottom = Join(
       {" ", box::kDoubleBottomLeft, Repeat(box::kDoubleHorizontal, 75), box::kDoubleBottomRight});
-  static const std::string kShadesIn = Join({" ", box::kVertical, Repeat(box::kShadeDark, 2),
-                                             Repeat(box::kShadeMedium, 2),
-                                             Repeat(box::kShadeLight, 2), " "});
+  static const std::string kShadesIn =
+      Join({" ", box::kVertical, Repeat(box::kShadeDark, 2), Repeat(box::kShadeMedium, 2),
+            Repeat(box::kShadeLight, 2), " "});
   static const std::string kShadesOut =
       Join({" ", Repeat(box::kShadeLight, 2), Repeat(box::kShadeMedium, 2),
             Repeat(box::kShadeDark, 2), box::kVertical, " "});

@@ -22,10 +22,6 @@ struct ListTotals {
   int64_t bytes = 0;
 };
 
-// Commas between groups of three digits: 1234567 becomes 1,234,567.
-std::string GroupDigits(std::string digits);
-// The same appended to `out`, for texts built entry by entry.
-void AppendGroupedDigits(std::string_view digits, std::string* out);
 // "<size> kb in <count> files" (kilobytes, remainder dropped) or
 // "<size> bytes in <count> files", both figures grouped.
 std::string TotalsFigures(const ListTotals& totals, bool show_size_kb);

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "lists/list_test_fixture.h"
 #include "mz_header.h"
+#include "testing/list_test_fixture.h"
 
 namespace felm {
 namespace {
@@ -30,8 +30,14 @@ class ViewerPrefixTest : public ListRunFixture {
   std::string stub_;
 };
 
-const std::string kSite = std::string("\x0D") + "The Byte Barn" + "\x03Sam" + "\x03" "555" +
-                          "\x06" "ad one" + '\0' + "\x08" "ad three";
+const std::string kSite = std::string("\x0D") + "The Byte Barn" + "\x03Sam" +
+                          "\x03"
+                          "555" +
+                          "\x06"
+                          "ad one" +
+                          '\0' +
+                          "\x08"
+                          "ad three";
 
 TEST_F(ViewerPrefixTest, BothListsGetTheImageAndTheSameStringsWithTheirKind) {
   section_.output_allfiles = "ALLFILES.EXE";

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "fuzz_host.h"
-#include "lists/list_run.h"
+#include "list_run/list_run.h"
 #include "memory_file_system.h"
 #include "platform/fake_clock.h"
 #include "platform/virtual_screen.h"
@@ -22,8 +22,7 @@ using felm::fuzz::Require;
 
 constexpr size_t kHeaderSize = felm::layout::fdb_header::kRecordSize;
 
-const char* const kDateFormats[] = {"", "DD-MM-YY", "MM-DD-YY", "YY-MM-DD", "DD-MMM-YY",
-                                    "XX"};
+const char* const kDateFormats[] = {"", "DD-MM-YY", "MM-DD-YY", "YY-MM-DD", "DD-MMM-YY", "XX"};
 
 // Header records from the input; with `packed`, their pointers are made to
 // follow the descriptions, so that the writers get past the first entry.
@@ -69,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   section.new_files_cutoff = in.ConsumeIntegral<int32_t>();
   // FELM.CFG lines end at a zero byte, so no setting holds one.
   section.missing_text = in.ConsumeRandomLengthString(10);
-  section.missing_text.resize(std::min(section.missing_text.size(), section.missing_text.find('\0')));
+  section.missing_text.resize(
+      std::min(section.missing_text.size(), section.missing_text.find('\0')));
   section.selection.Set(1, true);
   std::string area_name = in.ConsumeRandomLengthString(40);
   int count = in.ConsumeIntegralInRange(0, 6);
@@ -117,8 +117,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   auto after = files.Files();
   for (const std::string& path : files.CreatedAndKept())
     felm::fuzz::Broken("temporary list left: " + path);
-  for (const auto& [path, bytes] : board)
-    Require(after[path] == bytes, path + " was changed");
+  for (const auto& [path, bytes] : board) Require(after[path] == bytes, path + " was changed");
   for (const auto& [path, bytes] : after) {
     if (path.rfind("/DOSC/LISTS/", 0) == 0)
       Require(bytes.find('\0') == std::string::npos, "zero byte in " + path);

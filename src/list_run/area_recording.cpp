@@ -1,0 +1,244 @@
+#include "list_run/area_recording.h"
+
+#include <utility>
+
+namespace felm {
+
+void RecordedList::Grown(size_t added) {
+  *recorded_ += added;
+  if (*recorded_ > budget_) throw AreaTooLarge{};
+}
+
+void RecordedList::WriteLine(std::string_view text) {
+  bytes_.append(text);
+  bytes_.append("\r\n");
+  Grown(text.size() + 2);
+}
+
+void RecordedList::WriteLines(std::string_view lines) {
+  bytes_.append(lines);
+  Grown(lines.size());
+}
+
+void RecordedList::AreaBlockStarts(uint32_t area, std::string_view area_name) {
+  marks_.push_back(Mark{bytes_.size(), area, std::string(area_name), false});
+}
+
+void RecordedList::ReplayInto(ListOutput& list) const {
+  std::string_view bytes(bytes_);
+  size_t done = 0;
+  for (const Mark& mark : marks_) {
+    if (mark.offset > done) list.WriteLines(bytes.substr(done, mark.offset - done));
+    done = mark.offset;
+    if (mark.blocks_end) {
+      list.AreaBlocksEnd();
+    } else {
+      list.AreaBlockStarts(mark.area, mark.area_name);
+    }
+  }
+  if (bytes.size() > done) list.WriteLines(bytes.substr(done));
+}
+
+void RecordedList::Clear() {
+  bytes_.clear();
+  marks_.clear();
+}
+
+void RecordedList::Truncate(Point point) {
+  bytes_.resize(point.bytes);
+  marks_.resize(point.marks);
+}
+
+AreaRecording::AreaRecording(size_t budget)
+    : budget_(budget), allfiles_(&recorded_, budget), newfiles_(&recorded_, budget) {}
+
+void AreaRecording::Clear() {
+  recorded_ = 0;
+  allfiles_.Clear();
+  newfiles_.Clear();
+  side_calls_.clear();
+  side_text_.clear();
+  events_.clear();
+  allfiles_totals_ = ListTotals{};
+  newfiles_totals_ = ListTotals{};
+  first_ = 0;
+  count_ = 0;
+  recorded_areas_ = 0;
+  stopped_ = false;
+}
+
+void AreaRecording::Start(size_t first, size_t count) {
+  Clear();
+  first_ = first;
+  count_ = count;
+}
+
+bool AreaRecording::Record(ListRunContext& context, const ListedArea& area, bool newfiles,
+                           bool feed, bool site, AreaOutput& out, DescriptionReader& reader) {
+  // Where the area starts, to cut it off when it does not fit.
+  size_t recorded = recorded_;
+  RecordedList::Point all = allfiles_.Now();
+  RecordedList::Point fresh = newfiles_.Now();
+  size_t side_calls = side_calls_.size();
+  size_t side_text = side_text_.size();
+  size_t events = events_.size();
+
+  RunLists lists;
+  lists.allfiles = &allfiles_;
+  lists.newfiles = newfiles ? &newfiles_ : nullptr;
+  lists.feed = feed ? this : nullptr;
+  lists.site = site ? this : nullptr;
+  events_.push_back(Event{Kind::kAreaStarts, area.number, 0, "", ""});
+  try {
+    WriteAreaBlock(context, lists, area.number, area.name, out, reader);
+  } catch (const AreaTooLarge&) {
+    // Written in its turn; what was recorded of it is of no use.
+    reader.Close();
+    context.io->Take();
+    recorded_ = recorded;
+    allfiles_.Truncate(all);
+    newfiles_.Truncate(fresh);
+    side_calls_.resize(side_calls);
+    side_text_.resize(side_text);
+    events_.resize(events);
+    return false;
+  } catch (const AreaStopped&) {
+    context.io->Take();
+    ++recorded_areas_;
+    return false;
+  }
+  allfiles_totals_.files += lists.allfiles_totals.files;
+  allfiles_totals_.bytes += lists.allfiles_totals.bytes;
+  newfiles_totals_.files += lists.newfiles_totals.files;
+  newfiles_totals_.bytes += lists.newfiles_totals.bytes;
+  ++recorded_areas_;
+  return true;
+}
+
+void AreaRecording::ReplayEvents(AreaEvents& events) const {
+  for (const Event& event : events_) {
+    switch (event.kind) {
+      case Kind::kAreaStarts:
+        events.CheckInterrupt();
+        break;
+      case Kind::kProgress:
+        events.ShowProgress(event.area, event.text);
+        break;
+      case Kind::kUnreadable:
+        events.Unreadable(event.text, event.reason);
+        break;
+      case Kind::kLocked:
+        events.StopLocked(event.code, event.text);
+        break;  // a stop never returns
+      case Kind::kUnpacked:
+        events.StopUnpacked(event.text);
+        break;
+      case Kind::kDiskFull:
+        events.StopDiskFull();
+        break;
+    }
+  }
+}
+
+void AreaRecording::ReplayText(RunLists& lists) const {
+  allfiles_.ReplayInto(*lists.allfiles);
+  if (lists.newfiles != nullptr) newfiles_.ReplayInto(*lists.newfiles);
+  std::string_view text(side_text_);
+  for (const SideCall& call : side_calls_) {
+    std::string_view name = text.substr(call.name, call.name_length);
+    std::string_view description = text.substr(call.text, call.text_length);
+    switch (call.kind) {
+      case SideCall::Kind::kFeedEntry:
+        lists.feed->AddEntry(call.area, name, call.record, description);
+        break;
+      case SideCall::Kind::kSiteAreaStarts:
+        lists.site->AreaStarts(call.area, name);
+        break;
+      case SideCall::Kind::kSiteEntry:
+        lists.site->AddEntry(call.record, description, call.is_new);
+        break;
+      case SideCall::Kind::kSiteAreaEnds:
+        lists.site->AreaEnds();
+        break;
+    }
+  }
+}
+
+void AreaRecording::AddTotals(RunLists& lists) const {
+  lists.allfiles_totals.files += allfiles_totals_.files;
+  lists.allfiles_totals.bytes += allfiles_totals_.bytes;
+  lists.newfiles_totals.files += newfiles_totals_.files;
+  lists.newfiles_totals.bytes += newfiles_totals_.bytes;
+}
+
+void AreaRecording::ShowProgress(uint32_t area, const std::string& name) {
+  events_.push_back(Event{Kind::kProgress, area, 0, name, ""});
+}
+
+void AreaRecording::Unreadable(const std::string& file, std::string_view reason) {
+  events_.push_back(Event{Kind::kUnreadable, 0, 0, file, std::string(reason)});
+}
+
+void AreaRecording::Stop(Event event) {
+  events_.push_back(std::move(event));
+  stopped_ = true;
+  throw AreaStopped{};
+}
+
+void AreaRecording::StopLocked(int code, const std::string& path) {
+  Stop(Event{Kind::kLocked, 0, code, path, ""});
+}
+
+void AreaRecording::StopUnpacked(const std::string& text_path) {
+  Stop(Event{Kind::kUnpacked, 0, 0, text_path, ""});
+}
+
+void AreaRecording::StopDiskFull() { Stop(Event{Kind::kDiskFull, 0, 0, "", ""}); }
+
+void AreaRecording::Grown(size_t added) {
+  recorded_ += added;
+  if (recorded_ > budget_) throw AreaTooLarge{};
+}
+
+size_t AreaRecording::Keep(std::string_view text) {
+  size_t at = side_text_.size();
+  side_text_.append(text);
+  Grown(text.size() + sizeof(SideCall));
+  return at;
+}
+
+void AreaRecording::AddEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
+                             std::string_view description) {
+  SideCall call(SideCall::Kind::kFeedEntry);
+  call.area = area;
+  call.record = record;
+  call.name_length = area_name.size();
+  call.text_length = description.size();
+  // The area's name is kept once per area.
+  bool same_area = !side_calls_.empty() && side_calls_.back().area == area &&
+                   side_calls_.back().name_length == area_name.size();
+  call.name = same_area ? side_calls_.back().name : Keep(area_name);
+  call.text = Keep(description);
+  side_calls_.push_back(call);
+}
+
+void AreaRecording::AreaStarts(uint32_t area, std::string_view area_name) {
+  SideCall call(SideCall::Kind::kSiteAreaStarts);
+  call.area = area;
+  call.name_length = area_name.size();
+  call.name = Keep(area_name);
+  side_calls_.push_back(call);
+}
+
+void AreaRecording::AddEntry(const FdbHeader& record, std::string_view used, bool is_new) {
+  SideCall call(SideCall::Kind::kSiteEntry);
+  call.record = record;
+  call.is_new = is_new;
+  call.text_length = used.size();
+  call.text = Keep(used);
+  side_calls_.push_back(call);
+}
+
+void AreaRecording::AreaEnds() { side_calls_.push_back(SideCall(SideCall::Kind::kSiteAreaEnds)); }
+
+}  // namespace felm

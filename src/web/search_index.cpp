@@ -1,0 +1,507 @@
+#include "web/search_index.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <queue>
+
+#include "platform/dos_errors.h"
+#include "platform/usable_cores.h"
+#include "platform/worker_crew.h"
+#include "web/search_words.h"
+#include "web/web_text.h"
+
+namespace felm {
+namespace {
+
+// What a word counts for in the budget besides its deltas: its record, its
+// slots and its text, with room to spare.
+constexpr size_t kWordOverhead = 96;
+constexpr size_t kSpillBuffer = 8 * 1024;
+// The work files are read whole, one per thread; the threads together hold
+// at most this much of them (or one file, however large), so that the end
+// of the run needs little more memory than the pass did.
+constexpr int kMaxFinishThreads = 4;
+constexpr size_t kFinishBytes = 4 * 1024 * 1024;
+
+// Writes `value` as a varint (7 bits a byte, low first) at `out`; returns
+// its length, at most 5.
+size_t VarintBytes(uint32_t value, unsigned char* out) {
+  size_t n = 0;
+  while (value >= 0x80) {
+    out[n++] = static_cast<unsigned char>((value & 0x7F) | 0x80);
+    value >>= 7;
+  }
+  out[n++] = static_cast<unsigned char>(value);
+  return n;
+}
+
+void AppendVarint(uint32_t value, std::string* out) {
+  unsigned char bytes[5];
+  out->append(reinterpret_cast<const char*>(bytes), VarintBytes(value, bytes));
+}
+
+// Reads a varint at *at; false when the text ends inside it.
+bool ReadVarint(std::string_view text, size_t* at, uint32_t* value) {
+  *value = 0;
+  for (int shift = 0; shift < 35 && *at < text.size(); shift += 7) {
+    unsigned char byte = static_cast<unsigned char>(text[(*at)++]);
+    *value |= static_cast<uint32_t>(byte & 0x7F) << shift;
+    if ((byte & 0x80) == 0) return true;
+  }
+  return false;
+}
+
+int BucketOf(std::string_view key) {
+  uint32_t hash = 0;
+  for (char c : key) hash = hash * 37 + static_cast<unsigned char>(c);
+  return static_cast<int>(hash % SearchIndex::kSpillFiles);
+}
+
+// One word's run of postings as a spill file holds it.
+struct SpilledRun {
+  std::string key;
+  std::string_view word;
+  uint32_t first = 0;
+  uint32_t count = 0;
+  std::string_view deltas;
+};
+
+// Reads a run's ordinals one at a time.
+struct RunCursor {
+  const SpilledRun* run;
+  size_t at = 0;
+  uint32_t taken = 0;
+  uint32_t ordinal = 0;
+  bool damaged = false;
+
+  // Moves to the next ordinal; false at the end of the run.
+  bool Next() {
+    if (taken == run->count) return false;
+    if (taken == 0) {
+      ordinal = run->first;
+    } else {
+      uint32_t delta = 0;
+      if (!ReadVarint(run->deltas, &at, &delta)) {
+        damaged = true;
+        return false;
+      }
+      ordinal += delta;
+    }
+    ++taken;
+    return true;
+  }
+};
+
+int ReadWhole(DirectoryHandle* directory, const std::string& name, std::string* text) {
+  std::unique_ptr<FileHandle> file;
+  int code = directory->OpenFile(name, &file);
+  if (code != 0) return code;
+  int64_t size = 0;
+  code = file->Size(&size);
+  if (code == 0) {
+    text->resize(static_cast<size_t>(size));
+    size_t got = 0;
+    code = file->Read(text->data(), text->size(), &got);
+    if (code == 0 && got != text->size()) code = dos::kReadFault;
+  }
+  int closed = file->Close();
+  return code != 0 ? code : closed;
+}
+
+// Splits a spill file into its runs; false when it is damaged.
+bool ParseRuns(std::string_view text, std::vector<SpilledRun>* runs) {
+  size_t at = 0;
+  while (at < text.size()) {
+    size_t end = text.find('\0', at);
+    if (end == std::string_view::npos) return false;
+    SpilledRun run;
+    run.word = text.substr(at, end - at);
+    run.key = SearchPieceKey(run.word);
+    at = end + 1;
+    uint32_t length = 0;
+    if (!ReadVarint(text, &at, &run.first) || !ReadVarint(text, &at, &run.count) ||
+        !ReadVarint(text, &at, &length) || length > text.size() - at)
+      return false;
+    run.deltas = text.substr(at, length);
+    at += length;
+    runs->push_back(run);
+  }
+  return true;
+}
+
+// Hands the spill files out to the threads that write them, in order, while
+// the bytes of those being written stay within kFinishBytes. After a
+// failure nothing more is handed out; the failure reported is that of the
+// first file that failed, as when they are written one after another
+// (every file before it was handed out, and is finished, before it).
+class BucketQueue {
+ public:
+  explicit BucketQueue(const std::vector<size_t>& bytes) : bytes_(bytes), codes_(bytes.size(), 0) {}
+
+  // The next file to write, or -1 when there is none.
+  int Claim() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    room_.wait(lock, [this] {
+      return failed_ || next_ >= bytes_.size() || in_flight_ == 0 ||
+             in_flight_ + bytes_[next_] <= kFinishBytes;
+    });
+    if (failed_ || next_ >= bytes_.size()) return -1;
+    in_flight_ += bytes_[next_];
+    return static_cast<int>(next_++);
+  }
+
+  void Done(int bucket, int code) {
+    std::lock_guard<std::mutex> lock(mutex_);
+    in_flight_ -= bytes_[static_cast<size_t>(bucket)];
+    codes_[static_cast<size_t>(bucket)] = code;
+    if (code != 0) failed_ = true;
+    room_.notify_all();
+  }
+
+  int FirstFailure() const {
+    for (int code : codes_)
+      if (code != 0) return code;
+    return 0;
+  }
+
+ private:
+  const std::vector<size_t>& bytes_;
+  std::vector<int> codes_;
+  std::mutex mutex_;
+  std::condition_variable room_;
+  size_t next_ = 0;
+  size_t in_flight_ = 0;
+  bool failed_ = false;
+};
+
+}  // namespace
+
+void AppendBase36(uint32_t value, std::string* out) {
+  char digits[8];
+  int n = 0;
+  do {
+    uint32_t digit = value % 36;
+    digits[n++] = static_cast<char>(digit < 10 ? '0' + digit : 'a' + digit - 10);
+    value /= 36;
+  } while (value != 0);
+  while (n > 0) out->push_back(digits[--n]);
+}
+
+SearchIndex::SearchIndex(DirectoryHandle* work, DirectoryHandle* pieces, size_t memory_budget,
+                         int part)
+    : work_(work), pieces_(pieces), budget_(memory_budget), part_(part) {}
+
+std::string SearchIndex::SpillName(int bucket) const {
+  return "spill-" + std::to_string(bucket) + "." + std::to_string(part_);
+}
+
+void SearchIndex::Add(uint32_t ordinal, std::string_view cp437) {
+  if (slots_.empty()) slots_.assign(1 << 14, 0);
+  ForEachSearchWord(cp437, [&](std::string_view word) { AddWord(ordinal, word); });
+  if (held_ > budget_ || deltas_.Full()) Spill();
+}
+
+namespace {
+
+constexpr size_t kChunk = 8;
+
+size_t ChunksOf(size_t length) { return (length + kChunk - 1) / kChunk; }
+
+uint64_t ChunkAt(const char* at) {
+  uint64_t chunk;
+  std::memcpy(&chunk, at, sizeof chunk);
+  return chunk;
+}
+
+// The hash of a word zero-padded to whole chunks (ForEachSearchWord).
+uint64_t HashWord(const char* word, size_t length) {
+  uint64_t hash = length * 0x9E3779B97F4A7C15ull;
+  for (size_t i = 0; i < ChunksOf(length); ++i) {
+    hash = (hash ^ ChunkAt(word + i * kChunk)) * 0xBF58476D1CE4E5B9ull;
+    hash ^= hash >> 31;
+  }
+  hash *= 0x94D049BB133111EBull;
+  return hash ^ (hash >> 29);
+}
+
+bool SameChunks(const char* a, const char* b, size_t length) {
+  uint64_t differ = 0;
+  for (size_t i = 0; i < ChunksOf(length); ++i)
+    differ |= ChunkAt(a + i * kChunk) ^ ChunkAt(b + i * kChunk);
+  return differ == 0;
+}
+
+uint64_t TagOf(uint64_t hash) { return hash & 0xFFFFFFFF00000000ull; }
+
+}  // namespace
+
+void SearchIndex::AddWord(uint32_t ordinal, std::string_view word) {
+  uint64_t hash = HashWord(word.data(), word.size());
+  uint64_t tag = TagOf(hash);
+  size_t mask = slots_.size() - 1;
+  for (size_t slot = hash & mask;; slot = (slot + 1) & mask) {
+    uint64_t entry = slots_[slot];
+    if (entry == 0) {
+      NewWord(hash, word, slot, ordinal);
+      return;
+    }
+    if (TagOf(entry) != tag) continue;
+    Word& held = words_[(entry & 0xFFFFFFFFu) - 1];
+    if (held.length != word.size() ||
+        !SameChunks(text_.data() + held.text_at, word.data(), word.size()))
+      continue;
+    if (ordinal == held.last) return;  // the word again in the same entry
+    AppendDelta(held, ordinal - held.last);
+    held.last = ordinal;
+    held.count += 1;
+    return;
+  }
+}
+
+void SearchIndex::NewWord(uint64_t hash, std::string_view word, size_t slot, uint32_t ordinal) {
+  Word added;
+  added.text_at = static_cast<uint32_t>(text_.size());
+  added.length = static_cast<uint32_t>(word.size());
+  added.first = added.last = ordinal;
+  added.count = 1;
+  text_.append(word.data(), ChunksOf(word.size()) * kChunk);
+  words_.push_back(added);
+  slots_[slot] = TagOf(hash) | words_.size();
+  held_ += kWordOverhead + word.size();
+  // At most half the slots in use keeps the probes short.
+  if (words_.size() * 2 > slots_.size()) Grow();
+}
+
+void SearchIndex::AppendDelta(Word& held, uint32_t delta) {
+  unsigned char bytes[5];
+  size_t n = VarintBytes(delta, bytes);
+  held_ += n;
+  held.delta_bytes += static_cast<uint32_t>(n);
+  for (size_t i = 0; i < n; ++i) {
+    if (held.tail_used == held.tail_room) {
+      uint32_t size = held.tail == kNoBlock ? DeltaBlocks::kFirstBlock
+                                            : std::min<uint32_t>(2 * (held.tail_room + 4u),
+                                                                 DeltaBlocks::kLargestBlock);
+      held.tail = deltas_.Allocate(size, held.tail);
+      if (held.head == kNoBlock) held.head = held.tail;
+      held.tail_used = 0;
+      held.tail_room = static_cast<uint16_t>(size - 4);
+    }
+    deltas_.At(held.tail)[4 + held.tail_used++] = static_cast<char>(bytes[i]);
+  }
+}
+
+void SearchIndex::AppendDeltas(const Word& held, std::string* out) {
+  uint32_t left = held.delta_bytes;
+  uint32_t size = DeltaBlocks::kFirstBlock;
+  for (uint32_t block = held.head; left > 0; block = deltas_.Next(block)) {
+    uint32_t take = std::min(left, size - 4);
+    out->append(deltas_.At(block) + 4, take);
+    left -= take;
+    size = std::min(2 * size, DeltaBlocks::kLargestBlock);
+  }
+}
+
+uint32_t SearchIndex::DeltaBlocks::Allocate(uint32_t size, uint32_t tail) {
+  if (pages_.empty()) {
+    pages_.emplace_back(new char[kPageSize]);
+  } else if (used_ + size > kPageSize) {
+    ++page_;
+    used_ = 0;
+    if (page_ == pages_.size()) pages_.emplace_back(new char[kPageSize]);
+  }
+  uint32_t block = static_cast<uint32_t>(page_ << kPageBits) | used_;
+  used_ += size;
+  std::memcpy(At(block), &kNoBlock, 4);
+  if (tail != kNoBlock) std::memcpy(At(tail), &block, 4);
+  return block;
+}
+
+uint32_t SearchIndex::DeltaBlocks::Next(uint32_t block) {
+  uint32_t next;
+  std::memcpy(&next, At(block), 4);
+  return next;
+}
+
+void SearchIndex::Grow() {
+  std::vector<uint64_t> slots(slots_.size() * 2, 0);
+  size_t mask = slots.size() - 1;
+  for (uint32_t index = 1; index <= words_.size(); ++index) {
+    const Word& held = words_[index - 1];
+    uint64_t hash = HashWord(text_.data() + held.text_at, held.length);
+    size_t slot = hash & mask;
+    while (slots[slot] != 0) slot = (slot + 1) & mask;
+    slots[slot] = TagOf(hash) | index;
+  }
+  slots_.swap(slots);
+}
+
+void SearchIndex::Spill() {
+  if (spills_.empty()) {
+    for (int bucket = 0; bucket < kSpillFiles; ++bucket) {
+      spills_.push_back(std::make_unique<SiteFile>(kSpillBuffer));
+      spills_.back()->Create(work_, SpillName(bucket));
+    }
+    spilled_bytes_.assign(kSpillFiles, 0);
+  }
+  std::string record;
+  for (const Word& held : words_) {
+    std::string_view word = std::string_view(text_).substr(held.text_at, held.length);
+    record.assign(word);
+    record.push_back('\0');
+    AppendVarint(held.first, &record);
+    AppendVarint(held.count, &record);
+    AppendVarint(held.delta_bytes, &record);
+    AppendDeltas(held, &record);
+    int bucket = BucketOf(SearchPieceKey(word));
+    spills_[bucket]->Write(record);
+    spilled_bytes_[bucket] += record.size();
+  }
+  words_.clear();
+  text_.clear();
+  deltas_.Clear();
+  std::fill(slots_.begin(), slots_.end(), 0);
+  held_ = 0;
+}
+
+int SearchIndex::Finish() {
+  EndPass();
+  return WritePieces({this});
+}
+
+int SearchIndex::EndPass() {
+  Spill();
+  for (auto& spill : spills_) {
+    int code = spill->Close();
+    if (failure_ == 0) failure_ = code;
+  }
+  spills_.clear();
+  // What the pass held is not needed any more.
+  std::vector<Word>().swap(words_);
+  std::string().swap(text_);
+  std::vector<uint64_t>().swap(slots_);
+  deltas_.Release();
+  return failure_;
+}
+
+int SearchIndex::WritePieces(const std::vector<SearchIndex*>& parts) {
+  int failure = 0;
+  for (const SearchIndex* part : parts)
+    if (failure == 0) failure = part->failure_;
+  if (failure == 0) failure = WriteBuckets(parts);
+  for (const SearchIndex* part : parts)
+    for (int bucket = 0; bucket < kSpillFiles; ++bucket)
+      part->work_->Delete(part->SpillName(bucket));
+  return failure;
+}
+
+// The spill files are independent: each holds whole pieces.
+int SearchIndex::WriteBuckets(const std::vector<SearchIndex*>& parts) {
+  const SearchIndex& first = *parts.front();
+  bool shared = first.work_->ThreadSafe() && first.pieces_->ThreadSafe();
+  int threads = shared ? std::min(UsableCores(), kMaxFinishThreads) : 1;
+  std::vector<size_t> bytes(kSpillFiles, 0);
+  for (const SearchIndex* part : parts)
+    for (size_t bucket = 0; bucket < part->spilled_bytes_.size(); ++bucket)
+      bytes[bucket] += part->spilled_bytes_[bucket];
+  BucketQueue queue(bytes);
+  // Each writer takes files from the queue until it is empty; the calling
+  // thread is one of them, and where the system refuses threads it takes
+  // them all.
+  WorkerCrew crew(threads - 1);
+  crew.Run(static_cast<size_t>(threads), [&parts, &queue](size_t) {
+    for (int bucket; (bucket = queue.Claim()) >= 0;) queue.Done(bucket, WriteBucket(parts, bucket));
+  });
+  return queue.FirstFailure();
+}
+
+int SearchIndex::WriteBucket(const std::vector<SearchIndex*>& parts, int bucket) {
+  std::vector<std::string> texts(parts.size());
+  std::vector<SpilledRun> runs;
+  for (size_t p = 0; p < parts.size(); ++p) {
+    const SearchIndex& part = *parts[p];
+    if (int code = ReadWhole(part.work_, part.SpillName(bucket), &texts[p])) return code;
+    if (!ParseRuns(texts[p], &runs)) return dos::kReadFault;
+  }
+  // Runs of one word go in the order of their ordinals: within a part the
+  // order they were spilled in, across parts by their first.
+  std::stable_sort(runs.begin(), runs.end(), [](const SpilledRun& a, const SpilledRun& b) {
+    if (a.key != b.key) return a.key < b.key;
+    if (a.word != b.word) return a.word < b.word;
+    return a.first < b.first;
+  });
+  DirectoryHandle* pieces = parts.front()->pieces_;
+  SiteFile piece;
+  std::string out;
+  std::vector<RunCursor> cursors;
+  // The next ordinal of each run, smallest first; ties in run order.
+  std::priority_queue<std::pair<uint32_t, size_t>, std::vector<std::pair<uint32_t, size_t>>,
+                      std::greater<>>
+      merge;
+  for (size_t i = 0; i < runs.size();) {
+    const std::string& key = runs[i].key;
+    piece.Create(pieces, key + ".js");
+    piece.Write("felmPiece(\"" + key + "\",{");
+    bool first_word = true;
+    while (i < runs.size() && runs[i].key == key) {
+      std::string_view word = runs[i].word;
+      out.clear();
+      if (!first_word) out.push_back(',');
+      first_word = false;
+      out.push_back('"');
+      AppendWebText(word, &out);  // letters and digits only: nothing to escape
+      out.append("\":\"");
+      size_t end = i;
+      while (end < runs.size() && runs[end].key == key && runs[end].word == word) ++end;
+      // Each run is in ascending order; the runs of different parts
+      // interleave, so the word's runs are merged.
+      cursors.clear();
+      for (size_t r = i; r < end; ++r) {
+        cursors.push_back(RunCursor{&runs[r]});
+        if (cursors.back().Next()) merge.emplace(cursors.back().ordinal, cursors.size() - 1);
+      }
+      i = end;
+      uint32_t last = 0;
+      bool first_ordinal = true;
+      auto take = [&](uint32_t ordinal) {
+        // A spill between two texts of one entry leaves the entry at the
+        // end of one run and the start of the next.
+        if (!first_ordinal && ordinal == last) return;
+        if (!first_ordinal) out.push_back(',');
+        AppendBase36(first_ordinal ? ordinal : ordinal - last, &out);
+        first_ordinal = false;
+        last = ordinal;
+      };
+      while (!merge.empty()) {
+        auto [ordinal, from] = merge.top();
+        merge.pop();
+        // The run goes on alone up to where another run is next: the parts
+        // take whole batches of entries, so runs interleave in long stretches.
+        uint32_t bound = merge.empty() ? UINT32_MAX : merge.top().first;
+        RunCursor& cursor = cursors[from];
+        take(ordinal);
+        while (cursor.Next()) {
+          if (cursor.ordinal > bound) {
+            merge.emplace(cursor.ordinal, from);
+            break;
+          }
+          take(cursor.ordinal);
+        }
+        if (cursor.damaged) return dos::kReadFault;
+        if (out.size() > 64 * 1024) {
+          piece.Write(out);
+          out.clear();
+        }
+      }
+      out.push_back('"');
+      piece.Write(out);
+    }
+    piece.Write("});\n");
+    if (int code = piece.Close()) return code;
+  }
+  return 0;
+}
+
+}  // namespace felm

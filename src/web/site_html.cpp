@@ -1,0 +1,253 @@
+#include "web/site_html.h"
+
+#include "felm_version.h"
+#include "support/dates.h"
+#include "web/search_index.h"
+#include "web/search_words.h"
+#include "web/web_ids.h"
+
+namespace felm {
+namespace {
+
+constexpr std::string_view kStyle =
+    "body{margin:0 auto;max-width:72em;padding:.5em 1em;font:16px/1.4 sans-serif;"
+    "color:#222;background:#fff}\n"
+    "header nav a{margin-right:1em}\n"
+    "h1{font-size:1.5em;margin:.3em 0}h2{font-size:1.2em;margin:1.2em 0 .3em}\n"
+    "table{border-collapse:collapse;width:100%}\n"
+    "th,td{text-align:left;vertical-align:top;padding:.2em .5em;border-bottom:1px solid #ddd}\n"
+    "td.s,td.c,th.s,th.c,td.f{text-align:right;white-space:nowrap}\n"
+    "td.n,td.d{white-space:nowrap;font-family:monospace}\n"
+    "td.t{white-space:pre-wrap;font-family:monospace}\n"
+    "tr:target{background:#ffd}\n"
+    "input[type=search]{font-size:1em;width:60%;max-width:30em}\n"
+    "@media (max-width:40em){table,thead,tbody,tr,td{display:block}thead{display:none}"
+    "tr{border-bottom:1px solid #ccc;padding:.3em 0}td{border:0;padding:0 .2em}"
+    "td.s,td.d,td.c,td.f{text-align:left;display:inline-block;margin-right:1em}"
+    "td.n{font-weight:bold}}\n";
+
+// The search page's script: plain, small, and without any eval. Board
+// texts reach the page only through textContent.
+constexpr std::string_view kSearchScript = R"JS(
+(function () {
+  "use strict";
+  var pieces = {}, blocks = {}, areas = null, asked = {};
+  window.felmPiece = function (key, words) { pieces[key] = words; };
+  window.felmEntries = function (block, entries) { blocks[block] = entries; };
+  window.felmAreas = function (names) { areas = names; };
+  var form = document.getElementById("search");
+  var field = document.getElementById("q");
+  var status = document.getElementById("status");
+  var results = document.getElementById("results");
+  var shown = 200, serial = 0;
+
+  function isWordChar(c) {
+    return /[A-Za-z0-9]/.test(c) || (c > "\x7f" && LETTERS.indexOf(c) >= 0);
+  }
+  function words(text) {
+    var out = [], word = "";
+    for (var i = 0; i <= text.length; i++) {
+      var c = i < text.length ? text.charAt(i) : " ";
+      if (isWordChar(c)) {
+        word += c;
+      } else if (word) {
+        word = word.slice(0, MAX_WORD).replace(/[A-Z]/g, function (x) { return x.toLowerCase(); });
+        if (out.indexOf(word) < 0) out.push(word);
+        word = "";
+      }
+    }
+    return out;
+  }
+  function pieceKey(word) {
+    var key = "";
+    for (var i = 0; i < 2 && i < word.length; i++) {
+      var c = word.charAt(i);
+      key += /[a-z0-9]/.test(c) ? c : "_";
+    }
+    return key;
+  }
+  function load(sources, done) {
+    var left = 0;
+    function one() { if (--left === 0) done(); }
+    sources.forEach(function (src) {
+      if (asked[src]) return;
+      asked[src] = true;
+      left++;
+      var s = document.createElement("script");
+      s.src = src;
+      s.onload = one;
+      s.onerror = one;
+      document.head.appendChild(s);
+    });
+    if (left === 0) done();
+  }
+  function ordinals(text) {
+    var out = [], n = 0;
+    text.split(",").forEach(function (d, i) {
+      n = i === 0 ? parseInt(d, 36) : n + parseInt(d, 36);
+      out.push(n);
+    });
+    return out;
+  }
+  function intersect(a, b) {
+    var out = [], i = 0, j = 0;
+    while (i < a.length && j < b.length) {
+      if (a[i] === b[j]) { out.push(a[i]); i++; j++; }
+      else if (a[i] < b[j]) i++;
+      else j++;
+    }
+    return out;
+  }
+  function lookup(list) {
+    var found = null;
+    for (var i = 0; i < list.length; i++) {
+      var piece = pieces[pieceKey(list[i])];
+      var has = piece && Object.prototype.hasOwnProperty.call(piece, list[i]);
+      var these = has ? ordinals(piece[list[i]]) : [];
+      found = found === null ? these : intersect(found, these);
+    }
+    return found || [];
+  }
+  function show(found, query) {
+    results.textContent = "";
+    status.textContent = found.length === 0 ? "No file matches \u201c" + query + "\u201d." :
+        found.length + (found.length === 1 ? " file matches" : " files match") +
+        " \u201c" + query + "\u201d" + (found.length > shown ? "; the first " + shown + " are shown." : ".");
+    found.slice(0, shown).forEach(function (n) {
+      var block = blocks[Math.floor(n / BLOCK)];
+      var entry = block && block[n % BLOCK];
+      if (!entry) return;
+      var item = document.createElement("li");
+      var link = document.createElement("a");
+      link.href = "area-" + entry[0] + ".html#e" + entry[1];
+      link.textContent = entry[2];
+      item.appendChild(link);
+      var name = areas && areas[entry[0]];
+      item.appendChild(document.createTextNode(" in " + (name ? entry[0] + " \u00b7 " + name : "area " + entry[0])));
+      results.appendChild(item);
+    });
+  }
+  function search(query) {
+    var mine = ++serial;
+    var list = words(query);
+    if (list.length === 0) {
+      results.textContent = "";
+      status.textContent = query ? "Type a file name or a word of a description." : "";
+      return;
+    }
+    status.textContent = "Searching\u2026";
+    var sources = ["s/areas.js"];
+    list.forEach(function (w) { sources.push("s/" + pieceKey(w) + ".js"); });
+    load(sources, function () {
+      if (mine !== serial) return;
+      var found = lookup(list);
+      var needed = [];
+      found.slice(0, shown).forEach(function (n) {
+        var src = "s/e/" + Math.floor(n / BLOCK) + ".js";
+        if (needed.indexOf(src) < 0) needed.push(src);
+      });
+      load(needed, function () { if (mine === serial) show(found, query); });
+    });
+  }
+  function fromAddress() {
+    var hash = location.hash;
+    if (hash.indexOf("#q=") !== 0) return;
+    var query;
+    try { query = decodeURIComponent(hash.slice(3).replace(/\+/g, " ")); } catch (e) { query = ""; }
+    field.value = query;
+    search(query);
+  }
+  form.addEventListener("submit", function (event) {
+    event.preventDefault();
+    var query = field.value;
+    if (location.hash === "#q=" + encodeURIComponent(query)) search(query);
+    else location.hash = "q=" + encodeURIComponent(query);
+  });
+  window.addEventListener("hashchange", fromAddress);
+  fromAddress();
+})();
+)JS";
+
+}  // namespace
+
+std::string SiteDateTime(const LocalDateTime& at) {
+  // Rfc3339Text holds damaged fields to valid values; files.json writes
+  // one date per entry, so the common case is formatted here directly.
+  bool valid = at.year >= 1 && at.year <= 9999 && at.month >= 1 && at.month <= 12 && at.day >= 1 &&
+               at.day <= 28 && at.hour >= 0 && at.hour <= 23 && at.minute >= 0 && at.minute <= 59 &&
+               at.second >= 0 && at.second <= 59;
+  if (!valid) {
+    std::string text = Rfc3339Text(at, 0);
+    return text.substr(0, text.size() - 6);
+  }
+  char text[19];
+  auto put = [&](int at_index, int value, int digits) {
+    for (int i = digits - 1; i >= 0; --i, value /= 10)
+      text[at_index + i] = static_cast<char>('0' + value % 10);
+  };
+  put(0, at.year, 4);
+  text[4] = '-';
+  put(5, at.month, 2);
+  text[7] = '-';
+  put(8, at.day, 2);
+  text[10] = 'T';
+  put(11, at.hour, 2);
+  text[13] = ':';
+  put(14, at.minute, 2);
+  text[16] = ':';
+  put(17, at.second, 2);
+  return std::string(text, sizeof text);
+}
+
+std::string SitePageTop(std::string_view board, std::string_view title, std::string_view heading,
+                        const LocalDateTime& created) {
+  std::string page =
+      "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
+      "<meta name=\"generator\" content=\"Tessarine " +
+      std::string(kFelmVersionText) + "\">\n<title>";
+  page += title;
+  page += "</title>\n<style>\n";
+  page += kStyle;
+  page += "</style>\n</head>\n<body>\n<header>\n<p>";
+  page += board;
+  page += ", <time datetime=\"" + SiteDateTime(created) + "\">" +
+          NamedMonthDateText(created.year, created.month, created.day) + "</time></p>\n";
+  page +=
+      "<nav aria-label=\"Site\"><a href=\"index.html\">Areas</a><a href=\"new.html\">New "
+      "files</a><a href=\"search.html\">Search</a></nav>\n<h1>";
+  page += heading;
+  page += "</h1>\n</header>\n<main>\n";
+  return page;
+}
+
+std::string_view SitePageBottom() { return "</main>\n</body>\n</html>\n"; }
+
+std::string EntryTableOpening(bool counters, bool area_column) {
+  std::string text = "<table>\n<thead><tr><th scope=\"col\">File</th>";
+  if (area_column) text += "<th scope=\"col\">Area</th>";
+  text += "<th scope=\"col\" class=\"s\">Size</th><th scope=\"col\">Date</th>";
+  if (counters) text += "<th scope=\"col\" class=\"c\">Downloads</th>";
+  text += "<th scope=\"col\">Description</th></tr></thead>\n<tbody>\n";
+  return text;
+}
+
+std::string_view EntryTableClosing() { return "</tbody>\n</table>\n"; }
+
+std::string SearchPageBody() {
+  std::string body =
+      "<form id=\"search\" role=\"search\">\n<label for=\"q\">File name or words</label>\n"
+      "<input id=\"q\" type=\"search\" name=\"q\" autocomplete=\"off\">\n"
+      "<button type=\"submit\">Search</button>\n</form>\n"
+      "<noscript><p>The search needs JavaScript; the <a href=\"index.html\">area pages</a> "
+      "list every file.</p></noscript>\n"
+      "<p id=\"status\" aria-live=\"polite\"></p>\n<ol id=\"results\"></ol>\n<script>\n";
+  body += "var LETTERS = \"" + SearchWordLettersUtf8() +
+          "\", MAX_WORD = " + std::to_string(kMaxSearchWord) +
+          ", BLOCK = " + std::to_string(kSearchEntryBlock) + ";\n";
+  body += kSearchScript;
+  body += "</script>\n";
+  return body;
+}
+
+}  // namespace felm

@@ -1,0 +1,35 @@
+#ifndef FELM_WEB_SITE_HTML_H_
+#define FELM_WEB_SITE_HTML_H_
+
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+
+namespace felm {
+
+// The fixed parts of the web site's pages. Every page carries its own
+// style sheet and loads nothing from elsewhere; on a narrow screen the
+// tables turn into one block per entry.
+
+// The top of a page up to the opening of <main>: `title` and `heading`
+// are page text already (WebText), `board` too.
+std::string SitePageTop(std::string_view board, std::string_view title, std::string_view heading,
+                        const LocalDateTime& created);
+std::string_view SitePageBottom();
+
+// "2024-03-15T12:30:45": a local date and time as HTML and JSON take it.
+std::string SiteDateTime(const LocalDateTime& at);
+
+// The head row of an entry table; `counters` adds the downloads column.
+std::string EntryTableOpening(bool counters, bool area_column);
+std::string_view EntryTableClosing();
+
+// The search page: the form, the result list and the script, which loads
+// the index pieces from "s/" as the query needs them (script elements,
+// which browsers also run from file://).
+std::string SearchPageBody();
+
+}  // namespace felm
+
+#endif  // FELM_WEB_SITE_HTML_H_

@@ -1,0 +1,105 @@
+#include "web/site_lanes.h"
+
+#include <system_error>
+
+namespace felm {
+
+SiteLanes::SiteLanes(int lanes, bool threads, size_t batch_bytes, Work work)
+    : lanes_(lanes),
+      batch_bytes_(batch_bytes),
+      work_(std::move(work)),
+      filling_(std::make_unique<SiteBatch>()),
+      queues_(static_cast<size_t>(lanes)) {
+  if (!threads) return;
+  // A process limit can refuse threads; then every lane runs here, which
+  // needs all of them or none.
+  try {
+    for (int lane = 0; lane < lanes_; ++lane) threads_.emplace_back([this, lane] { Lane(lane); });
+  } catch (const std::system_error&) {
+    EndThreads(/*drop=*/true);
+  }
+}
+
+void SiteLanes::HandOn() {
+  if (filling_->calls.empty()) return;
+  filling_->number = handed_on_++;
+  if (threads_.empty()) {
+    for (int lane = 0; lane < lanes_; ++lane) work_(lane, *filling_);
+    filling_->Clear();
+    return;
+  }
+  std::unique_lock<std::mutex> hold(mutex_);
+  room_.wait(hold, [this] { return in_flight_ < kMaxInFlight; });
+  Slot* slot;
+  if (!free_.empty()) {
+    slot = free_.back();
+    free_.pop_back();
+  } else {
+    slots_.push_back(std::make_unique<Slot>());
+    slot = slots_.back().get();
+    slot->batch = std::make_unique<SiteBatch>();
+  }
+  std::swap(slot->batch, filling_);  // the slot's old batch is empty
+  slot->lanes_left = lanes_;
+  ++in_flight_;
+  for (std::deque<Slot*>& queue : queues_) queue.push_back(slot);
+  queued_.notify_all();
+}
+
+void SiteLanes::Lane(int lane) {
+  std::deque<Slot*>& queue = queues_[static_cast<size_t>(lane)];
+  for (;;) {
+    Slot* slot;
+    {
+      std::unique_lock<std::mutex> hold(mutex_);
+      queued_.wait(hold, [&] { return dropping_ || ending_ || !queue.empty(); });
+      if (dropping_ || queue.empty()) return;
+      slot = queue.front();
+      queue.pop_front();
+    }
+    work_(lane, *slot->batch);
+    Release(slot);
+  }
+}
+
+void SiteLanes::Release(Slot* slot) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  if (--slot->lanes_left > 0) return;
+  slot->batch->Clear();
+  free_.push_back(slot);
+  --in_flight_;
+  room_.notify_all();
+}
+
+void SiteLanes::Finish() {
+  HandOn();
+  EndThreads(/*drop=*/false);
+}
+
+void SiteLanes::Stop() {
+  EndThreads(/*drop=*/true);
+  filling_->Clear();
+}
+
+void SiteLanes::EndThreads(bool drop) {
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
+    ending_ = true;
+    if (drop) dropping_ = true;
+    queued_.notify_all();
+  }
+  for (std::thread& thread : threads_) thread.join();
+  threads_.clear();
+  std::lock_guard<std::mutex> hold(mutex_);
+  for (std::deque<Slot*>& queue : queues_) queue.clear();
+  free_.clear();
+  for (std::unique_ptr<Slot>& slot : slots_) {
+    slot->batch->Clear();
+    free_.push_back(slot.get());
+  }
+  in_flight_ = 0;
+  ending_ = false;
+  dropping_ = false;
+}
+
+}  // namespace felm

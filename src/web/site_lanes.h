@@ -1,0 +1,125 @@
+#ifndef FELM_WEB_SITE_LANES_H_
+#define FELM_WEB_SITE_LANES_H_
+
+#include <condition_variable>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "radata/fdb.h"
+
+namespace felm {
+
+// One call the pass gave the web site, with what the site's own thread
+// worked out for it, so that the lanes need nothing but the call.
+struct SiteCall {
+  enum class Kind : uint8_t { kAreaStarts, kEntry, kAreaEnds };
+  Kind kind = Kind::kEntry;
+  bool is_new = false;  // kEntry: the entry counts as new
+  uint32_t area = 0;    // the area's number
+  // kEntry: the entry's place in its area (from 1) and in the whole
+  // listing (from 0). kAreaStarts: the area's board group and its place
+  // among the areas with a page (from 0).
+  uint32_t index = 0;
+  uint32_t ordinal = 0;
+  int64_t files = 0;  // kAreaEnds: the area's totals
+  int64_t bytes = 0;
+  FdbHeader record{};
+  // In SiteBatch::text: the entry's file name or the area's name, and the
+  // entry's description.
+  size_t name_at = 0;
+  size_t name_length = 0;
+  size_t text_at = 0;
+  size_t text_length = 0;
+};
+
+// Calls in the order they came, their texts side by side.
+struct SiteBatch {
+  std::vector<SiteCall> calls;
+  std::string text;
+  uint64_t number = 0;  // batches are numbered from 0 in the order they came
+
+  std::string_view Text(size_t at, size_t length) const {
+    return std::string_view(text).substr(at, length);
+  }
+  size_t Keep(std::string_view bytes) {
+    size_t at = text.size();
+    text.append(bytes);
+    return at;
+  }
+  void Clear() {
+    calls.clear();
+    text.clear();
+  }
+};
+
+// The site's work in lanes: each lane takes every batch, in order, on a
+// thread of its own, while the caller fills the next batch. The lanes keep
+// apart (each writes files of its own), so they never wait for each other;
+// the caller waits only when a few batches are already in flight, which
+// keeps memory small. Without threads (`threads` false, or none to be had)
+// each batch is worked through, lane after lane, on the caller's thread.
+class SiteLanes {
+ public:
+  using Work = std::function<void(int lane, const SiteBatch& batch)>;
+
+  SiteLanes(int lanes, bool threads, size_t batch_bytes, Work work);
+  ~SiteLanes() { Stop(); }
+  SiteLanes(const SiteLanes&) = delete;
+  SiteLanes& operator=(const SiteLanes&) = delete;
+
+  // The batch being filled; hand it on with Filled() after each call.
+  SiteBatch& batch() { return *filling_; }
+  // Hands the batch on once it is full.
+  void Filled() {
+    if (filling_->text.size() >= batch_bytes_ || filling_->calls.size() >= kMaxCalls) HandOn();
+  }
+  // Hands on what is left and waits until every lane has worked through
+  // every batch. The lanes' threads end; later batches are worked through
+  // on the caller's thread.
+  void Finish();
+  // Drops the batches not yet worked through; the threads end once their
+  // current batch is done. Safe to call more than once.
+  void Stop();
+
+ private:
+  static constexpr size_t kMaxCalls = 1024;
+  static constexpr size_t kMaxInFlight = 3;
+
+  struct Slot {
+    std::unique_ptr<SiteBatch> batch;
+    int lanes_left = 0;
+  };
+  void HandOn();
+  void Lane(int lane);
+  void Release(Slot* slot);
+  void EndThreads(bool drop);
+
+  int lanes_;
+  size_t batch_bytes_;
+  Work work_;
+  std::unique_ptr<SiteBatch> filling_;
+  uint64_t handed_on_ = 0;  // batches so far
+
+  std::mutex mutex_;
+  std::condition_variable queued_;  // lanes: a batch came, or the end
+  std::condition_variable room_;    // caller: a batch was worked through
+  std::vector<std::deque<Slot*>> queues_;
+  std::vector<std::unique_ptr<Slot>> slots_;
+  std::vector<Slot*> free_;
+  size_t in_flight_ = 0;
+  bool ending_ = false;  // no more batches: the lanes end when idle
+  bool dropping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+}  // namespace felm
+
+#endif  // FELM_WEB_SITE_LANES_H_

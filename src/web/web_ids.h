@@ -1,0 +1,45 @@
+#ifndef FELM_WEB_WEB_IDS_H_
+#define FELM_WEB_WEB_IDS_H_
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+#include "platform/clock.h"
+
+namespace felm {
+
+// A permanent identifier made from `material` ("urn:uuid:" and a UUID of
+// the custom version 8): the same material gives the same id in every run,
+// so a feed reader shows a file once however often the feed is rewritten.
+std::string StableUrnUuid(std::string_view material);
+
+// The material of a StableUrnUuid fed in pieces, so that an id made from
+// several texts needs no joined copy of them; a hash of a common beginning
+// can be copied and carried on. The same bytes cut anywhere give the id
+// StableUrnUuid gives for them whole.
+class StableIdHash {
+ public:
+  void Add(std::string_view piece);
+  // The id, 45 characters, appended to `out`.
+  void AppendUrn(std::string* out) const;
+
+ private:
+  // 64-bit FNV-1a from two starts: two independent halves of 128 bits.
+  uint64_t high_ = 0xcbf29ce484222325ULL;
+  uint64_t low_ = 0x84222325cbf29ce4ULL;
+};
+
+// RFC 3339 date-time, "2024-03-15T12:30:45+01:00". Fields out of range (a
+// damaged file date) are held to the nearest valid value.
+std::string Rfc3339Text(const LocalDateTime& local, int utc_offset_minutes);
+// Rfc3339Text appended to `out`.
+void AppendRfc3339Text(const LocalDateTime& local, int utc_offset_minutes, std::string* out);
+
+// `name` as a relative URL reference: every byte but the unreserved ones
+// percent-encoded.
+std::string UrlPathSegment(std::string_view name);
+
+}  // namespace felm
+
+#endif  // FELM_WEB_WEB_IDS_H_

@@ -1,0 +1,417 @@
+#include "web/web_site.h"
+
+#include <algorithm>
+
+#include "lists/boxes.h"
+#include "lists/file_entry.h"
+#include "platform/dos_errors.h"
+#include "platform/usable_cores.h"
+#include "radata/layout.h"
+#include "support/dates.h"
+#include "support/grouped_digits.h"
+#include "support/text.h"
+#include "web/json_text.h"
+#include "web/site_html.h"
+#include "web/web_ids.h"
+#include "web/web_text.h"
+
+// The parts of the site that follow the pass area by area: the area pages
+// and feeds, the new files, the entry tables of the search and files.json.
+namespace felm {
+namespace {
+
+// From this many usable cores on, three lanes write the area pages and
+// three the index.
+constexpr int kCoresForThreePageLanes = 8;
+constexpr int kCoresForThreeSearchLanes = 8;
+// What the index holds in memory before it spills, all its parts together.
+constexpr size_t kSearchMemory = 6 * 1024 * 1024;
+
+int32_t ListedSize(const FdbHeader& record) {
+  return (record.attribute() & layout::fdb_header::kOffline) ? 0 : record.size();
+}
+
+// A description for files.json: without 0x1A bytes and trailing spaces and
+// line ends, which the lists do not show either.
+void AppendJsonDescription(std::string_view used, std::string* out) {
+  std::string kept;
+  used = WithoutEofMarks(used, &kept);
+  while (!used.empty() && (used.back() == ' ' || used.back() == '\r' || used.back() == '\n'))
+    used.remove_suffix(1);
+  AppendJsonText(used, out);
+}
+
+}  // namespace
+
+WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag, bool threads,
+                 size_t batch_bytes)
+    : files_(files), target_(std::move(target)), tag_(tag) {
+  while (target_.size() > 1 && (target_.back() == '/' || target_.back() == '\\'))
+    target_.pop_back();
+  size_t slash = target_.find_last_of("/\\");
+  std::string parent = slash == std::string::npos ? "" : target_.substr(0, slash + 1);
+  std::string base = slash == std::string::npos ? target_ : target_.substr(slash + 1);
+  work_prefix_ = parent + "." + base + ".";
+  work_ = work_prefix_ + tag_ + ".tmp";
+
+  // The area pages and feeds are the largest share after the index, a
+  // file or two per area; with cores to spare several lanes write them, each
+  // every few areas.
+  // The index looks up every word of every entry: the largest share of all.
+  int cores = threads ? UsableCores() : 1;
+  int page_lanes = cores >= kCoresForThreePageLanes ? 3 : cores >= 4 ? 2 : 1;
+  int search_lanes = cores >= kCoresForThreeSearchLanes ? 3 : cores >= 4 ? 2 : 1;
+  for (int part = 0; part < page_lanes; ++part)
+    lane_states_.push_back(std::make_unique<LaneState>(LaneKind::kPages, part, page_lanes));
+  for (LaneKind kind : {LaneKind::kNewFiles, LaneKind::kJson})
+    lane_states_.push_back(std::make_unique<LaneState>(kind, 0, 1));
+  for (int part = 0; part < search_lanes; ++part)
+    lane_states_.push_back(std::make_unique<LaneState>(LaneKind::kSearch, part, search_lanes));
+  lanes_ = std::make_unique<SiteLanes>(
+      static_cast<int>(lane_states_.size()), threads, batch_bytes,
+      [this](int lane, const SiteBatch& batch) { LaneWork(lane, batch); });
+}
+
+WebSite::~WebSite() {
+  lanes_->Stop();
+  if (!published_) Discard();
+}
+
+int WebSite::Create(const SiteHeading& heading) {
+  heading_ = heading;
+  board_ = WebText(heading.board_name);
+  int code = MakeWorkDirectory();
+  if (code != 0) return failure_ = code;
+  created_ = true;
+  Keep(WriteSmallFile(top_.get(), kMarker, kMarkerText));
+  Keep(top_->MakeDirectory("s", &pieces_));
+  if (pieces_) Keep(pieces_->MakeDirectory("e", &entries_));
+  Keep(top_->MakeDirectory(".work", &spills_));
+  if (failure_ != 0) return failure_;
+  for (std::unique_ptr<LaneState>& lane : lane_states_) {
+    if (lane->kind != LaneKind::kSearch) continue;
+    lane->index.emplace(spills_.get(), pieces_.get(),
+                        kSearchMemory / static_cast<size_t>(lane->parts), lane->part);
+  }
+
+  std::string board = board_.empty() ? "Files" : board_;
+  new_page_.Create(top_.get(), "new.html");
+  new_page_.Write(SitePageTop(board, board + ": new files", "New files", heading.created));
+  feed_.Create(top_.get(), "feed.xml");
+  feed_.Write(feed_text_.Head(MakeFeedHeading("feed.xml", "new.html")));
+  json_.Create(top_.get(), "files.json");
+  json_.Write("{\"board\":\"" + JsonText(heading.board_name) + "\",\"created\":\"" +
+              SiteDateTime(heading.created) + "\",\"areas\":[");
+  return failure_;
+}
+
+FeedHeading WebSite::MakeFeedHeading(std::string_view feed, std::string_view page) const {
+  FeedHeading heading;
+  heading.board_name = heading_.board_name;
+  heading.sysop_name = heading_.sysop_name;
+  // The id stays the same from run to run: the site and the feed's name.
+  heading.feed_name = target_ + "/" + std::string(feed);
+  heading.page_link = std::string(page);
+  heading.updated = heading_.created;
+  heading.utc_offset_minutes = heading_.utc_offset_minutes;
+  heading.clock = heading_.clock;
+  heading.date_format = heading_.date_format;
+  heading.missing_text = heading_.missing_text;
+  return heading;
+}
+
+void WebSite::AreasToCome(const std::vector<ListedArea>& areas) {
+  groups_.clear();
+  groups_.reserve(areas.size());
+  // Only the numbers and groups are kept; names come with each area.
+  for (const ListedArea& area : areas)
+    groups_.push_back(ListedArea{area.number, area.group, std::string(), area.board_group});
+  next_group_ = 0;
+}
+
+// The calling thread's part: what follows from the order of the calls (the
+// areas, the places of the entries, which are new), into the batch.
+void WebSite::AreaStarts(uint32_t area, std::string_view area_name) {
+  AreaSummary summary;
+  summary.number = area;
+  summary.name = std::string(area_name);
+  uint32_t board_group = 0;
+  // The pass takes the areas in the order it named them.
+  while (next_group_ < groups_.size() && groups_[next_group_].number != area) ++next_group_;
+  if (next_group_ < groups_.size()) {
+    summary.group = groups_[next_group_].group;
+    board_group = groups_[next_group_].board_group;
+  }
+  areas_.push_back(std::move(summary));
+  index_in_area_ = 0;
+
+  SiteBatch& batch = lanes_->batch();
+  SiteCall call;
+  call.kind = SiteCall::Kind::kAreaStarts;
+  call.area = area;
+  call.index = board_group;
+  call.ordinal = static_cast<uint32_t>(areas_.size() - 1);
+  call.name_at = batch.Keep(area_name);
+  call.name_length = area_name.size();
+  batch.calls.push_back(call);
+  lanes_->Filled();
+}
+
+void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_new) {
+  if (areas_.empty()) return;  // no area started: nothing to file it under
+  AreaSummary& area = areas_.back();
+  if (!heading_.newfiles_list)
+    is_new = heading_.new_files_cutoff != 0 && record.file_date() > heading_.new_files_cutoff;
+  std::string file_name = record.file_name();
+  std::string_view name = BeforeZero(file_name);
+  area.files += 1;
+  area.bytes += ListedSize(record);
+
+  SiteBatch& batch = lanes_->batch();
+  SiteCall call;
+  call.kind = SiteCall::Kind::kEntry;
+  call.is_new = is_new;
+  call.area = area.number;
+  call.index = ++index_in_area_;
+  call.ordinal = ordinal_++;
+  call.record = record;
+  call.name_at = batch.Keep(name);
+  call.name_length = name.size();
+  call.text_at = batch.Keep(used);
+  call.text_length = used.size();
+  batch.calls.push_back(call);
+  lanes_->Filled();
+}
+
+void WebSite::AreaEnds() {
+  if (areas_.empty()) return;
+  SiteCall call;
+  call.kind = SiteCall::Kind::kAreaEnds;
+  call.area = areas_.back().number;
+  call.files = areas_.back().files;
+  call.bytes = areas_.back().bytes;
+  lanes_->batch().calls.push_back(call);
+  lanes_->Filled();
+}
+
+void WebSite::LaneWork(int lane_number, const SiteBatch& batch) {
+  LaneState& lane = *lane_states_[static_cast<size_t>(lane_number)];
+  for (const SiteCall& call : batch.calls) {
+    if (call.kind == SiteCall::Kind::kAreaStarts) {
+      LaneArea& area = lane.area;
+      area.number = call.area;
+      area.number_text = NumberText(call.area);
+      area.name = std::string(batch.Text(call.name_at, call.name_length));
+      area.mine =
+          call.ordinal % static_cast<uint32_t>(lane.parts) == static_cast<uint32_t>(lane.part);
+    }
+    switch (lane.kind) {
+      case LaneKind::kPages:
+        if (lane.area.mine) PagesCall(lane, call, batch);
+        break;
+      case LaneKind::kNewFiles:
+        NewFilesCall(lane, call, batch);
+        break;
+      case LaneKind::kJson:
+        JsonCall(lane, call, batch);
+        break;
+      case LaneKind::kSearch:
+        SearchCall(lane, call, batch);
+        break;
+    }
+  }
+}
+
+// The area pages.
+void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch) {
+  const std::string& number = lane.area.number_text;
+  SiteFile& page = lane.file;
+  switch (call.kind) {
+    case SiteCall::Kind::kAreaStarts: {
+      std::string name = WebText(lane.area.name);
+      std::string title = (board_.empty() ? "" : board_ + ": ") + number + " \xC2\xB7 " + name;
+      page.Create(top_.get(), "area-" + number + ".html");
+      page.Write(SitePageTop(board_.empty() ? "Files" : board_, title, number + " \xC2\xB7 " + name,
+                             heading_.created));
+      page.Write("<p><a href=\"area-" + number + ".xml\">New files of this area (feed)</a></p>\n");
+      page.Write(EntryTableOpening(heading_.counters, false));
+      FeedHeading feed = MakeFeedHeading("area-" + number + ".xml", "area-" + number + ".html");
+      lane.feed.Create(top_.get(), "area-" + number + ".xml");
+      lane.feed.Write(lane.feed_text.Head(feed));
+      return;
+    }
+    case SiteCall::Kind::kEntry:
+      if (call.is_new) {
+        lane.feed.Write(lane.feed_text.Entry(lane.area.number, lane.area.name, call.record,
+                                             batch.Text(call.text_at, call.text_length)));
+      }
+      EntryCells(call.record, batch.Text(call.text_at, call.text_length), &lane.cells);
+      // In pieces: the page's buffer is the only copy.
+      page.Write("<tr id=\"e");
+      page.Write(NumberText(call.index));
+      page.Write("\"><td class=\"n\">");
+      page.Write(WebText(batch.Text(call.name_at, call.name_length)));
+      page.Write("</td>");
+      page.Write(lane.cells);
+      return;
+    case SiteCall::Kind::kAreaEnds:
+      page.Write(EntryTableClosing());
+      page.Write("<p>" + GroupDigits(NumberText(call.files)) +
+                 (call.files == 1 ? " file, " : " files, ") + GroupDigits(NumberText(call.bytes)) +
+                 " bytes</p>\n");
+      page.Write(SitePageBottom());
+      lane.Keep(page.Close());
+      lane.feed.Write(AtomFeedText::Tail());
+      lane.Keep(lane.feed.Close());
+      return;
+  }
+}
+
+void WebSite::EntryCells(const FdbHeader& record, std::string_view used, std::string* cells) const {
+  int32_t size = ListedSize(record);
+  cells->assign("<td class=\"s\">");
+  if (size != 0) {
+    AppendGroupedDigits(NumberText(size), cells);
+  } else {
+    AppendWebText(SizeText(0, heading_.missing_text), cells);
+  }
+  cells->append("</td><td class=\"d\">");
+  bool wide = false;
+  AppendWebText(EntryDateText(record.file_date(), heading_.date_format, &wide), cells);
+  cells->append("</td>");
+  if (heading_.counters) {
+    cells->append("<td class=\"c\">").append(NumberText(record.times_downloaded()));
+    cells->append("</td>");
+  }
+  cells->append("<td class=\"t\">");
+  AppendFeedDescription(used, cells);
+  cells->append("</td></tr>\n");
+}
+
+// The new files: the new-files page and the feed of the whole site.
+void WebSite::NewFilesCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch) {
+  const LaneArea& area = lane.area;
+  switch (call.kind) {
+    case SiteCall::Kind::kAreaStarts:
+      lane.new_rows.clear();
+      return;
+    case SiteCall::Kind::kEntry: {
+      if (!call.is_new) return;
+      std::string_view used = batch.Text(call.text_at, call.text_length);
+      EntryCells(call.record, used, &lane.cells);
+      NewRow row;
+      row.date = call.record.file_date();
+      row.row.assign("<tr><td class=\"n\"><a href=\"area-").append(area.number_text);
+      row.row.append(".html#e").append(NumberText(call.index)).append("\">");
+      row.row.append(WebText(batch.Text(call.name_at, call.name_length)));
+      row.row.append("</a></td>").append(lane.cells);
+      lane.new_rows.push_back(std::move(row));
+      feed_.Write(feed_text_.Entry(area.number, area.name, call.record, used));
+      return;
+    }
+    case SiteCall::Kind::kAreaEnds:
+      WriteNewRows(lane);
+      return;
+  }
+}
+
+void WebSite::WriteNewRows(LaneState& lane) {
+  std::vector<NewRow>& rows = lane.new_rows;
+  if (rows.empty()) return;
+  // Newest first; files of the same date keep the order of the list.
+  std::stable_sort(rows.begin(), rows.end(),
+                   [](const NewRow& a, const NewRow& b) { return a.date > b.date; });
+  const LaneArea& area = lane.area;
+  new_page_.Write("<h2><a href=\"area-" + area.number_text + ".html\">" + area.number_text +
+                  " \xC2\xB7 " + WebText(area.name) + "</a></h2>\n");
+  new_page_.Write(EntryTableOpening(heading_.counters, false));
+  for (const NewRow& row : rows) new_page_.Write(row.row);
+  new_page_.Write(EntryTableClosing());
+  new_page_empty_ = false;
+  rows.clear();
+}
+
+// files.json.
+void WebSite::JsonCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch) {
+  const LaneArea& area = lane.area;
+  switch (call.kind) {
+    case SiteCall::Kind::kAreaStarts:
+      json_.Write(std::string(call.ordinal > 0 ? "," : "") + "\n{\"number\":" + area.number_text +
+                  ",\"name\":\"" + JsonText(area.name) + "\",\"group\":" + NumberText(call.index) +
+                  ",\"entries\":[");
+      return;
+    case SiteCall::Kind::kEntry: {
+      const FdbHeader& record = call.record;
+      text_.assign(call.index > 1 ? ",\n{\"name\":\"" : "\n{\"name\":\"");
+      AppendJsonText(batch.Text(call.name_at, call.name_length), &text_);
+      text_.append("\",\"size\":").append(NumberText(ListedSize(record)));
+      text_.append(",\"date\":\"");
+      text_.append(SiteDateTime(LocalFromDosDateTime(record.file_date())));
+      text_.append("\",\"downloads\":").append(NumberText(record.times_downloaded()));
+      text_.append(",\"new\":").append(call.is_new ? "true" : "false");
+      text_.append(",\"description\":\"");
+      AppendJsonDescription(batch.Text(call.text_at, call.text_length), &text_);
+      text_.append("\"}");
+      json_.Write(text_);
+      return;
+    }
+    case SiteCall::Kind::kAreaEnds:
+      json_.Write("]}");
+      return;
+  }
+}
+
+// The search index and its entry tables.
+void WebSite::SearchCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch) {
+  if (call.kind != SiteCall::Kind::kEntry) return;
+  std::string_view name = batch.Text(call.name_at, call.name_length);
+  // Each part of the index takes every `parts`-th batch.
+  if (batch.number % static_cast<uint64_t>(lane.parts) == static_cast<uint64_t>(lane.part)) {
+    lane.index->Add(call.ordinal, name);
+    lane.index->Add(call.ordinal, batch.Text(call.text_at, call.text_length));
+  }
+  if (lane.part != 0) return;  // the entry tables are the first part's
+  AddToEntryTable(call.ordinal, call.area, call.index, name);
+  if (call.ordinal % kSearchEntryBlock == kSearchEntryBlock - 1)
+    FlushEntryTable(lane, call.ordinal / kSearchEntryBlock);
+}
+
+void WebSite::AddToEntryTable(uint32_t ordinal, uint32_t area, uint32_t index,
+                              std::string_view name) {
+  if (ordinal % kSearchEntryBlock != 0) entry_table_ += ",";
+  entry_table_.append("[").append(NumberText(area)).append(",").append(NumberText(index));
+  entry_table_.append(",\"");
+  AppendJsonText(name, &entry_table_);
+  entry_table_.append("\"]");
+}
+
+void WebSite::FlushEntryTable(LaneState& lane, uint32_t block) {
+  if (entry_table_.empty()) return;
+  lane.Keep(WriteSmallFile(entries_.get(), NumberText(block) + ".js",
+                           "felmEntries(" + NumberText(block) + ",[" + entry_table_ + "]);\n"));
+  entry_table_.clear();
+}
+
+int WebSite::MakeWorkDirectory() {
+  // A run killed with this process id may have left the first name.
+  constexpr int kTries = 100;
+  int code = dos::kFileExists;
+  for (int attempt = 0; attempt < kTries && code == dos::kFileExists; ++attempt) {
+    work_ = work_prefix_;
+    work_.append(tag_);
+    if (attempt > 0) work_.append("-").append(std::to_string(attempt));
+    work_.append(".tmp");
+    code = files_->MakePrivateDirectory(work_, &top_);
+  }
+  return code;
+}
+
+int WebSite::WriteSmallFile(DirectoryHandle* directory, std::string_view name,
+                            std::string_view text) {
+  SiteFile file;
+  file.Create(directory, std::string(name));
+  file.Write(text);
+  return file.Close();
+}
+
+}  // namespace felm

@@ -1,0 +1,213 @@
+#ifndef FELM_WEB_WEB_SITE_H_
+#define FELM_WEB_WEB_SITE_H_
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lists/entry_copy.h"
+#include "platform/clock.h"
+#include "platform/file_system.h"
+#include "support/dates.h"
+#include "web/new_files_feed.h"
+#include "web/search_index.h"
+#include "web/site_file.h"
+#include "web/site_lanes.h"
+
+namespace felm {
+
+// What the site says about the board and how its entries look.
+struct SiteHeading {
+  std::string board_name;  // CP437, as CONFIG.RA holds them
+  std::string sysop_name;
+  LocalDateTime created;
+  int utc_offset_minutes = 0;
+  Clock* clock = nullptr;    // for the feeds' offsets of the file dates
+  std::string date_format;   // DATEFORMAT
+  std::string missing_text;  // MISSING_TEXT
+  bool counters = false;     // INCLUDE_DOWNLOAD_COUNTERS: a downloads column
+  bool by_groups = false;    // SORT_BY_GROUPS: the index by group
+  // Which files are new: those the newfiles list takes when the section
+  // writes one, else those dated after `new_files_cutoff` when it is set.
+  bool newfiles_list = false;
+  DosDateTime new_files_cutoff = 0;
+};
+
+// The static web site of the listing (HTML_SITE), written in the list
+// run's pass:
+//   index.html      the areas with their file counts and sizes
+//   area-<n>.html   an area's entries, an anchor "e<k>" per entry
+//   area-<n>.xml    an area's new files as an Atom feed
+//   new.html        the new files by area, newest first
+//   feed.xml        every new file as an Atom feed
+//   search.html     the search, with its index in s/ and the entry tables
+//                   in s/e/ (SearchIndex)
+//   files.json      the whole listing for other programs
+//   .felm-site      marks the directory as a site this program made
+// Everything is written into a hidden directory beside the site's own and
+// switched into place in one step at the end, so a reader sees the old
+// site or the new one; a run that fails or stops leaves the old one.
+// Only a directory that is missing, empty or marked is ever replaced.
+// The hidden directory is private to the run while it is written
+// (FileSystem::MakePrivateDirectory), and its tree is made through its
+// handle, never by a path that another user could redirect; it opens to
+// readers just before the switch. Its mark is its first file, so that a
+// run killed meanwhile leaves a directory the next run knows for its own
+// (RemoveLeftoverSites).
+//
+// The calls are taken in batches and worked through in lanes, each on a
+// thread of its own when `threads` is set (SiteLanes): the area pages with
+// their feeds, and the search (each on several lanes where there are cores
+// enough); the new-files page and the feed of the whole site; files.json. Each lane writes
+// files of its own and keeps its own first failure.
+class WebSite : public EntryCopy {
+ public:
+  static constexpr std::string_view kMarker = ".felm-site";
+  static constexpr std::string_view kMarkerText =
+      "This directory is a web site written by FELM; each run replaces it whole.\n";
+
+  // `target` names the site's directory; `tag` makes the hidden name
+  // unique per run: ".<site>.<tag>.tmp" beside it, or
+  // ".<site>.<tag>-<n>.tmp" when that name is taken. `batch_bytes` is how much text a batch of
+  // calls holds before the lanes get it.
+  WebSite(FileSystem* files, std::string target, std::string_view tag, bool threads = false,
+          size_t batch_bytes = 128 * 1024);
+  ~WebSite() override;
+
+  // Why `target` may not become the site ("" when it may): a symbolic
+  // link, a file, a directory that holds other files than a site's.
+  static std::string TargetProblem(FileSystem& files, const std::string& target);
+
+  // Makes the hidden directory and starts the files of the whole run.
+  // Returns 0 or the failure's code.
+  int Create(const SiteHeading& heading);
+  void AreasToCome(const std::vector<ListedArea>& areas) override;
+  void AreaStarts(uint32_t area, std::string_view area_name) override;
+  void AddEntry(const FdbHeader& record, std::string_view used, bool is_new) override;
+  void AreaEnds() override;
+
+  // Writes the pages of the whole run and switches the site into place.
+  // Returns 0, or the first failure's code (the hidden directory is then
+  // removed and the old site stays); *refused receives why a target that
+  // turned into something else meanwhile was not replaced.
+  int Publish(std::string* refused);
+  // Removes the hidden directory (the stops). Safe to call more than once.
+  void Discard();
+
+  const std::string& target() const { return target_; }
+  // The old site's directory when it could not be removed after the switch.
+  const std::string& leftover() const { return leftover_; }
+
+ private:
+  struct AreaSummary {
+    uint32_t number = 0;
+    uint32_t group = 0;
+    std::string name;  // CP437
+    int64_t files = 0;
+    int64_t bytes = 0;
+  };
+  struct NewRow {
+    DosDateTime date = 0;
+    std::string row;
+  };
+  // What a lane does. The area pages may be shared out among several
+  // lanes, each taking every `parts`-th area, and the search index among
+  // several, each taking every `parts`-th batch's entries.
+  enum class LaneKind { kPages, kNewFiles, kJson, kSearch };
+  // The area a lane is in, as its kAreaStarts call told it.
+  struct LaneArea {
+    uint32_t number = 0;
+    std::string number_text;
+    std::string name;   // CP437
+    bool mine = false;  // the lane writes this area's page
+  };
+  struct LaneState {
+    LaneState(LaneKind of, int which, int of_parts) : kind(of), part(which), parts(of_parts) {}
+    LaneKind kind;
+    int part;
+    int parts;
+    int failure = 0;
+    LaneArea area;
+    SiteFile file;  // the area's page
+    SiteFile feed;  // the area's feed
+    AtomFeedText feed_text;
+    std::string cells;
+    std::vector<NewRow> new_rows;
+    std::optional<SearchIndex> index;  // the search lane's part of the index
+    void Keep(int code) {
+      if (failure == 0) failure = code;
+    }
+  };
+
+  FeedHeading MakeFeedHeading(std::string_view feed, std::string_view page) const;
+  void Keep(int code) {
+    if (failure_ == 0) failure_ = code;
+  }
+  // Makes the hidden directory under the first free name.
+  int MakeWorkDirectory();
+  int WriteSmallFile(DirectoryHandle* directory, std::string_view name, std::string_view text);
+  // Closes the directories of the tree, the top one last.
+  void CloseDirectories();
+  void WriteIndexPage();
+  void WriteSearchPage();
+  void WriteAreaNames();
+
+  // The lanes' work; each touches only its own LaneState and the files its
+  // kind owns below.
+  void LaneWork(int lane, const SiteBatch& batch);
+  void PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
+  void NewFilesCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
+  void JsonCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
+  void SearchCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
+  // The cells of an entry's row after its name, with the row's end.
+  void EntryCells(const FdbHeader& record, std::string_view used, std::string* cells) const;
+  void WriteNewRows(LaneState& lane);
+  void AddToEntryTable(uint32_t ordinal, uint32_t area, uint32_t index, std::string_view name);
+  void FlushEntryTable(LaneState& lane, uint32_t block);
+
+  // Set up by Create and read by every lane.
+  FileSystem* files_;
+  std::string target_;
+  std::string work_prefix_;  // the hidden directory's name up to its tag
+  std::string tag_;
+  std::string work_;                          // the hidden directory
+  std::unique_ptr<DirectoryHandle> top_;      // work_
+  std::unique_ptr<DirectoryHandle> pieces_;   // s/, the index's pieces
+  std::unique_ptr<DirectoryHandle> entries_;  // s/e/, the entry tables
+  std::unique_ptr<DirectoryHandle> spills_;   // .work/, the index's work files
+  bool created_ = false;
+  bool published_ = false;
+  SiteHeading heading_;
+  std::string board_;  // heading_.board_name as page text
+  int failure_ = 0;
+  std::string leftover_;
+
+  // The calling thread's: what comes, and the areas that got a page.
+  std::vector<ListedArea> groups_;  // number and group of the areas to come
+  size_t next_group_ = 0;
+  std::vector<AreaSummary> areas_;
+  uint32_t ordinal_ = 0;
+  uint32_t index_in_area_ = 0;
+
+  std::vector<std::unique_ptr<LaneState>> lane_states_;
+  // The new-files lane's.
+  SiteFile new_page_;
+  SiteFile feed_;
+  AtomFeedText feed_text_;
+  bool new_page_empty_ = true;
+  // The files.json lane's.
+  SiteFile json_;
+  std::string text_;
+  // The first search lane's.
+  std::string entry_table_;
+
+  // Last, so that its threads end before any member they use goes.
+  std::unique_ptr<SiteLanes> lanes_;
+};
+
+}  // namespace felm
+
+#endif  // FELM_WEB_WEB_SITE_H_

@@ -1,0 +1,269 @@
+#include "web/web_site.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "platform/dos_errors.h"
+#include "radata/layout.h"
+#include "testing/list_test_fixture.h"
+
+namespace felm {
+namespace {
+
+std::vector<std::string> All(const std::string& text, const std::string& pattern) {
+  std::vector<std::string> found;
+  std::regex re(pattern);
+  for (std::sregex_iterator it(text.begin(), text.end(), re), end; it != end; ++it)
+    found.push_back((*it)[1]);
+  return found;
+}
+
+class WebSiteTest : public ListRunFixture {
+ protected:
+  WebSiteTest() {
+    config_.set_system_name("The <Best> Board");
+    section_.html_site = "SITE";
+    section_.new_files_cutoff = Date(2024, 2, 1);
+  }
+
+  void WantNewfilesList() {
+    section_.want_new_files = true;
+    section_.output_newfiles = "NEWFILES.TXT";
+  }
+
+  std::string Site(const std::string& name) { return host_.ReadFile("SITE/" + name); }
+
+  // Hidden work directories of a site left beside it.
+  std::vector<std::string> Leftovers() {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(host_.Path("")))
+      if (entry.path().filename().string().rfind(".SITE.", 0) == 0)
+        names.push_back(entry.path().filename().string());
+    return names;
+  }
+
+  int XmlLint(const std::string& name) {
+    std::string command = "xmllint --noout '" + host_.Path("SITE/" + name) + "'";
+    return std::system(command.c_str());
+  }
+
+  // An old site of this program, with a page the new one will not have.
+  void MakeOldSite() {
+    host_.MakeDir("SITE");
+    host_.WriteFile("SITE/.felm-site", "");
+    host_.WriteFile("SITE/area-9.html", "old page");
+  }
+};
+
+TEST_F(WebSiteTest, PagesHoldEveryAreaAndEntry) {
+  WantNewfilesList();
+  EntrySpec unlisted = File("HIDDEN.ZIP", 5, "not listed");
+  unlisted.attribute = layout::fdb_header::kUnlisted;
+  AddArea("Tools & <more>",
+          {File("OLD.ZIP", 1234567, "Old\r\ntool </td><script>"), Comment("A comment line"),
+           unlisted, File("NEW.ZIP", 10, "fresh", Date(2024, 3, 1)),
+           File("NEWER.ZIP", 20, "fresher", Date(2024, 3, 5))});
+  AddArea("Empty", {});  // no file database: no page
+  AddArea("Games", {File("GAME.ARJ", 99, "a game")});
+  ListRunOutcome outcome = Run();
+  ASSERT_TRUE(outcome.web_copies_published);
+
+  std::string index = Site("index.html");
+  EXPECT_EQ(All(index, "<a href=\"(area-[0-9]+\\.html)\">"),
+            (std::vector<std::string>{"area-1.html", "area-3.html"}));
+  EXPECT_NE(index.find("Tools &amp; &lt;more&gt;"), std::string::npos);
+  EXPECT_NE(index.find("<td class=\"f\">3</td><td class=\"f\">1,234,597</td>"), std::string::npos);
+  EXPECT_NE(index.find("<p>The &lt;Best&gt; Board, "), std::string::npos);
+
+  std::string area = Site("area-1.html");
+  EXPECT_EQ(All(area, "<tr id=\"(e[0-9]+)\">"), (std::vector<std::string>{"e1", "e2", "e3"}));
+  EXPECT_NE(area.find("<td class=\"n\">OLD.ZIP</td><td class=\"s\">1,234,567</td>"),
+            std::string::npos);
+  EXPECT_NE(area.find("Old\ntool &lt;/td&gt;&lt;script&gt;</td>"), std::string::npos);
+  EXPECT_EQ(area.find("HIDDEN"), std::string::npos);
+  EXPECT_EQ(area.find("A comment line"), std::string::npos);
+  EXPECT_FALSE(host_.Exists("SITE/area-2.html"));
+
+  // The new files, newest first, linked to their entries.
+  std::string fresh = Site("new.html");
+  EXPECT_EQ(All(fresh, "<a href=\"(area-1\\.html#e[0-9]+)\">"),
+            (std::vector<std::string>{"area-1.html#e3", "area-1.html#e2"}));
+  EXPECT_EQ(fresh.find("GAME.ARJ"), std::string::npos);
+  for (const char* feed : {"feed.xml", "area-1.xml", "area-3.xml"}) EXPECT_EQ(XmlLint(feed), 0);
+  EXPECT_EQ(All(Site("feed.xml"), "<title>([^<]*)</title>").size(), 3u);  // the feed's and 2
+  EXPECT_EQ(All(Site("area-3.xml"), "(<entry>)").size(), 0u);
+
+  std::string search = Site("search.html");
+  EXPECT_NE(search.find("<script>"), std::string::npos);
+  EXPECT_EQ(Site("s/e/0.js"),
+            "felmEntries(0,[[1,1,\"OLD.ZIP\"],[1,2,\"NEW.ZIP\"],[1,3,\"NEWER.ZIP\"],"
+            "[3,1,\"GAME.ARJ\"]]);\n");
+  EXPECT_EQ(Site("s/areas.js"), "felmAreas({\"1\":\"Tools & <more>\",\"3\":\"Games\"});\n");
+  EXPECT_NE(Site("s/fr.js").find("\"fresh\":\"1\",\"fresher\":\"2\""), std::string::npos);
+  EXPECT_TRUE(host_.Exists("SITE/.felm-site"));
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(WebSiteTest, FilesJsonHoldsTheListing) {
+  config_.set_system_name("B\x82 \"q\"");
+  EntrySpec offline = File("GONE.ZIP", 500, "Line 1\r\nLine \\2\x1A  \r\n", Date(2024, 3, 1));
+  offline.attribute = layout::fdb_header::kOffline;
+  offline.downloads = 7;
+  AddArea("A\x01rea", {offline}, {4, 0, 0, 0});
+  ASSERT_TRUE(Run().web_copies_published);
+  std::string json = Site("files.json");
+  std::string created = json.substr(json.find("\"created\":"), 31);
+  EXPECT_EQ(json, "{\"board\":\"B\xC3\xA9 \\\"q\\\"\"," + created +
+                      ",\"areas\":[\n{\"number\":1,\"name\":\"A\xE2\x98\xBArea\",\"group\":4,"
+                      "\"entries\":[\n{\"name\":\"GONE.ZIP\",\"size\":0,"
+                      "\"date\":\"2024-03-01T12:00:00\",\"downloads\":7,\"new\":true,"
+                      "\"description\":\"Line 1\\nLine \\\\2\"}]}\n]}\n");
+}
+
+TEST_F(WebSiteTest, OldSiteIsReplacedWholeWithoutFollowingLinks) {
+  MakeOldSite();
+  host_.MakeDir("OUTSIDE");
+  host_.WriteFile("OUTSIDE/keep.txt", "keep");
+  ASSERT_EQ(symlink(host_.Path("OUTSIDE").c_str(), host_.Path("SITE/link").c_str()), 0);
+  AddArea("Area", {File("A.ZIP", 1, "a")});
+  ASSERT_TRUE(Run().web_copies_published);
+  EXPECT_FALSE(host_.Exists("SITE/area-9.html"));
+  EXPECT_FALSE(host_.Exists("SITE/link"));
+  EXPECT_TRUE(host_.Exists("SITE/area-1.html"));
+  EXPECT_EQ(host_.ReadFile("OUTSIDE/keep.txt"), "keep");
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(WebSiteTest, FailedSiteLeavesTheOldOne) {
+  MakeOldSite();
+  OpenLog();
+  AddArea("One", {File("A.ZIP", 1, "a")});
+  AddArea("Two", {File("B.ZIP", 1, "b")});
+  FaultFilter filter;
+  filter.operation = FsOperation::kWrite;
+  filter.name_contains = "area-2.html";
+  host_.files().FailOperation(1, dos::kDiskWriteError, filter);
+  ListRunOutcome outcome = Run();
+  EXPECT_FALSE(outcome.web_copies_published);
+  EXPECT_TRUE(outcome.allfiles_published);
+  EXPECT_EQ(Site("area-9.html"), "old page");
+  EXPECT_FALSE(host_.Exists("SITE/area-1.html"));
+  EXPECT_NE(Console().find("Cannot write SITE: "), std::string::npos);
+  EXPECT_NE(LogText().find("FELM Cannot write SITE"), std::string::npos);
+  EXPECT_TRUE(stops_.warned());
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+// The switch fails, or the hidden directory's name no longer names it when
+// it is to open to readers (another user moved it away).
+TEST_F(WebSiteTest, FailedSwitchLeavesTheOldOne) {
+  MakeOldSite();
+  AddArea("One", {File("A.ZIP", 1, "a")});
+  for (FsOperation operation : {FsOperation::kExchangeDirectory, FsOperation::kOpenToReaders}) {
+    SCOPED_TRACE(static_cast<int>(operation));
+    FaultFilter filter;
+    filter.operation = operation;
+    host_.files().FailOperation(1, dos::kAccessDenied, filter);
+    EXPECT_FALSE(Run().web_copies_published);
+    EXPECT_EQ(Site("area-9.html"), "old page");
+    EXPECT_TRUE(Leftovers().empty());
+  }
+}
+
+// Words that begin with "e" and a digit have pieces of those names ("e0"),
+// which must not take the place of the entry tables: the search would
+// count the matches and show none.
+TEST_F(WebSiteTest, PiecesAndEntryTablesKeepApart) {
+  std::vector<EntrySpec> files;
+  for (int k = 0; k < 10; ++k) {
+    std::string word = "e" + std::to_string(k);
+    files.push_back(File("F" + std::to_string(k) + ".ZIP", 1, word));
+  }
+  files.push_back(File("F10.ZIP", 1, "E1"));
+  files.push_back(File("F11.ZIP", 1, "e2e"));
+  AddArea("Words", files);
+  ASSERT_TRUE(Run().web_copies_published);
+  std::string table = "felmEntries(0,[";
+  for (int k = 0; k < 12; ++k)
+    table += std::string(k ? "," : "") + "[1," + std::to_string(k + 1) + ",\"F" +
+             std::to_string(k) + ".ZIP\"]";
+  EXPECT_EQ(Site("s/e/0.js"), table + "]);\n");
+  for (int k = 0; k < 10; ++k) {
+    std::string key = "e" + std::to_string(k);
+    std::string words = "\"" + key + "\":\"" + std::to_string(k) + "\"";
+    if (k == 1) words = "\"e1\":\"1,9\"";   // and entry 10, "E1"
+    if (k == 2) words += ",\"e2e\":\"b\"";  // entry 11
+    EXPECT_EQ(Site("s/" + key + ".js"), "felmPiece(\"" + key + "\",{" + words + "});\n");
+  }
+}
+
+// A run killed while it wrote the site left its hidden directory, marked;
+// the next run that holds the board's run lock removes it.
+TEST_F(WebSiteTest, KilledRunsHiddenDirectoryGoesWithTheNextRun) {
+  host_.MakeDir(".SITE.9.tmp/s");
+  host_.WriteFile(".SITE.9.tmp/.felm-site", "");
+  host_.WriteFile(".SITE.9.tmp/s/ab.js", "half");
+  host_.MakeDir(".SITE.10.tmp");  // not marked: not the program's
+  AddArea("Area", {File("A.ZIP", 1, "a")});
+  ASSERT_TRUE(Run().web_copies_published);
+  EXPECT_TRUE(host_.Exists(".SITE.9.tmp"));  // without the run lock it stays
+  context_.run_lock_held = true;
+  ASSERT_TRUE(Run().web_copies_published);
+  EXPECT_EQ(Leftovers(), std::vector<std::string>{".SITE.10.tmp"});
+}
+
+TEST_F(WebSiteTest, DirectoryOfAnotherKindIsNeverReplaced) {
+  struct Case {
+    std::string name;
+    bool directory;
+  } cases[] = {{"WWW", true}, {"PAGE.HTM", false}};
+  AddArea("Area", {File("A.ZIP", 1, "a")});
+  for (const Case& c : cases) {
+    if (c.directory) {
+      host_.MakeDir(c.name);
+      host_.WriteFile(c.name + "/index.html", "the sysop's own page");
+    } else {
+      host_.WriteFile(c.name, "a file");
+    }
+    section_.html_site = c.name;
+    EXPECT_FALSE(Run().web_copies_published) << c.name;
+    EXPECT_EQ(host_.ReadFile(c.directory ? c.name + "/index.html" : c.name),
+              c.directory ? "the sysop's own page" : "a file");
+    EXPECT_NE(Console().find("Cannot write " + c.name + ": "), std::string::npos);
+  }
+  // An empty directory is taken.
+  host_.MakeDir("EMPTY");
+  section_.html_site = "EMPTY";
+  EXPECT_TRUE(Run().web_copies_published);
+  EXPECT_TRUE(host_.Exists("EMPTY/index.html"));
+}
+
+TEST_F(WebSiteTest, NewFilesWithoutANewfilesList) {
+  AddArea("Area", {File("OLD.ZIP", 1, "a"), File("NEW.ZIP", 1, "b", Date(2024, 3, 1))});
+  ASSERT_TRUE(Run().web_copies_published);
+  EXPECT_EQ(All(Site("new.html"), "<a href=\"(area-1\\.html#e[0-9]+)\">"),
+            (std::vector<std::string>{"area-1.html#e2"}));
+  // Without NEW_DAYS nothing is new.
+  section_.new_files_cutoff = 0;
+  ASSERT_TRUE(Run().web_copies_published);
+  EXPECT_NE(Site("new.html").find("<p>No new files.</p>"), std::string::npos);
+}
+
+TEST_F(WebSiteTest, StopLeavesTheOldSite) {
+  MakeOldSite();
+  AddArea("Unpacked",
+          {File("A.ZIP", 1, "first"), File("B.ZIP", 1, "second"), File("C.ZIP", 1, "third")}, {},
+          false);
+  EXPECT_EQ(RunToStop(), kExitFileBaseUnpacked);
+  EXPECT_EQ(Site("area-9.html"), "old page");
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+}  // namespace
+}  // namespace felm
