@@ -13,6 +13,7 @@
 #include "platform/dos_file.h"
 #include "radata/fdb.h"
 #include "radata/fdb_switch.h"
+#include "support/content_sum.h"
 
 namespace felm {
 
@@ -85,6 +86,8 @@ class AreaCompactor {
   std::vector<FdbHeader> block_;
   std::vector<uint8_t> old_index_block_;
   std::array<FileStamp, 3> old_stamps_{};  // by FdbKind
+  std::array<ContentTally, 3> old_tallies_;  // by FdbKind: the area's files as read
+  std::array<ContentTally, 3> new_tallies_;  // by FdbKind: the temporary files
 };
 
 // True for an entry the compaction removes: deleted and not locked.

@@ -134,6 +134,7 @@ size_t DosFile::ReadBlock(void* buffer, size_t size) {
     return 0;
   }
   char* out = static_cast<char*>(buffer);
+  const int64_t start = position_;
   size_t done = 0;
   while (done < size) {
     if (read_begin_ == read_end_) {
@@ -157,6 +158,7 @@ size_t DosFile::ReadBlock(void* buffer, size_t size) {
     done += n;
     position_ += static_cast<int64_t>(n);
   }
+  if (observer_ != nullptr && done > 0) observer_->Bytes(start, out, done);
   return done;
 }
 
@@ -185,6 +187,7 @@ void DosFile::WriteBlock(const void* data, size_t size) {
     return;
   }
   const char* bytes = static_cast<const char*>(data);
+  if (observer_ != nullptr && size > 0) observer_->Bytes(position_, bytes, size);
   position_ += static_cast<int64_t>(size);
   size_ = std::max(size_, position_);
   if (!append_ && write_buffer_.size() + size >= 2 * kWriteBufferSize) {

@@ -12,6 +12,15 @@
 
 namespace felm {
 
+// Sees the bytes a file variable reads or writes, with the file offset of
+// the first of them: a tally of a file's content made from the reads and
+// writes its user does anyway.
+class ByteObserver {
+ public:
+  virtual ~ByteObserver() = default;
+  virtual void Bytes(int64_t offset, const char* data, size_t size) = 0;
+};
+
 // A file variable in the manner of the DOS run-time: a name, an open or
 // closed state, and failures recorded in the shared IoStatus instead of
 // being returned. Opens, closes, seeks and record (block) reads and writes
@@ -36,6 +45,9 @@ class DosFile {
   // about to replace another: on ext4 the replacing rename otherwise writes
   // the whole file out itself, and the run waits for it at its end.
   void WriteBehind() { write_behind_ = true; }
+  // From now on every block read or written goes to `observer` too; null
+  // for none. REQUIRES: `observer` outlives the file variable's use of it.
+  void Observe(ByteObserver* observer) { observer_ = observer; }
   const std::string& name() const { return name_; }
   bool is_open() const { return handle_ != nullptr; }
 
@@ -110,6 +122,7 @@ class DosFile {
   bool refuse_links_ = false;
   bool write_behind_ = false;
   int64_t written_back_ = 0;  // file offset up to which write-back was asked
+  ByteObserver* observer_ = nullptr;
 };
 
 // A text file: lines end at CR LF, a lone CR or a lone LF; a byte 0x1A ends
