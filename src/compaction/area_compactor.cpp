@@ -268,9 +268,10 @@ FdbSwitchPlan AreaCompactor::RewriteRecords(bool header, bool index) {
 // The batch's switch makes the file durable.
 void AreaCompactor::Finish(DosFile& file, FdbKind kind, FdbSwitchPlan* plan) {
   plan->of(kind) = true;
-  plan->temporary_of(kind) = new_tallies_[static_cast<size_t>(kind)].Sum();
+  // The last bytes reach the tally as the file is closed.
   file.Close();
   context_->Check(file.name());
+  plan->temporary_of(kind) = new_tallies_[static_cast<size_t>(kind)].Sum();
   file.Observe(nullptr);
 }
 

@@ -105,7 +105,8 @@ KindFinding InspectKind(FileSystem& files, IoStatus& io, Stops& stops, const Fdb
   finding.temporary_left = temporary.has_value();
   // The old file first: a new file can begin with the old one's bytes.
   if (finding.area_file_as_read)
-    finding.state = temporary && temporary->whole == written ? FileState::kPending : FileState::kOld;
+    finding.state =
+        temporary && temporary->whole == written ? FileState::kPending : FileState::kOld;
   else if (HoldsNewFile(area_file, written))
     finding.state = FileState::kDone;
   return finding;
@@ -113,16 +114,16 @@ KindFinding InspectKind(FileSystem& files, IoStatus& io, Stops& stops, const Fdb
 
 // What recovery does with one area of the marker.
 enum class Verdict {
-  kComplete,    // rename what is pending (perhaps nothing)
-  kLeave,       // nothing of it was switched: it stays as it is
-  kStuck,       // none of these: nothing may be changed
+  kComplete,  // rename what is pending (perhaps nothing)
+  kLeave,     // nothing of it was switched: it stays as it is
+  kStuck,     // none of these: nothing may be changed
 };
 
 struct AreaFinding {
   Verdict verdict = Verdict::kStuck;
   std::array<bool, 3> pending{};  // by FdbKind
-  std::string warning;  // for an area left as it is
-  std::string stop;     // for a stuck area
+  std::string warning;            // for an area left as it is
+  std::string stop;               // for a stuck area
 };
 
 std::string AreaText(uint32_t area) { return "area " + NumberText(area); }
@@ -183,14 +184,16 @@ AreaFinding Judge(FileSystem& files, IoStatus& io, Stops& stops, const FdbWorkFi
   if (order_kept && first_changed.empty() && pending_only) {
     finding.verdict = Verdict::kComplete;
     for (FdbKind kind : kSwitchOrder)
-      finding.pending[static_cast<size_t>(kind)] = at(kind).switched && at(kind).state == FileState::kPending;
+      finding.pending[static_cast<size_t>(kind)] =
+          at(kind).switched && at(kind).state == FileState::kPending;
     return finding;
   }
   if (first_done.empty() && all_as_read) {
     // No rename reached the area and its files are as read: the old files
     // stand whole; the next compaction compacts them again.
     finding.verdict = Verdict::kLeave;
-    finding.warning = not_finished + first_changed + " is not as it was written; the area stays as it is";
+    finding.warning =
+        not_finished + first_changed + " is not as it was written; the area stays as it is";
     return finding;
   }
   if (first_done.empty() && !any_temporary) {
@@ -236,8 +239,10 @@ AreaFinding JudgeStamped(FileSystem& files, IoStatus& io, Stops& stops, const Fd
     const std::string area_file = names.AreaFile(kind, plan.area);
     const FileStamp& read = plan.stamp_of(kind);
     FileStamp now;
-    if (read.exists && (files.Stamp(area_file, &now) != 0 || now.size != read.size ||
-                        now.mtime_ns != read.mtime_ns) && unsure.empty())
+    if (read.exists &&
+        (files.Stamp(area_file, &now) != 0 || now.size != read.size ||
+         now.mtime_ns != read.mtime_ns) &&
+        unsure.empty())
       unsure = files.HostPath(area_file);
     if (!plan.of(kind)) continue;
     const std::optional<FileSums> temporary =
