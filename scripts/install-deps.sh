@@ -8,8 +8,9 @@ set -euo pipefail
 # The programs: the compiler and CMake, bcc and its C library (headers and
 # the DOS libc are in elks-libc, only recommended by bcc) for the DOS list
 # viewer that felm carries, and the two archivers the example board packs
-# its lists with.
-packages=(cmake g++ make bcc elks-libc zip arj)
+# its lists with; pkg-config and xxHash, whose hashes prove the compaction's
+# files after a crash.
+packages=(cmake g++ make pkg-config libxxhash-dev bcc elks-libc zip arj)
 # Those need none of their recommended packages (the C library's tools
 # alone bring image and video libraries); the tests' packages come with
 # theirs, as a desktop would have them.

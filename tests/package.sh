@@ -21,6 +21,8 @@ deb=$scratch/out/felm_${version}_${arch}.deb
 [ "$(dpkg-deb -f "$deb" Package)" = felm ] || fail "package name"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "package version $(dpkg-deb -f "$deb" Version)"
 dpkg-deb -f "$deb" Depends | grep -q 'libc6 (>= ' || fail "no libc6 dependency: $(dpkg-deb -f "$deb" Depends)"
+# The switch marker's hashes.
+dpkg-deb -f "$deb" Depends | grep -q 'libxxhash0' || fail "no libxxhash0 dependency: $(dpkg-deb -f "$deb" Depends)"
 
 root=$scratch/root
 dpkg -x "$deb" "$root"

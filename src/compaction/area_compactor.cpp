@@ -62,9 +62,12 @@ void AreaCompactor::OpenAreaFile(DosFile& file, FdbKind kind) {
   if (SwitchedForDescriptors({&header_, &index_, &text_}))
     file.Reset(OpenMode::kOpenOrCreate, ShareMode::kDenyAll);
   context_->Check(file.name());
-  // What the file is as it is read; the switch compares it again.
+  // What the file is as it is read; the switch compares it again, and the
+  // marker proves it by its content.
   FileStamp& stamp = old_stamps_[static_cast<size_t>(kind)];
   if (file.Stamp(&stamp) != 0) stamp = FileStamp{};
+  old_tallies_[static_cast<size_t>(kind)].Reset();
+  file.Observe(&old_tallies_[static_cast<size_t>(kind)]);
 }
 
 // The batch holds the files of the areas it gathered; when they are more
@@ -84,17 +87,21 @@ bool AreaCompactor::SwitchedForDescriptors(std::initializer_list<DosFile*> step)
   }
   batch_->Switch();
   for (DosFile* file : reopen) {
-    if (file == &header_ || file == &index_ || file == &text_) {
+    const bool area_file = file == &header_ || file == &index_ || file == &text_;
+    const FdbKind kind = file == &header_ || file == &new_header_ ? FdbKind::kHeader
+                         : file == &index_ || file == &new_index_ ? FdbKind::kIndex
+                                                                   : FdbKind::kText;
+    if (area_file) {
       file->Reset(OpenMode::kOpenOrCreate, ShareMode::kDenyAll);
       context_->Check(file->name());
-      FileStamp& stamp = old_stamps_[static_cast<size_t>(file == &header_  ? FdbKind::kHeader
-                                                          : file == &index_ ? FdbKind::kIndex
-                                                                            : FdbKind::kText)];
+      FileStamp& stamp = old_stamps_[static_cast<size_t>(kind)];
       if (file->Stamp(&stamp) != 0) stamp = FileStamp{};
+      old_tallies_[static_cast<size_t>(kind)].Reset();
     } else {
       file->Reset(OpenMode::kCreateAsNamed);
       context_->Check(file->name());
       batch_->NoteWorkFile(file->name());
+      new_tallies_[static_cast<size_t>(kind)].Reset();
     }
   }
   return true;
@@ -109,6 +116,9 @@ void AreaCompactor::OpenTemporary(DosFile& file, FdbKind kind) {
     file.Reset(OpenMode::kCreateAsNamed);
   context_->Check(file.name());
   batch_->NoteWorkFile(file.name());
+  // The marker proves the new file by the bytes written into it.
+  new_tallies_[static_cast<size_t>(kind)].Reset();
+  file.Observe(&new_tallies_[static_cast<size_t>(kind)]);
 }
 
 void AreaCompactor::CountRecords() {
@@ -258,10 +268,11 @@ FdbSwitchPlan AreaCompactor::RewriteRecords(bool header, bool index) {
 // The batch's switch makes the file durable.
 void AreaCompactor::Finish(DosFile& file, FdbKind kind, FdbSwitchPlan* plan) {
   plan->of(kind) = true;
-  plan->size_of(kind) = file.Size();
-  if (file.Stamp(&plan->temporary_of(kind)) != 0) plan->temporary_of(kind) = FileStamp{};
+  // The last bytes reach the tally as the file is closed.
   file.Close();
   context_->Check(file.name());
+  plan->temporary_of(kind) = new_tallies_[static_cast<size_t>(kind)].Sum();
+  file.Observe(nullptr);
 }
 
 int64_t AreaCompactor::NewBytesAtMost() const {
@@ -272,11 +283,19 @@ int64_t AreaCompactor::NewBytesAtMost() const {
 void AreaCompactor::Park(const FdbSwitchPlan& plan) {
   ParkedArea parked;
   parked.plan = plan;
-  parked.plan.old_files = old_stamps_;
+  parked.plan.old_stamps = old_stamps_;
   parked.files = {std::move(header_owned_), std::move(index_owned_), std::move(text_owned_)};
-  for (std::unique_ptr<DosFile>& file : parked.files) {
-    file->ReleaseBuffers();
-    context_->Check(file->name());
+  for (FdbKind kind : kSwitchOrder) {
+    DosFile& file = *parked.files[static_cast<size_t>(kind)];
+    const ContentTally& tally = old_tallies_[static_cast<size_t>(kind)];
+    // Mostly nothing: only what the compaction did not need to read (an
+    // index file behind its first difference, a torn record) is read here.
+    TallyRest(file, tally);
+    context_->Check(file.name());
+    parked.plan.old_of(kind) = tally.Sum();
+    file.Observe(nullptr);
+    file.ReleaseBuffers();
+    context_->Check(file.name());
   }
   window_.reset();
   batch_->Add(std::move(parked));

@@ -13,6 +13,7 @@
 #include "platform/dos_file.h"
 #include "radata/fdb.h"
 #include "radata/fdb_switch.h"
+#include "support/content_sum.h"
 
 namespace felm {
 
@@ -71,6 +72,10 @@ class AreaCompactor {
   CompactionBatch* batch_;
   std::vector<char>* text_buffer_;
   uint32_t area_;
+  // Before the files they watch, so that they outlive them: a file closed
+  // on the way out of a stop still passes its last bytes on.
+  std::array<ContentTally, 3> old_tallies_;  // by FdbKind: the area's files as read
+  std::array<ContentTally, 3> new_tallies_;  // by FdbKind: the temporary files
   // The area's own files, handed to the batch when the area changes.
   std::unique_ptr<DosFile> header_owned_, index_owned_, text_owned_;
   DosFile& header_;

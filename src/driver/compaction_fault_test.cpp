@@ -111,11 +111,11 @@ class Board {
 
   // Whether a switch marker that is left names the area.
   bool Marked(uint32_t area) const {
-    std::vector<FdbSwitchPlan> batch;
+    FdbMarker read;
     const std::string marker = testing::DiskSpelling(t_, "board/FDB/HDR/COMPRESS.MRK");
-    if (!t_.Exists(marker) || !ParseMarker(t_.ReadFile(marker), &batch))
+    if (!t_.Exists(marker) || !ParseMarker(t_.ReadFile(marker), &read))
       return false;
-    return std::any_of(batch.begin(), batch.end(),
+    return std::any_of(read.batch.begin(), read.batch.end(),
                        [area](const FdbSwitchPlan& plan) { return plan.area == area; });
   }
 

@@ -39,7 +39,9 @@ TEST_F(ListLockTest, InterruptedSwitchIsCompletedBeforeTheAreasAreRead) {
     std::string bytes = host_.ReadFile(std::string("PACKED/") + kinds[i] + "/FDB1." + kinds[i]);
     host_.WriteFile(std::string("FDB/") + kinds[i] + "/FDB1.$" + std::string(kinds[i], 2), bytes);
     plan.of(kSwitchOrder[i]) = true;
-    plan.sizes[static_cast<size_t>(kSwitchOrder[i])] = static_cast<int64_t>(bytes.size());
+    plan.temporary_of(kSwitchOrder[i]) = SumOfBytes(bytes);
+    plan.old_of(kSwitchOrder[i]) =
+        SumOfBytes(host_.ReadFile(std::string("FDB/") + kinds[i] + "/FDB1." + kinds[i]));
   }
   host_.WriteFile("FDB/HDR/COMPRESS.MRK", MarkerText({plan}));
   ListRunOutcome outcome = Run();

@@ -28,6 +28,7 @@ void DosFile::ResetBuffers() {
   write_buffer_.clear();
   append_ = false;
   written_back_ = 0;
+  handed_ = 0;
 }
 
 void DosFile::OpenWith(OpenMode mode, ShareMode share) {
@@ -55,6 +56,7 @@ void DosFile::OpenWith(OpenMode mode, ShareMode share) {
   if (mode == OpenMode::kAppend) {
     append_ = true;
     position_ = size_;
+    handed_ = size_;
   }
 }
 
@@ -71,7 +73,7 @@ void DosFile::Append() { OpenWith(OpenMode::kAppend); }
 
 void DosFile::Flush() {
   if (!handle_ || write_buffer_.empty()) return;
-  int code = handle_->Write(write_buffer_.data(), write_buffer_.size());
+  int code = WriteToHandle(write_buffer_.data(), write_buffer_.size());
   write_buffer_.clear();
   if (code != 0) io_->Fail(code);
 }
@@ -112,13 +114,28 @@ size_t DosFile::ReadableBytes(size_t wanted) const {
   return static_cast<size_t>(std::min<int64_t>(left, static_cast<int64_t>(wanted)));
 }
 
+// The observer sees the bytes where they pass to or from the host, in
+// pieces as large as the buffers, rather than in every caller's records.
+int DosFile::ReadFromHandle(char* out, size_t wanted, size_t* got) {
+  // The read buffer is empty: the host's position is the logical one.
+  int code = handle_->Read(out, wanted, got);
+  if (observer_ != nullptr && *got > 0) observer_->Bytes(position_, out, *got);
+  return code;
+}
+
+int DosFile::WriteToHandle(const char* data, size_t size) {
+  if (observer_ != nullptr && size > 0) observer_->Bytes(handed_, data, size);
+  handed_ += static_cast<int64_t>(size);
+  return handle_->Write(data, size);
+}
+
 bool DosFile::FillReadBuffer() {
   if (read_buffer_.size() != kReadBufferSize) read_buffer_.resize(kReadBufferSize);
   read_begin_ = read_end_ = 0;
   size_t wanted = ReadableBytes(read_buffer_.size());
   if (wanted == 0) return false;
   size_t got = 0;
-  int code = handle_->Read(read_buffer_.data(), wanted, &got);
+  int code = ReadFromHandle(read_buffer_.data(), wanted, &got);
   read_begin_ = 0;
   read_end_ = got;
   if (code != 0) {
@@ -142,7 +159,7 @@ size_t DosFile::ReadBlock(void* buffer, size_t size) {
         size_t wanted = ReadableBytes(size - done);
         if (wanted == 0) break;
         size_t got = 0;
-        int code = handle_->Read(out + done, wanted, &got);
+        int code = ReadFromHandle(out + done, wanted, &got);
         if (code != 0) io_->Fail(code);
         done += got;
         position_ += static_cast<int64_t>(got);
@@ -198,7 +215,7 @@ void DosFile::WriteBlock(const void* data, size_t size) {
     if (!write_buffer_.empty()) FlushWholeChunks();
     size_t whole = size / kWriteBufferSize * kWriteBufferSize;
     if (whole > 0 && write_buffer_.empty()) {
-      if (int code = handle_->Write(bytes, whole)) io_->Fail(code);
+      if (int code = WriteToHandle(bytes, whole)) io_->Fail(code);
       bytes += whole;
       size -= whole;
     }
@@ -220,7 +237,7 @@ void DosFile::FlushWholeChunks() {
   // Whole 64 KB pieces only, so that every write of a long file starts and
   // ends on a page boundary; the rest waits for the next bytes.
   size_t whole = write_buffer_.size() / kWriteBufferSize * kWriteBufferSize;
-  int code = handle_->Write(write_buffer_.data(), whole);
+  int code = WriteToHandle(write_buffer_.data(), whole);
   write_buffer_.erase(0, whole);
   if (code != 0) io_->Fail(code);
 }
@@ -238,6 +255,7 @@ void DosFile::Seek(int64_t position) {
     return;
   }
   position_ = position;
+  handed_ = position;
 }
 
 int64_t DosFile::Size() {

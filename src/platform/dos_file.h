@@ -12,6 +12,15 @@
 
 namespace felm {
 
+// Sees the bytes a file variable reads or writes, with the file offset of
+// the first of them: a tally of a file's content made from the reads and
+// writes its user does anyway.
+class ByteObserver {
+ public:
+  virtual ~ByteObserver() = default;
+  virtual void Bytes(int64_t offset, const char* data, size_t size) = 0;
+};
+
 // A file variable in the manner of the DOS run-time: a name, an open or
 // closed state, and failures recorded in the shared IoStatus instead of
 // being returned. Opens, closes, seeks and record (block) reads and writes
@@ -36,6 +45,11 @@ class DosFile {
   // about to replace another: on ext4 the replacing rename otherwise writes
   // the whole file out itself, and the run waits for it at its end.
   void WriteBehind() { write_behind_ = true; }
+  // From now on every byte read from or written to the host goes to
+  // `observer` too, in the buffers' pieces (bytes written reach it when they
+  // leave the buffer: by Flush or Close at the latest); null for none.
+  // REQUIRES: `observer` outlives the file variable's use of it.
+  void Observe(ByteObserver* observer) { observer_ = observer; }
   const std::string& name() const { return name_; }
   bool is_open() const { return handle_ != nullptr; }
 
@@ -95,6 +109,9 @@ class DosFile {
   // enough of them (WriteBehind).
   void StartWriteBackDue();
   void OpenWith(OpenMode mode, ShareMode share = ShareMode::kCompatibility);
+  // The host's reads and writes, shown to the observer.
+  int ReadFromHandle(char* out, size_t wanted, size_t* got);
+  int WriteToHandle(const char* data, size_t size);
 
   FileSystem* files_;
   IoStatus* io_;
@@ -110,6 +127,8 @@ class DosFile {
   bool refuse_links_ = false;
   bool write_behind_ = false;
   int64_t written_back_ = 0;  // file offset up to which write-back was asked
+  ByteObserver* observer_ = nullptr;
+  int64_t handed_ = 0;  // the file offset of the next write to the host
 };
 
 // A text file: lines end at CR LF, a lone CR or a lone LF; a byte 0x1A ends

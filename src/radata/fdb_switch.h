@@ -11,6 +11,7 @@
 #include "platform/dos_file.h"
 #include "platform/file_system.h"
 #include "platform/io_status.h"
+#include "support/content_sum.h"
 
 // How the areas' new header, index and description files replace the old
 // ones so that a run cut short at any point loses nothing.
@@ -18,8 +19,9 @@
 // Areas switch in batches. Each area's new files are written under
 // temporary names of its own beside the old ones (FDB<n>.$HD, .$ID, .$TX).
 // When a batch is complete, one round of syncing makes every new file
-// durable; a marker file naming each area of the batch, its files and their
-// sizes then replaces the previous marker and is made durable; then the new
+// durable; a marker file naming each area of the batch with the size and
+// content sum of each new file and of each of the area's files as read
+// then replaces the previous marker and is made durable; then the new
 // files are renamed over the old ones (description file, header file, index
 // file of each area in turn). No old file is ever deleted first.
 //
@@ -68,35 +70,47 @@ class FdbWorkFiles {
   const FdbSpellings* spellings_ = nullptr;
 };
 
-// One area's switch: which temporary files replace the area's files, their
-// sizes as written and which files they are, and the stamps the area's own
-// files had when the compaction opened them. The board writes without locks
-// FELM can see (a DOS program over a file share), so an area whose files no
-// longer have these stamps was changed by somebody else and must not be
-// switched. A stamp that does not exist (an older marker, a host that cannot
-// tell) is not compared.
+// One area's switch: which temporary files replace the area's files, and
+// what the marker proves them by. The board writes without locks FELM can
+// see (a DOS program over a file share), and a file base may be copied,
+// restored or mounted again between a run that was cut short and the next:
+// so the marker tells every file by its content (ContentSum), never by
+// where it lies. `old_stamps` are only for the switch of the same run,
+// which leaves an area alone whose files changed since they were read.
 struct FdbSwitchPlan {
   uint32_t area = 0;
-  std::array<bool, 3> switches{};  // by FdbKind
-  std::array<int64_t, 3> sizes{};  // by FdbKind
-  std::array<FileStamp, 3> temporaries{};  // by FdbKind: device and inode
-  std::array<FileStamp, 3> old_files{};    // by FdbKind, all three
+  std::array<bool, 3> switches{};           // by FdbKind
+  std::array<ContentSum, 3> temporaries{};  // by FdbKind: the new files as written
+  std::array<ContentSum, 3> old_files{};    // by FdbKind, all three: as read
+  std::array<FileStamp, 3> old_stamps{};    // by FdbKind: not in the marker
   bool& of(FdbKind kind) { return switches[static_cast<size_t>(kind)]; }
   bool of(FdbKind kind) const { return switches[static_cast<size_t>(kind)]; }
-  int64_t& size_of(FdbKind kind) { return sizes[static_cast<size_t>(kind)]; }
-  int64_t size_of(FdbKind kind) const { return sizes[static_cast<size_t>(kind)]; }
-  FileStamp& temporary_of(FdbKind kind) { return temporaries[static_cast<size_t>(kind)]; }
-  const FileStamp& temporary_of(FdbKind kind) const {
+  int64_t size_of(FdbKind kind) const { return temporaries[static_cast<size_t>(kind)].size; }
+  ContentSum& temporary_of(FdbKind kind) { return temporaries[static_cast<size_t>(kind)]; }
+  const ContentSum& temporary_of(FdbKind kind) const {
     return temporaries[static_cast<size_t>(kind)];
   }
-  FileStamp& old_of(FdbKind kind) { return old_files[static_cast<size_t>(kind)]; }
-  const FileStamp& old_of(FdbKind kind) const { return old_files[static_cast<size_t>(kind)]; }
+  ContentSum& old_of(FdbKind kind) { return old_files[static_cast<size_t>(kind)]; }
+  const ContentSum& old_of(FdbKind kind) const { return old_files[static_cast<size_t>(kind)]; }
+  FileStamp& stamp_of(FdbKind kind) { return old_stamps[static_cast<size_t>(kind)]; }
+  const FileStamp& stamp_of(FdbKind kind) const { return old_stamps[static_cast<size_t>(kind)]; }
 };
 
-// The marker's text for a batch, and the batch read back from one; false
-// for a marker that was not completely written.
+// A marker as read back. A marker of an earlier FELM (kStamps) told files
+// by their size, time, device and inode; its plans hold the sizes of the
+// temporary files (hash 0) and the old files' stamps.
+struct FdbMarker {
+  enum class Format { kSums, kStamps };
+  Format format = Format::kSums;
+  std::vector<FdbSwitchPlan> batch;
+};
+
+// The marker's text for a batch, and the marker read back from one; false
+// for a text that is not a whole marker (cut short, damaged, or not one).
+// REQUIRES for MarkerText: every switched kind's and every old file's sum
+// is known.
 std::string MarkerText(const std::vector<FdbSwitchPlan>& batch);
-bool ParseMarker(const std::string& text, std::vector<FdbSwitchPlan>* batch);
+bool ParseMarker(const std::string& text, FdbMarker* marker);
 
 // The switches of one compaction run, batch after batch. Stops the program
 // on any failed file operation.
@@ -130,16 +144,23 @@ class FdbBatchSwitch {
 // lock itself while there is a marker, and without it leaves everything as
 // it is (with a warning) and returns false.
 //
-// An area is completed only when each of its files is as the marker
-// records it: a temporary file still there with its recorded size, beside
-// an area file with the stamp it had when the compaction read it; or gone,
-// with the area file now being that temporary file. Otherwise somebody
-// changed the area since (the board, or a program that deleted work
-// files): while none of its files was switched yet, the area is left as it
-// is, with a warning; once its description file was switched but its
-// header file can no longer follow, the program stops (FileBaseCheck) and
-// leaves the marker for the sysop. Stops the program on a failed file
-// operation and on a marker or temporary file that another program holds.
+// Each file of an area that the switch replaces is proven by its content
+// alone: pending, when its temporary file is there as written beside the
+// area file as the compaction read it; or done, when the area file holds
+// the new file's bytes (with what the board appended since, if anything).
+// An area whose files are done and then pending, in the switch's order,
+// its other files as read while anything is pending, is completed. An area
+// no rename reached is left as it is, with a warning, when its files are
+// as read (a temporary file is not as written) or when all its temporary
+// files are gone (the sysop put it right by hand). Any other area is stuck:
+// the program stops (FileBaseCheck) before anything is renamed, naming the
+// area, the file that differs and what the sysop can do, and the marker
+// stays, so that no run compacts or lists the area until it is put right.
+// A marker cut short or damaged stops the program the same way; a marker
+// of an earlier FELM, which told files by their stamps, too, unless it shows
+// that no rename reached any of its areas (all are then left as they are).
+// Stops the program on a failed file operation and on a marker or a file
+// another program holds.
 // REQUIRES: `lock`, when given, is held.
 class FileBaseLock;
 bool RecoverInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
