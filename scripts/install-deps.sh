@@ -32,8 +32,9 @@ if [ "${1:-all}" != programs ]; then
   command -v npm >/dev/null || packages+=(npm)
   # The archive tests' other archivers and unzip to look inside.
   packages+=(unzip jlha-utils)
-  # faketime moves the clock for a second run of the tests.
-  packages+=(faketime)
+  # faketime moves the clock for a second run of the tests; rsync copies a
+  # board cut short in its compaction, as a sysop restores one.
+  packages+=(faketime rsync)
   # strace shows that a configuration check makes no call that writes.
   packages+=(strace)
   # The DOS list viewer's tests: nasm for a DOS test helper, DOS (DOSBox) and

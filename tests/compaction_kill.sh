@@ -10,7 +10,7 @@
 # area 1's description file, as a sysop found it; 20 in the middle of area
 # 7), each followed by copies of the board as a restore or a share mounted
 # again makes them (cp -a: same bytes and times, other inode numbers; cp -r:
-# times not kept; rsync -a where installed), each run once without
+# times not kept; rsync -a), each run once without
 # compaction and then with it, and a cp -a copy with compaction alone:
 # every area of a copy ends exactly as the clean run leaves it, with the
 # same allfiles list, or the run stops with exit 8 and changes nothing.
