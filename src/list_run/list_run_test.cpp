@@ -8,6 +8,7 @@
 
 #include "errors/error_texts.h"
 #include "platform/dos_errors.h"
+#include "platform/file_system_wrapper.h"
 #include "testing/list_test_fixture.h"
 
 namespace felm {
@@ -266,29 +267,15 @@ TEST_F(ListRunTest, FreeSpaceAtTheStart) {
 }
 
 // Reports a free-space figure that drops after a number of readings.
-class DroppingFreeSpace : public FileSystem {
+class DroppingFreeSpace : public FileSystemWrapper {
  public:
   DroppingFreeSpace(FileSystem* target, int good_readings, int64_t good_bytes = 1 << 20)
-      : target_(target), good_readings_(good_readings), good_bytes_(good_bytes) {}
-  int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) override {
-    return target_->Open(name, mode, file);
-  }
-  int GetAttributes(const std::string& name, unsigned char* attributes) override {
-    return target_->GetAttributes(name, attributes);
-  }
-  int Delete(const std::string& name) override { return target_->Delete(name); }
-  int Rename(const std::string& from, const std::string& to) override {
-    return target_->Rename(from, to);
-  }
-  int Replace(const std::string& from, const std::string& to) override {
-    return target_->Replace(from, to);
-  }
+      : FileSystemWrapper(target), good_readings_(good_readings), good_bytes_(good_bytes) {}
   int64_t DiskFreeBytes(int) override { return readings_++ < good_readings_ ? good_bytes_ : 32768; }
+  int64_t FreeBytesAt(const std::string&) override { return DiskFreeBytes(0); }
   int readings() const { return readings_; }
-  std::string HostPath(const std::string& name) override { return target_->HostPath(name); }
 
  private:
-  FileSystem* target_;
   int good_readings_;
   int64_t good_bytes_;
   int readings_ = 0;

@@ -184,10 +184,10 @@ int FaultInjectionFileSystem::Open(const std::string& name, OpenMode mode,
                                    std::unique_ptr<FileHandle>* file) {
   file->reset();
   if (int code = Count(FsOperation::kOpen, name)) return code;
-  std::unique_ptr<FileHandle> target;
-  int code = target_->Open(name, mode, &target);
+  std::unique_ptr<FileHandle> opened;
+  int code = target()->Open(name, mode, &opened);
   if (code != 0) return code;
-  *file = std::make_unique<FaultInjectionFileHandle>(this, std::move(target), name);
+  *file = std::make_unique<FaultInjectionFileHandle>(this, std::move(opened), name);
   return 0;
 }
 
@@ -195,10 +195,10 @@ int FaultInjectionFileSystem::OpenShared(const std::string& name, OpenMode mode,
                                          std::unique_ptr<FileHandle>* file) {
   file->reset();
   if (int code = Count(FsOperation::kOpen, name)) return code;
-  std::unique_ptr<FileHandle> target;
-  int code = target_->OpenShared(name, mode, share, &target);
+  std::unique_ptr<FileHandle> opened;
+  int code = target()->OpenShared(name, mode, share, &opened);
   if (code != 0) return code;
-  *file = std::make_unique<FaultInjectionFileHandle>(this, std::move(target), name);
+  *file = std::make_unique<FaultInjectionFileHandle>(this, std::move(opened), name);
   return 0;
 }
 
@@ -206,54 +206,54 @@ int FaultInjectionFileSystem::OpenSharedNoLink(const std::string& name, OpenMode
                                                ShareMode share, std::unique_ptr<FileHandle>* file) {
   file->reset();
   if (int code = Count(FsOperation::kOpen, name)) return code;
-  std::unique_ptr<FileHandle> target;
-  int code = target_->OpenSharedNoLink(name, mode, share, &target);
+  std::unique_ptr<FileHandle> opened;
+  int code = target()->OpenSharedNoLink(name, mode, share, &opened);
   if (code != 0) return code;
-  *file = std::make_unique<FaultInjectionFileHandle>(this, std::move(target), name);
+  *file = std::make_unique<FaultInjectionFileHandle>(this, std::move(opened), name);
   return 0;
 }
 
 int FaultInjectionFileSystem::SyncDirectory(const std::string& name) {
   if (int code = Count(FsOperation::kSyncDirectory, name)) return code;
-  return skip_syncs_ ? 0 : target_->SyncDirectory(name);
+  return skip_syncs_ ? 0 : target()->SyncDirectory(name);
 }
 
 int FaultInjectionFileSystem::SyncFileSystem(const std::string& name) {
   if (int code = Count(FsOperation::kSyncFileSystem, name)) return code;
-  return skip_syncs_ ? 0 : target_->SyncFileSystem(name);
+  return skip_syncs_ ? 0 : target()->SyncFileSystem(name);
 }
 
 int FaultInjectionFileSystem::ListDirectory(const std::string& name,
                                             std::vector<std::string>* entries) {
   entries->clear();
   if (int code = Count(FsOperation::kListDirectory, name)) return code;
-  return target_->ListDirectory(name, entries);
+  return target()->ListDirectory(name, entries);
 }
 
 int64_t FaultInjectionFileSystem::FreeBytesAt(const std::string& name) {
   if (free_bytes_) return *free_bytes_;
-  return target_->FreeBytesAt(name);
+  return target()->FreeBytesAt(name);
 }
 
 int FaultInjectionFileSystem::GetAttributes(const std::string& name, unsigned char* attributes) {
   *attributes = 0;
   if (int code = Count(FsOperation::kGetAttributes, name)) return code;
-  return target_->GetAttributes(name, attributes);
+  return target()->GetAttributes(name, attributes);
 }
 
 int FaultInjectionFileSystem::Delete(const std::string& name) {
   if (int code = Count(FsOperation::kDelete, name)) return code;
-  return target_->Delete(name);
+  return target()->Delete(name);
 }
 
 int FaultInjectionFileSystem::Rename(const std::string& from, const std::string& to) {
   if (int code = Count(FsOperation::kRename, from, to)) return code;
-  return target_->Rename(from, to);
+  return target()->Rename(from, to);
 }
 
 int FaultInjectionFileSystem::Replace(const std::string& from, const std::string& to) {
   if (int code = Count(FsOperation::kReplace, from, to)) return code;
-  return target_->Replace(from, to);
+  return target()->Replace(from, to);
 }
 
 int FaultInjectionFileSystem::MakePrivateDirectory(const std::string& name,
@@ -261,7 +261,7 @@ int FaultInjectionFileSystem::MakePrivateDirectory(const std::string& name,
   directory->reset();
   if (int code = Count(FsOperation::kMakeDirectory, name)) return code;
   std::unique_ptr<DirectoryHandle> made;
-  int code = target_->MakePrivateDirectory(name, &made);
+  int code = target()->MakePrivateDirectory(name, &made);
   if (code == 0)
     *directory = std::make_unique<FaultInjectionDirectoryHandle>(this, std::move(made));
   return code;
@@ -269,17 +269,17 @@ int FaultInjectionFileSystem::MakePrivateDirectory(const std::string& name,
 
 int FaultInjectionFileSystem::ExchangeDirectory(const std::string& from, const std::string& to) {
   if (int code = Count(FsOperation::kExchangeDirectory, from, to)) return code;
-  return target_->ExchangeDirectory(from, to);
+  return target()->ExchangeDirectory(from, to);
 }
 
 int FaultInjectionFileSystem::RemoveTree(const std::string& name) {
   if (int code = Count(FsOperation::kRemoveTree, name)) return code;
-  return target_->RemoveTree(name);
+  return target()->RemoveTree(name);
 }
 
 int64_t FaultInjectionFileSystem::DiskFreeBytes(int drive) {
   if (free_bytes_) return *free_bytes_;
-  return target_->DiskFreeBytes(drive);
+  return target()->DiskFreeBytes(drive);
 }
 
 }  // namespace felm

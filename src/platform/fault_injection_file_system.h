@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/file_system_wrapper.h"
 
 namespace felm {
 
@@ -26,7 +26,7 @@ enum class FsOperation {
   kDelete,
   kRename,
   kReplace,
-  kSync,           // of a file
+  kSync,  // of a file
   kSyncDirectory,
   kSyncFileSystem,
   kListDirectory,
@@ -34,7 +34,7 @@ enum class FsOperation {
   kExchangeDirectory,
   kRemoveTree,
   kOpenToReaders,  // of a directory handle
-  kCount  // not an operation: the number of them
+  kCount           // not an operation: the number of them
 };
 
 // Filters which operations a fault counts; empty fields match everything.
@@ -50,11 +50,13 @@ struct FaultFilter {
 // to a given file, writes beyond a byte budget (a disk that fills up), and a
 // chosen free-space figure. A failed operation does not reach the target,
 // except Close, which still closes so that no descriptor leaks.
-class FaultInjectionFileSystem : public FileSystem {
+// The calls it does not override (the questions, the run lock) are the
+// target's, uncounted.
+class FaultInjectionFileSystem : public FileSystemWrapper {
  public:
   // Does not take ownership of `target`, which must outlive this and every
   // handle it returns.
-  explicit FaultInjectionFileSystem(FileSystem* target) : target_(target) {}
+  explicit FaultInjectionFileSystem(FileSystem* target) : FileSystemWrapper(target) {}
 
   // The k-th matching operation from now (k = 1 the next) fails once with
   // `code`. Several faults may be pending at once.
@@ -89,7 +91,6 @@ class FaultInjectionFileSystem : public FileSystem {
   int ListDirectory(const std::string& name, std::vector<std::string>* entries) override;
   // The chosen free-space figure too.
   int64_t FreeBytesAt(const std::string& name) override;
-  int64_t OpenFileLimit() override { return target_->OpenFileLimit(); }
   int GetAttributes(const std::string& name, unsigned char* attributes) override;
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;
@@ -97,29 +98,12 @@ class FaultInjectionFileSystem : public FileSystem {
   // Counts as kMakeDirectory.
   int MakePrivateDirectory(const std::string& name,
                            std::unique_ptr<DirectoryHandle>* directory) override;
-  bool RootInOpenDirectory(const std::string& name) override {
-    return target_->RootInOpenDirectory(name);
-  }
   int ExchangeDirectory(const std::string& from, const std::string& to) override;
   int RemoveTree(const std::string& name) override;
   int64_t DiskFreeBytes(int drive) override;
-  std::string HostPath(const std::string& name) override { return target_->HostPath(name); }
-  int CheckWriteAccess(const std::string& name) override {
-    return target_->CheckWriteAccess(name);
-  }
-  std::string UnmappedDrive(const std::string& name) override {
-    return target_->UnmappedDrive(name);
-  }
-  int Identify(const std::string& name, FileIdentity* identity) override {
-    return target_->Identify(name, identity);
-  }
-  int Stamp(const std::string& name, FileStamp* stamp) override {
-    return target_->Stamp(name, stamp);
-  }
-  int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override {
-    return target_->TakeRunLock(name, lock);
-  }
-  bool RunLockHeld(const std::string& name) override { return target_->RunLockHeld(name); }
+  // Shared between threads through SerializedFileSystem, as the host's
+  // wrappers are.
+  bool ThreadSafe() const override { return false; }
 
   // Counts one operation and returns the code of a fault it sets off, or 0.
   // `other_name` is the second name of a rename. For the handles, which
@@ -136,7 +120,6 @@ class FaultInjectionFileSystem : public FileSystem {
     FaultFilter filter;
   };
 
-  FileSystem* target_;
   std::vector<Fault> faults_;
   std::optional<int64_t> write_budget_;
   int write_budget_code_ = 101;

@@ -31,7 +31,7 @@ class ReadOnlyFileHandle : public FileHandle {
 }  // namespace
 
 int ReadOnlyFileSystem::Refuse(const std::string& operation, const std::string& name) {
-  refusals_.push_back(operation + " " + target_->HostPath(name));
+  refusals_.push_back(operation + " " + target()->HostPath(name));
   return dos::kAccessDenied;
 }
 
@@ -39,9 +39,9 @@ int ReadOnlyFileSystem::Open(const std::string& name, OpenMode mode,
                              std::unique_ptr<FileHandle>* file) {
   file->reset();
   if (mode != OpenMode::kRead) return Refuse("open for writing", name);
-  std::unique_ptr<FileHandle> target;
-  int code = target_->Open(name, OpenMode::kRead, &target);
-  if (code == dos::kOk) *file = std::make_unique<ReadOnlyFileHandle>(this, std::move(target), name);
+  std::unique_ptr<FileHandle> opened;
+  int code = target()->Open(name, OpenMode::kRead, &opened);
+  if (code == dos::kOk) *file = std::make_unique<ReadOnlyFileHandle>(this, std::move(opened), name);
   return code;
 }
 
@@ -49,9 +49,9 @@ int ReadOnlyFileSystem::OpenSharedNoLink(const std::string& name, OpenMode mode,
                                          std::unique_ptr<FileHandle>* file) {
   file->reset();
   if (mode != OpenMode::kRead) return Refuse("open for writing", name);
-  std::unique_ptr<FileHandle> target;
-  int code = target_->OpenSharedNoLink(name, OpenMode::kRead, ShareMode::kCompatibility, &target);
-  if (code == dos::kOk) *file = std::make_unique<ReadOnlyFileHandle>(this, std::move(target), name);
+  std::unique_ptr<FileHandle> opened;
+  int code = target()->OpenSharedNoLink(name, OpenMode::kRead, ShareMode::kCompatibility, &opened);
+  if (code == dos::kOk) *file = std::make_unique<ReadOnlyFileHandle>(this, std::move(opened), name);
   return code;
 }
 
@@ -67,11 +67,11 @@ int ReadOnlyFileSystem::SyncDirectory(const std::string& name) {
 int ReadOnlyFileSystem::Delete(const std::string& name) { return Refuse("delete", name); }
 
 int ReadOnlyFileSystem::Rename(const std::string& from, const std::string& to) {
-  return Refuse("rename to " + target_->HostPath(to) + ":", from);
+  return Refuse("rename to " + target()->HostPath(to) + ":", from);
 }
 
 int ReadOnlyFileSystem::Replace(const std::string& from, const std::string& to) {
-  return Refuse("replace " + target_->HostPath(to) + " with", from);
+  return Refuse("replace " + target()->HostPath(to) + " with", from);
 }
 
 int ReadOnlyFileSystem::TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) {

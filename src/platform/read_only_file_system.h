@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/file_system_wrapper.h"
 
 namespace felm {
 
@@ -16,11 +16,12 @@ namespace felm {
 // so that a caller that must never write (the configuration check) can tell
 // a refused write as the bug it is. Sharing modes are dropped: a reader that
 // only looks takes no lock a running board program could meet.
-class ReadOnlyFileSystem : public FileSystem {
+// Every other call is the target's.
+class ReadOnlyFileSystem : public FileSystemWrapper {
  public:
   // Does not take ownership of `target`, which must outlive this and every
   // handle it returns.
-  explicit ReadOnlyFileSystem(FileSystem* target) : target_(target) {}
+  explicit ReadOnlyFileSystem(FileSystem* target) : FileSystemWrapper(target) {}
 
   // One text per refused operation: what was asked, and the host path.
   const std::vector<std::string>& refusals() const { return refusals_; }
@@ -33,21 +34,12 @@ class ReadOnlyFileSystem : public FileSystem {
   int OpenSharedNoLink(const std::string& name, OpenMode mode, ShareMode share,
                        std::unique_ptr<FileHandle>* file) override;
   int SyncDirectory(const std::string& name) override;
-  int GetAttributes(const std::string& name, unsigned char* attributes) override {
-    return target_->GetAttributes(name, attributes);
-  }
-  int ListDirectory(const std::string& name, std::vector<std::string>* entries) override {
-    return target_->ListDirectory(name, entries);
-  }
+  int SyncFileSystem(const std::string& name) override { return Refuse("sync", name); }
   int Delete(const std::string& name) override;
   int MakePrivateDirectory(const std::string& name,
                            std::unique_ptr<DirectoryHandle>* directory) override {
     directory->reset();
     return Refuse("make directory", name);
-  }
-  // Only asks.
-  bool RootInOpenDirectory(const std::string& name) override {
-    return target_->RootInOpenDirectory(name);
   }
   int ExchangeDirectory(const std::string& from, const std::string& to) override {
     return Refuse("switch directory", from + " " + to);
@@ -55,29 +47,11 @@ class ReadOnlyFileSystem : public FileSystem {
   int RemoveTree(const std::string& name) override { return Refuse("remove tree", name); }
   int Rename(const std::string& from, const std::string& to) override;
   int Replace(const std::string& from, const std::string& to) override;
-  int64_t DiskFreeBytes(int drive) override { return target_->DiskFreeBytes(drive); }
-  std::string HostPath(const std::string& name) override { return target_->HostPath(name); }
-  int Identify(const std::string& name, FileIdentity* identity) override {
-    return target_->Identify(name, identity);
-  }
-  int Stamp(const std::string& name, FileStamp* stamp) override {
-    return target_->Stamp(name, stamp);
-  }
-  int StampAsListed(const std::string& name, FileStamp* stamp) override {
-    return target_->StampAsListed(name, stamp);
-  }
-  int CheckWriteAccess(const std::string& name) override {
-    return target_->CheckWriteAccess(name);
-  }
-  std::string UnmappedDrive(const std::string& name) override {
-    return target_->UnmappedDrive(name);
-  }
   int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override;
-  // Only asks; takes nothing.
-  bool RunLockHeld(const std::string& name) override { return target_->RunLockHeld(name); }
+  // The refusals are kept unguarded: one thread at a time.
+  bool ThreadSafe() const override { return false; }
 
  private:
-  FileSystem* target_;
   std::vector<std::string> refusals_;
 };
 

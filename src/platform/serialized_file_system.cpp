@@ -5,91 +5,105 @@ namespace felm {
 int SerializedFileSystem::Open(const std::string& name, OpenMode mode,
                                std::unique_ptr<FileHandle>* file) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->Open(name, mode, file);
+  return target()->Open(name, mode, file);
 }
 
 int SerializedFileSystem::OpenShared(const std::string& name, OpenMode mode, ShareMode share,
                                      std::unique_ptr<FileHandle>* file) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->OpenShared(name, mode, share, file);
+  return target()->OpenShared(name, mode, share, file);
 }
 
-int SerializedFileSystem::OpenSharedNoLink(const std::string& name, OpenMode mode,
-                                           ShareMode share, std::unique_ptr<FileHandle>* file) {
+int SerializedFileSystem::OpenSharedNoLink(const std::string& name, OpenMode mode, ShareMode share,
+                                           std::unique_ptr<FileHandle>* file) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->OpenSharedNoLink(name, mode, share, file);
+  return target()->OpenSharedNoLink(name, mode, share, file);
 }
 
 int SerializedFileSystem::SyncDirectory(const std::string& name) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->SyncDirectory(name);
+  return target()->SyncDirectory(name);
 }
 
 int SerializedFileSystem::SyncFileSystem(const std::string& name) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->SyncFileSystem(name);
+  return target()->SyncFileSystem(name);
 }
 
 int SerializedFileSystem::ListDirectory(const std::string& name,
                                         std::vector<std::string>* entries) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->ListDirectory(name, entries);
+  return target()->ListDirectory(name, entries);
 }
 
 int64_t SerializedFileSystem::FreeBytesAt(const std::string& name) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->FreeBytesAt(name);
+  return target()->FreeBytesAt(name);
+}
+
+int64_t SerializedFileSystem::OpenFileLimit() {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return target()->OpenFileLimit();
+}
+
+int SerializedFileSystem::StampAsListed(const std::string& name, FileStamp* stamp) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return target()->StampAsListed(name, stamp);
+}
+
+int SerializedFileSystem::CheckWriteAccess(const std::string& name) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  return target()->CheckWriteAccess(name);
 }
 
 int SerializedFileSystem::GetAttributes(const std::string& name, unsigned char* attributes) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->GetAttributes(name, attributes);
+  return target()->GetAttributes(name, attributes);
 }
 
 int SerializedFileSystem::Delete(const std::string& name) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->Delete(name);
+  return target()->Delete(name);
 }
 
 int SerializedFileSystem::Rename(const std::string& from, const std::string& to) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->Rename(from, to);
+  return target()->Rename(from, to);
 }
 
 int SerializedFileSystem::Replace(const std::string& from, const std::string& to) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->Replace(from, to);
+  return target()->Replace(from, to);
 }
 
 int64_t SerializedFileSystem::DiskFreeBytes(int drive) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->DiskFreeBytes(drive);
+  return target()->DiskFreeBytes(drive);
 }
 
 std::string SerializedFileSystem::HostPath(const std::string& name) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->HostPath(name);
+  return target()->HostPath(name);
 }
 
 int SerializedFileSystem::Identify(const std::string& name, FileIdentity* identity) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->Identify(name, identity);
+  return target()->Identify(name, identity);
 }
 
-int SerializedFileSystem::TakeRunLock(const std::string& name,
-                                      std::unique_ptr<FileHandle>* lock) {
+int SerializedFileSystem::TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->TakeRunLock(name, lock);
+  return target()->TakeRunLock(name, lock);
 }
 
 bool SerializedFileSystem::RunLockHeld(const std::string& name) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->RunLockHeld(name);
+  return target()->RunLockHeld(name);
 }
 
 int SerializedFileSystem::Stamp(const std::string& name, FileStamp* stamp) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->Stamp(name, stamp);
+  return target()->Stamp(name, stamp);
 }
 
 namespace {
@@ -148,7 +162,7 @@ int SerializedFileSystem::MakePrivateDirectory(const std::string& name,
                                                std::unique_ptr<DirectoryHandle>* directory) {
   std::lock_guard<std::mutex> hold(mutex_);
   std::unique_ptr<DirectoryHandle> made;
-  int code = target_->MakePrivateDirectory(name, &made);
+  int code = target()->MakePrivateDirectory(name, &made);
   *directory =
       code == 0 ? std::make_unique<SerializedDirectoryHandle>(&mutex_, std::move(made)) : nullptr;
   return code;
@@ -156,22 +170,22 @@ int SerializedFileSystem::MakePrivateDirectory(const std::string& name,
 
 bool SerializedFileSystem::RootInOpenDirectory(const std::string& name) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->RootInOpenDirectory(name);
+  return target()->RootInOpenDirectory(name);
 }
 
 int SerializedFileSystem::ExchangeDirectory(const std::string& from, const std::string& to) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->ExchangeDirectory(from, to);
+  return target()->ExchangeDirectory(from, to);
 }
 
 int SerializedFileSystem::RemoveTree(const std::string& name) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->RemoveTree(name);
+  return target()->RemoveTree(name);
 }
 
 std::string SerializedFileSystem::UnmappedDrive(const std::string& name) {
   std::lock_guard<std::mutex> hold(mutex_);
-  return target_->UnmappedDrive(name);
+  return target()->UnmappedDrive(name);
 }
 
 }  // namespace felm

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/file_system.h"
+#include "platform/file_system_wrapper.h"
 
 namespace felm {
 
@@ -15,11 +15,12 @@ namespace felm {
 // calls (the resolver's cache of directories). The handles it opens are the
 // target's and are not guarded: each belongs to the one thread that uses
 // it, and a handle of the host touches nothing but its descriptor.
-// Every call of FileSystem is forwarded: one left to its default here would
-// lose what the target does (a call added to FileSystem belongs here too).
-class SerializedFileSystem : public FileSystem {
+// Every call of FileSystem is overridden to take the mutex: one only
+// inherited from the wrapper would reach the target unguarded (a call added
+// to FileSystem belongs here too).
+class SerializedFileSystem : public FileSystemWrapper {
  public:
-  explicit SerializedFileSystem(FileSystem* target) : target_(target) {}
+  explicit SerializedFileSystem(FileSystem* target) : FileSystemWrapper(target) {}
 
   int Open(const std::string& name, OpenMode mode, std::unique_ptr<FileHandle>* file) override;
   int OpenShared(const std::string& name, OpenMode mode, ShareMode share,
@@ -29,8 +30,10 @@ class SerializedFileSystem : public FileSystem {
   int SyncDirectory(const std::string& name) override;
   int SyncFileSystem(const std::string& name) override;
   int ListDirectory(const std::string& name, std::vector<std::string>* entries) override;
+  int64_t OpenFileLimit() override;
   int64_t FreeBytesAt(const std::string& name) override;
   int Stamp(const std::string& name, FileStamp* stamp) override;
+  int StampAsListed(const std::string& name, FileStamp* stamp) override;
   int GetAttributes(const std::string& name, unsigned char* attributes) override;
   int Delete(const std::string& name) override;
   int Rename(const std::string& from, const std::string& to) override;
@@ -43,6 +46,7 @@ class SerializedFileSystem : public FileSystem {
   int RemoveTree(const std::string& name) override;
   int64_t DiskFreeBytes(int drive) override;
   std::string HostPath(const std::string& name) override;
+  int CheckWriteAccess(const std::string& name) override;
   std::string UnmappedDrive(const std::string& name) override;
   int Identify(const std::string& name, FileIdentity* identity) override;
   int TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) override;
@@ -50,7 +54,6 @@ class SerializedFileSystem : public FileSystem {
   bool ThreadSafe() const override { return true; }
 
  private:
-  FileSystem* target_;
   std::mutex mutex_;
 };
 
