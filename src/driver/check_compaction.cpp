@@ -93,7 +93,11 @@ void CheckCompactionStep(RunState& run) {
       PlanFileBaseCompaction(context, location.files_ra_path, location.file_base_directory);
   report.Item("Compaction", PlanSummary(plan));
   CheckCompactionAccess(run, location.file_base_directory, plan);
-  if (plan.unfinished_switch) report.Detail("first completes the switch of a compaction cut short");
+  if (plan.unfinished_switch) {
+    // The run would stop on a switch it cannot finish: so does the check.
+    CheckInterruptedSwitch(*run.host.files, run.io, run.stops, location.file_base_directory);
+    report.Detail("first completes the switch of a compaction cut short");
+  }
   for (const AreaCompactionPlan& area : plan.changed) {
     report.Detail(AreaProgressText(area.area, area.name) + ": " + AreaChanges(area));
     // The run would warn of it: so does the check.

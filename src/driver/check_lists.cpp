@@ -162,8 +162,10 @@ int64_t ReportFigures(RunState& run, const std::vector<ListedArea>& areas) {
   RunLists lists;
   lists.allfiles = &allfiles;
   lists.newfiles = run.settings.want_new_files ? &newfiles : nullptr;
-  if (IsPlainFile(*run.host.files, FdbWorkFiles(run.lists.file_base_directory).Marker()))
+  if (IsPlainFile(*run.host.files, FdbWorkFiles(run.lists.file_base_directory).Marker())) {
+    CheckInterruptedSwitch(*run.host.files, run.io, run.stops, run.lists.file_base_directory);
     report.Item("File base", "first completes the switch of a compaction cut short");
+  }
   int64_t with_files = CountEntries(run, areas, lists);
   std::string listed = GroupDigits(NumberText(static_cast<int64_t>(areas.size()))) +
                        (areas.size() == 1 ? " area" : " areas");

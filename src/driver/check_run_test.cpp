@@ -87,57 +87,92 @@ TEST_F(CheckRunTest, TellsWhatARunWouldDoAndWritesNothing) {
   old.size = 10;
   old.file_date = PackDosDateTime({2020, 1, 1, 10, 0, 0});
   ASSERT_TRUE(WriteArea(t_.Path("ra/fdb"), 1, {deleted, kept, old}));
-  t_.WriteFile("FELM.CFG",
-               "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") + "\r\n"
-               "OUTPUT_NEWFILES " + t_.Path("lists/NEW.TXT") + "\r\n"
-               "HTML_ALLFILES " + t_.Path("lists/all.html") + "\r\n"
-               "NEW_DAYS 7\r\n"
-               "INCLUDE_FAREAS 1-2\r\n"
-               "ARCHIVER nosucharj\r\n"
-               "FDB_AREA 2\r\n"
-               "OUTPT_NEWFILES typo\r\n"
-               "***\r\n"
-               "OUTPUT_ALLFILES " + t_.Path("missing/ALL.TXT") + "\r\n"
-               "***\r\n");
+  t_.WriteFile("FELM.CFG", "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
+                               "\r\n"
+                               "OUTPUT_NEWFILES " +
+                               t_.Path("lists/NEW.TXT") +
+                               "\r\n"
+                               "HTML_ALLFILES " +
+                               t_.Path("lists/all.html") +
+                               "\r\n"
+                               "NEW_DAYS 7\r\n"
+                               "INCLUDE_FAREAS 1-2\r\n"
+                               "ARCHIVER nosucharj\r\n"
+                               "FDB_AREA 2\r\n"
+                               "OUTPT_NEWFILES typo\r\n"
+                               "***\r\n"
+                               "OUTPUT_ALLFILES " +
+                               t_.Path("missing/ALL.TXT") +
+                               "\r\n"
+                               "***\r\n");
   EXPECT_EQ(Check(), 1);
   const std::string lists = t_.Path("lists/");
-  EXPECT_EQ(output_,
-            "Board:          " + t_.Path("ra/CONFIG.RA") + "\n"
-            "FILES.RA:       " + t_.Path("ra/FILES.RA") + "\n"
-            "File base:      " + t_.Path("ra/fdb/") + "\n"
-            "Activity log:   " + t_.Path("ra/SYSTEM.LOG") + " (a run appends to it)\n"
-            "Configuration:  " + t_.Path("FELM.CFG") + "\n"
-            "\n"
-            "Section 1\n"
-            "  ! Unknown line 8 in " + t_.Path("FELM.CFG") + ": OUTPT_NEWFILES typo; did you mean OUTPUT_NEWFILES?\n"
-            "  Compaction:     2 of 2 areas change: 1 entry removed, 2 descriptions moved, "
-            "6 bytes freed\n"
-            "                  Area #   1 - Utilities: 1 of 3 entries removed, 2 descriptions "
-            "moved, 6 bytes freed\n"
-            "                  Area #   2 - Utilities: missing files created empty\n"
-            "  Allfiles list:  " + lists + "ALL.TXT\n"
-            "  Newfiles list:  " + lists + "NEW.TXT\n"
-            "  HTML allfiles:  " + lists + "all.html\n"
-            "  Areas:          2 areas (1 with a file database)\n"
-            "  Entries:        2 files, 2,010 bytes\n"
-            "  New entries:    1 file, 2,000 bytes\n"
-            "  ! Requested archiver nosucharj not found! Can't compress allfileslist! (looked for " +
-                t_.Path("nosucharj") + "; PATH names no directory)\n"
-            "  ! Directory " + t_.Path("ra/files") + " for FDB-area 2 does not exist: "
-            "cannot move " + lists + "ALL.TXT\n"
-            "  ! Directory " + t_.Path("ra/files") + " for FDB-area 2 does not exist: "
-            "cannot move " + lists + "NEW.TXT\n"
-            "\n"
-            "Section 2\n"
-            "  Carried over:   ARCHIVER nosucharj (from section 1)\n"
-            "                  FDB_AREA 2 (from section 1)\n"
-            "                  NEW_DAYS 7 (from section 1)\n"
-            "                  HTML_ALLFILES " + lists + "all.html (from section 1)\n"
-            "  ! Path to allfiles-list or newfiles-list not found! (directory " +
-                t_.Path("missing/") + " does not exist, so " + t_.Path("missing/ALL.TXT") +
-                " is not written)\n"
-            "\n"
-            "Exit code 1: a run would finish with warnings; nothing was written.\n");
+  EXPECT_EQ(
+      output_,
+      "Board:          " + t_.Path("ra/CONFIG.RA") +
+          "\n"
+          "FILES.RA:       " +
+          t_.Path("ra/FILES.RA") +
+          "\n"
+          "File base:      " +
+          t_.Path("ra/fdb/") +
+          "\n"
+          "Activity log:   " +
+          t_.Path("ra/SYSTEM.LOG") +
+          " (a run appends to it)\n"
+          "Configuration:  " +
+          t_.Path("FELM.CFG") +
+          "\n"
+          "\n"
+          "Section 1\n"
+          "  ! Unknown line 8 in " +
+          t_.Path("FELM.CFG") +
+          ": OUTPT_NEWFILES typo; did you mean OUTPUT_NEWFILES?\n"
+          "  Compaction:     2 of 2 areas change: 1 entry removed, 2 descriptions moved, "
+          "6 bytes freed\n"
+          "                  Area #   1 - Utilities: 1 of 3 entries removed, 2 descriptions "
+          "moved, 6 bytes freed\n"
+          "                  Area #   2 - Utilities: missing files created empty\n"
+          "  Allfiles list:  " +
+          lists +
+          "ALL.TXT\n"
+          "  Newfiles list:  " +
+          lists +
+          "NEW.TXT\n"
+          "  HTML allfiles:  " +
+          lists +
+          "all.html\n"
+          "  Areas:          2 areas (1 with a file database)\n"
+          "  Entries:        2 files, 2,010 bytes\n"
+          "  New entries:    1 file, 2,000 bytes\n"
+          "  ! Requested archiver nosucharj not found! Can't compress allfileslist! (looked for " +
+          t_.Path("nosucharj") +
+          "; PATH names no directory)\n"
+          "  ! Directory " +
+          t_.Path("ra/files") +
+          " for FDB-area 2 does not exist: "
+          "cannot move " +
+          lists +
+          "ALL.TXT\n"
+          "  ! Directory " +
+          t_.Path("ra/files") +
+          " for FDB-area 2 does not exist: "
+          "cannot move " +
+          lists +
+          "NEW.TXT\n"
+          "\n"
+          "Section 2\n"
+          "  Carried over:   ARCHIVER nosucharj (from section 1)\n"
+          "                  FDB_AREA 2 (from section 1)\n"
+          "                  NEW_DAYS 7 (from section 1)\n"
+          "                  HTML_ALLFILES " +
+          lists +
+          "all.html (from section 1)\n"
+          "  ! Path to allfiles-list or newfiles-list not found! (directory " +
+          t_.Path("missing/") + " does not exist, so " + t_.Path("missing/ALL.TXT") +
+          " is not written)\n"
+          "\n"
+          "Exit code 1: a run would finish with warnings; nothing was written.\n");
   // The problems also go where a run tells them.
   EXPECT_EQ(t_.problems().lines().size(), 5u) << t_.problems().Text();
   EXPECT_FALSE(t_.Exists("ra/FELM.RUN"));
@@ -152,21 +187,32 @@ TEST_F(CheckRunTest, ShowsTheArchiverCommandAndTheMoves) {
   t_.SetEnv("PATH", t_.Path("bin"));
   t_.WriteFile("FELM.CFG",
                "COMPRESS_FILEBASE No\r\n"
-               "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") + "\r\n"
-               "INCLUDE_FAREAS 1\r\n"
-               "ARCHIVER zip\r\n"
-               "FDB_AREA 1\r\n"
-               "***\r\n");
+               "OUTPUT_ALLFILES " +
+                   t_.Path("lists/ALL.TXT") +
+                   "\r\n"
+                   "INCLUDE_FAREAS 1\r\n"
+                   "ARCHIVER zip\r\n"
+                   "FDB_AREA 1\r\n"
+                   "***\r\n");
   EXPECT_EQ(Check(), 0);
   const std::string tail =
-      "  Archiver:       " + t_.Path("bin/zip") + "\n"
-      "  Packs:          " + t_.Path("lists/ALL.ZIP") + "\n"
-      "                  command line: " + t_.Path("bin/zip") + " " + t_.Path("lists/ALL.ZIP") +
-      " " + t_.Path("lists/ALL.TXT") + " >nul:\n"
-      "                  runs: " + t_.Path("bin/zip") + " " + t_.Path("lists/ALL.ZIP") +
+      "  Archiver:       " + t_.Path("bin/zip") +
+      "\n"
+      "  Packs:          " +
+      t_.Path("lists/ALL.ZIP") +
+      "\n"
+      "                  command line: " +
+      t_.Path("bin/zip") + " " + t_.Path("lists/ALL.ZIP") + " " + t_.Path("lists/ALL.TXT") +
+      " >nul:\n"
+      "                  runs: " +
+      t_.Path("bin/zip") + " " + t_.Path("lists/ALL.ZIP") +
       " ALL.TXT\n"
-      "  Moves:          " + t_.Path("lists/ALL.TXT") + " to " + t_.Path("ra/files") + "\n"
-      "  Moves:          " + t_.Path("lists/ALL.ZIP") + " to " + t_.Path("ra/files") + "\n"
+      "  Moves:          " +
+      t_.Path("lists/ALL.TXT") + " to " + t_.Path("ra/files") +
+      "\n"
+      "  Moves:          " +
+      t_.Path("lists/ALL.ZIP") + " to " + t_.Path("ra/files") +
+      "\n"
       "\n"
       "Exit code 0: a run would finish without a problem; nothing was written.\n";
   ASSERT_GE(output_.size(), tail.size());
@@ -198,8 +244,8 @@ TEST_F(CheckRunTest, EndsWithTheCodeOfTheStopARunWouldMeet) {
                                  "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") + "\r\n***\r\n");
     c.spoil();
     EXPECT_EQ(Check(), c.code) << c.what;
-    const std::string last = "Exit code " + std::to_string(c.code) +
-                             ": a run would stop; nothing was written.\n";
+    const std::string last =
+        "Exit code " + std::to_string(c.code) + ": a run would stop; nothing was written.\n";
     EXPECT_EQ(output_.substr(output_.size() - last.size()), last) << c.what;
     EXPECT_EQ(Run(), c.code) << c.what << ": the run itself";
   }
@@ -213,18 +259,22 @@ TEST_F(CheckRunTest, MarksSettingsCarriedOverFromEarlierSections) {
   t_.SetEnv("PATH", t_.Path("bin"));
   t_.WriteFile("FELM.CFG",
                "COMPRESS_FILEBASE No\r\n"
-               "OUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") + "\r\n"
-               "INCLUDE_FAREAS 1\r\n"
-               "ARCHIVER zip\r\n"
-               "FDB_AREA 2\r\n"
-               "***\r\n"
-               "OUTPUT_NEWFILES " + t_.Path("lists/NEW.TXT") + "\r\n"
-               "INCLUDE_FAREAS 2\r\n"
-               "FDB_AREA 0\r\n"
-               "***\r\n"
-               "INCLUDE_FAREAS 1\r\n"
-               "NEW_DAYS 7\r\n"
-               "***\r\n");
+               "OUTPUT_ALLFILES " +
+                   t_.Path("lists/ALL.TXT") +
+                   "\r\n"
+                   "INCLUDE_FAREAS 1\r\n"
+                   "ARCHIVER zip\r\n"
+                   "FDB_AREA 2\r\n"
+                   "***\r\n"
+                   "OUTPUT_NEWFILES " +
+                   t_.Path("lists/NEW.TXT") +
+                   "\r\n"
+                   "INCLUDE_FAREAS 2\r\n"
+                   "FDB_AREA 0\r\n"
+                   "***\r\n"
+                   "INCLUDE_FAREAS 1\r\n"
+                   "NEW_DAYS 7\r\n"
+                   "***\r\n");
   EXPECT_EQ(Check(), 0) << output_;
   auto section = [&](int n) {
     size_t start = output_.find("Section " + std::to_string(n) + "\n");
@@ -281,8 +331,9 @@ TEST_F(CheckRunTest, ListOrWebCopyNamedLikeABoardFileEndsWithWarningsAsInARun) {
                                  keyword + t_.Path("ra/CONFIG.RA") +
                                  "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
     EXPECT_EQ(Check(), 1);
-    EXPECT_NE(output_.find("  ! Cannot write " + t_.Path("ra/CONFIG.RA") + ": it is the board's file"),
-              std::string::npos)
+    EXPECT_NE(
+        output_.find("  ! Cannot write " + t_.Path("ra/CONFIG.RA") + ": it is the board's file"),
+        std::string::npos)
         << output_;
   }
 }
@@ -297,8 +348,9 @@ TEST_F(CheckRunTest, AListInAMissingDirectoryEndsWithWarningsAsInARun) {
             std::string::npos)
       << output_;
   EXPECT_EQ(Run(), 1);
-  EXPECT_NE(t_.problems().Text().find("Cannot write " + t_.Path("gone/NEW.TXT") + ": Path not found"),
-            std::string::npos);
+  EXPECT_NE(
+      t_.problems().Text().find("Cannot write " + t_.Path("gone/NEW.TXT") + ": Path not found"),
+      std::string::npos);
 }
 
 // The site: its directory and files, and the directories a run would not
@@ -323,13 +375,15 @@ TEST_F(CheckRunTest, ReportsTheWebSiteAndTheDirectoriesARunRefuses) {
     t_.WriteFile("FELM.CFG", "COMPRESS_FILEBASE No\r\nOUTPUT_ALLFILES " + t_.Path("lists/ALL.TXT") +
                                  "\r\nHTML_SITE " + c.site + "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
     EXPECT_EQ(Check(), c.code);
-    EXPECT_NE(output_.find("  Web site:       " + c.site + "\n  Site pages:     index.html, "
+    EXPECT_NE(output_.find("  Web site:       " + c.site +
+                           "\n  Site pages:     index.html, "
                            "new.html, search.html with its index in s/, feed.xml, files.json, "
                            "area-<n>.html and area-<n>.xml for 1 area\n"),
               std::string::npos)
         << output_;
     if (!c.warning.empty()) {
-      EXPECT_NE(output_.find("  ! Cannot write " + c.site + c.warning), std::string::npos) << output_;
+      EXPECT_NE(output_.find("  ! Cannot write " + c.site + c.warning), std::string::npos)
+          << output_;
     }
     EXPECT_EQ(Run(), c.code);
   }
@@ -371,7 +425,7 @@ TEST_F(CheckRunTest, RefusesASiteWhoseSwitchWouldTakeAwayWhatItHolds) {
   const std::string board = t_.Path("ra");
   struct Case {
     std::string site;
-    std::string why;  // "" when the site is taken
+    std::string why;        // "" when the site is taken
     std::string page = "";  // HTML_ALLFILES
   } cases[] = {
       {board, "it is the board directory " + board},
@@ -432,8 +486,9 @@ TEST_F(CheckRunTest, RefusesWhatWouldTakeAwayAnEarlierSectionsOutput) {
   } cases[] = {
       {"HTML_SITE " + a + "/b", a + "/b", "it lies inside the web site " + a + " of section 1"},
       {"", a,
-       "it is the web site " + a + " of section 1 (carried over: \"HTML_SITE \" with nothing "
-       "after it turns the site off)"},
+       "it is the web site " + a +
+           " of section 1 (carried over: \"HTML_SITE \" with nothing "
+           "after it turns the site off)"},
       {"HTML_SITE " + t_.Path("www"), t_.Path("www"),
        "it holds the web site " + a + " of section 1"},
       {"HTML_SITE \r\nOUTPUT_ALLFILES " + a + "/TWO.TXT", a + "/TWO.TXT",
@@ -463,6 +518,29 @@ TEST_F(CheckRunTest, StopsWhileAnotherRunHoldsTheBoard) {
   ASSERT_EQ(t_.posix_files().TakeRunLock(t_.Path("ra/FELM.RUN"), &lock), 0);
   EXPECT_EQ(Check(), kExitAnotherRun);
   EXPECT_NE(output_.find("Another FELM run holds this board"), std::string::npos) << output_;
+}
+
+TEST_F(CheckRunTest, StopsAsTheRunDoesOnASwitchItCannotFinish) {
+  // A marker that does not read back may have named any area: the run stops
+  // before it lists or compacts anything, and the check says so first.
+  EntrySpec entry;
+  entry.file_name = "TOOL.ZIP";
+  entry.size = 1234;
+  entry.description = "A tool";
+  ASSERT_TRUE(WriteArea(t_.Path("ra/fdb"), 1, {entry}));
+  t_.WriteFile("ra/fdb/HDR/COMPRESS.MRK", "FELM compaction switch 2\r\narea 1 cut sh");
+  for (const char* compress : {"Yes", "No"}) {
+    SCOPED_TRACE(compress);
+    t_.WriteFile("FELM.CFG", std::string("COMPRESS_FILEBASE ") + compress + "\r\nOUTPUT_ALLFILES " +
+                                 t_.Path("lists/ALL.TXT") + "\r\nINCLUDE_FAREAS 1\r\n***\r\n");
+    EXPECT_EQ(Check(), kExitFileBaseCheck);
+    EXPECT_NE(output_.find("COMPRESS.MRK is cut short or damaged; nothing was changed"),
+              std::string::npos)
+        << output_;
+    EXPECT_EQ(Run(), kExitFileBaseCheck);
+    EXPECT_TRUE(t_.Exists("ra/fdb/HDR/COMPRESS.MRK"));
+    EXPECT_FALSE(t_.Exists("lists/ALL.TXT"));
+  }
 }
 
 TEST_F(CheckRunTest, QuietLeavesOnlyTheProblems) {

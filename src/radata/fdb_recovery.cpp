@@ -295,6 +295,30 @@ void StopWhenStuck(Stops& stops, const FdbMarker& marker,
 
 }  // namespace
 
+namespace {
+
+// Reads the marker `file` holds (open). Stops the program when it is cut
+// short or damaged: the switch puts a marker in place only whole, so one
+// that does not read back may have named any area.
+FdbMarker ReadMarker(IoStatus& io, Stops& stops, FileSystem& files, DosFile& file) {
+  // A marker holds a few lines per area; anything larger was not written by
+  // a switch.
+  constexpr int64_t kMarkerLimit = 1 << 20;
+  std::string text(static_cast<size_t>(std::min(file.Size(), kMarkerLimit)), '\0');
+  Check(io, stops, file.name());
+  text.resize(file.ReadBlock(text.data(), text.size()));
+  Check(io, stops, file.name());
+  FdbMarker marker;
+  if (!ParseMarker(text, &marker)) {
+    stops.FileBaseCheck("Cannot finish the cut-short compaction: " + files.HostPath(file.name()) +
+                        " is cut short or damaged; nothing was changed: put the areas it named "
+                        "right by hand (see the sysop's guide), then delete it");
+  }
+  return marker;
+}
+
+}  // namespace
+
 bool RecoverInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
                               const std::string& file_base_directory, const FileBaseLock* lock) {
   FdbWorkFiles names(file_base_directory);
@@ -310,21 +334,7 @@ bool RecoverInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
   file.RefuseLinks();
   file.Reset(OpenMode::kReadWrite, ShareMode::kDenyAll);
   Check(io, stops, file.name());
-  // A marker holds a few lines per area; anything larger was not written by
-  // a switch.
-  constexpr int64_t kMarkerLimit = 1 << 20;
-  std::string text(static_cast<size_t>(std::min(file.Size(), kMarkerLimit)), '\0');
-  Check(io, stops, file.name());
-  text.resize(file.ReadBlock(text.data(), text.size()));
-  Check(io, stops, file.name());
-  FdbMarker marker;
-  // The switch puts a marker in place only whole: one that does not read
-  // back was cut short or damaged since, and may have named any area.
-  if (!ParseMarker(text, &marker)) {
-    stops.FileBaseCheck("Cannot finish the cut-short compaction: " + files.HostPath(file.name()) +
-                        " is cut short or damaged; nothing was changed: put the areas it named "
-                        "right by hand (see the sysop's guide), then delete it");
-  }
+  const FdbMarker marker = ReadMarker(io, stops, files, file);
   const std::vector<AreaFinding> findings = JudgeAll(files, io, stops, names, marker);
   StopWhenStuck(stops, marker, findings);
   for (size_t i = 0; i < findings.size(); ++i) {
@@ -342,6 +352,19 @@ bool RecoverInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
   SyncFileSystem(files, io, stops, names.Directory(FdbKind::kHeader));
   RemoveMarker(files, io, stops, names, file);
   return true;
+}
+
+void CheckInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
+                            const std::string& file_base_directory) {
+  FdbWorkFiles names(file_base_directory);
+  if (!Exists(files, io, stops, names.Marker())) return;
+  DosFile file(&files, &io);
+  file.Assign(names.Marker());
+  file.RefuseLinks();
+  file.Reset(OpenMode::kRead, ShareMode::kCompatibility);
+  Check(io, stops, file.name());
+  const FdbMarker marker = ReadMarker(io, stops, files, file);
+  StopWhenStuck(stops, marker, JudgeAll(files, io, stops, names, marker));
 }
 
 }  // namespace felm

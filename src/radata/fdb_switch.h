@@ -167,6 +167,13 @@ bool RecoverInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
                               const std::string& file_base_directory,
                               const FileBaseLock* lock = nullptr);
 
+// What RecoverInterruptedSwitch would find, for the configuration check:
+// reads the marker and the files it names, changes nothing and takes no
+// lock, and stops the program as the run would when an area cannot be
+// proven or the marker is cut short or damaged.
+void CheckInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
+                            const std::string& file_base_directory);
+
 // Deletes the work files that no marker speaks for (after
 // RecoverInterruptedSwitch). Stops the program when one is held by another
 // run or cannot be listed or deleted. REQUIRES: the file-base lock is held,
