@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "archive/swap_runner.h"
+#include "config/list_kind.h"
 #include "errors/stops.h"
 #include "platform/clock.h"
 #include "platform/environment.h"
@@ -39,8 +40,6 @@ struct ArchiveState {
   // any of them makes the run end with exit code 1.
   std::vector<std::string> warnings;
 };
-
-enum class ListKind { kAllfiles = 1, kNewfiles = 2 };
 
 }  // namespace felm
 

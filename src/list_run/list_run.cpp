@@ -64,14 +64,12 @@ class SharedFilesForTheRun {
   bool own_thread_safe_;
 };
 
-void ShowListNames(ListRunContext& context, RunSection& section) {
+void ShowListNames(ListRunContext& context, const RunSection& section) {
   Screen& screen = *context.screen;
   screen.FastWrite(1, 13, kNormal, std::string(76, ' '));
   screen.FastWrite(1, 9, kNormal, std::string(76, ' '));
   screen.FastWrite(1, 9, kNormal, "Creating ALLFILES-list : " + section.output_allfiles);
   context.log->WriteLogLine('+', "FELM Creating allfiles-list : " + section.output_allfiles);
-  // The screen shows "<none>"; the setting keeps it, as the run always has.
-  if (!section.want_new_files) section.output_newfiles = "<none>";
   screen.FastWrite(1, 10, kNormal, std::string(77, ' '));
   screen.FastWrite(1, 10, kNormal, "Creating NEWFILES-list : " + section.output_newfiles);
   if (section.want_new_files)
@@ -169,6 +167,9 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
       IsExecutableListName(section.output_allfiles) ? &allfiles : nullptr,
       newfiles && IsExecutableListName(section.output_newfiles) ? &*newfiles : nullptr);
 
+  // A section without a newfiles list names it "<none>", on the screen and
+  // in the setting, which later sections take over as it is.
+  if (!section.want_new_files) section.output_newfiles = "<none>";
   ShowListNames(context, section);
   web.Start(allfiles, newfiles ? &*newfiles : nullptr);
   lists.feed = web.feed();

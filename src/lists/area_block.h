@@ -9,19 +9,10 @@
 #include "lists/entry_copy.h"
 #include "lists/list_context.h"
 #include "lists/new_entry_sink.h"
+#include "lists/run_lists.h"
 #include "radata/files_ra.h"
 
 namespace felm {
-
-// The lists of one run and their run totals.
-struct RunLists {
-  ListOutput* allfiles = nullptr;
-  ListOutput* newfiles = nullptr;  // null when the section wants no newfiles list
-  ListTotals allfiles_totals;
-  ListTotals newfiles_totals;
-  NewEntrySink* feed = nullptr;  // takes every entry of the newfiles list
-  EntryCopy* site = nullptr;     // takes every file entry of the allfiles list
-};
 
 // Writes area `area` into the lists: its title box, its entries and its
 // totals box; into the newfiles list only when it holds new files. An area

@@ -4,13 +4,11 @@
 #include <string>
 #include <string_view>
 
+#include "config/list_kind.h"
 #include "config/run_section.h"
 #include "lists/list_file.h"
 
 namespace felm {
-
-// The list kind byte of the executable form.
-enum class ListKind : char { kAllfiles = 1, kNewfiles = 2 };
 
 // The site strings and the kind byte that follow the viewer: six
 // length-prefixed strings (BBS name, sysop name, phone number, the three
