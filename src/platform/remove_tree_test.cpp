@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -87,12 +88,26 @@ TEST_F(RemoveTreeTest, ManyFilesWithLinksAmongThemAllGo) {
   EXPECT_EQ(RemoveHostTree(site.string()), 0);
   EXPECT_FALSE(fs::exists(fs::symlink_status(site)));
   int kept = 0;
-  for (const auto& entry : fs::directory_iterator(outside / "keep")) kept += entry.is_regular_file();
+  for (const auto& entry : fs::directory_iterator(outside / "keep"))
+    kept += entry.is_regular_file();
   EXPECT_EQ(kept, 50);
 }
 
-TEST_F(RemoveTreeTest, AMissingDirectoryIsAnError) {
-  EXPECT_NE(RemoveHostTree((root_ / "missing").string()), 0);
+TEST_F(RemoveTreeTest, WhatIsNoDirectoryIsNamedByItsErrno) {
+  // A link is no directory either: it is never followed, even at the top.
+  Write(root_ / "plain");
+  fs::create_symlink(root_ / "missing", root_ / "dangling");
+  fs::create_directory(root_ / "real");
+  fs::create_directory_symlink(root_ / "real", root_ / "link");
+  const struct {
+    const char* name;
+    int code;
+  } cases[] = {{"missing", ENOENT}, {"plain", ENOTDIR}, {"dangling", ENOTDIR}, {"link", ENOTDIR}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(RemoveHostTree((root_ / c.name).string()), c.code) << c.name;
+  }
+  EXPECT_TRUE(fs::exists(root_ / "plain"));
+  EXPECT_TRUE(fs::exists(root_ / "real"));
 }
 
 }  // namespace
