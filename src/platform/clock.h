@@ -1,6 +1,8 @@
 #ifndef FELM_PLATFORM_CLOCK_H_
 #define FELM_PLATFORM_CLOCK_H_
 
+#include <ctime>
+
 namespace felm {
 
 struct LocalDateTime {
@@ -12,6 +14,19 @@ struct LocalDateTime {
   int second = 0;
   int hundredths = 0;
 };
+
+// The fields of `t` as the C library's broken-down time (no day of the
+// week or of the year, summer time unknown: 0).
+inline std::tm BrokenDownTime(const LocalDateTime& t) {
+  std::tm fields{};
+  fields.tm_year = t.year - 1900;
+  fields.tm_mon = t.month - 1;
+  fields.tm_mday = t.day;
+  fields.tm_hour = t.hour;
+  fields.tm_min = t.minute;
+  fields.tm_sec = t.second;
+  return fields;
+}
 
 // The system date and time, local time.
 class Clock {

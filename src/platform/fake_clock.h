@@ -18,13 +18,8 @@ class FakeClock : public Clock {
   void AdvanceEachCall(int seconds) { step_seconds_ = seconds; }
   void Advance(int seconds) {
     // timegm normalises the carried fields; no time zone plays a part.
-    tm t{};
-    t.tm_year = now_.year - 1900;
-    t.tm_mon = now_.month - 1;
-    t.tm_mday = now_.day;
-    t.tm_hour = now_.hour;
-    t.tm_min = now_.minute;
-    t.tm_sec = now_.second + seconds;
+    tm t = BrokenDownTime(now_);
+    t.tm_sec += seconds;
     time_t seconds_since_epoch = timegm(&t);
     gmtime_r(&seconds_since_epoch, &t);
     now_.year = t.tm_year + 1900;

@@ -23,13 +23,7 @@ LocalDateTime SystemClock::Now() {
 }
 
 int SystemClock::UtcOffsetMinutes(const LocalDateTime& local) {
-  tm t{};
-  t.tm_year = local.year - 1900;
-  t.tm_mon = local.month - 1;
-  t.tm_mday = local.day;
-  t.tm_hour = local.hour;
-  t.tm_min = local.minute;
-  t.tm_sec = local.second;
+  tm t = BrokenDownTime(local);
   t.tm_isdst = -1;  // the zone's rules decide whether summer time applies
   if (mktime(&t) == static_cast<time_t>(-1)) return 0;
   return static_cast<int>(t.tm_gmtoff / 60);

@@ -18,13 +18,7 @@ bool ReadField(std::string_view text, size_t at, size_t width, int* value) {
 // The fields name a real day and time: timegm, which carries any field out
 // of range into the next, gives back the same fields.
 bool IsRealDateTime(const LocalDateTime& when) {
-  tm t{};
-  t.tm_year = when.year - 1900;
-  t.tm_mon = when.month - 1;
-  t.tm_mday = when.day;
-  t.tm_hour = when.hour;
-  t.tm_min = when.minute;
-  t.tm_sec = when.second;
+  const tm t = BrokenDownTime(when);
   tm back = t;  // timegm carries the fields of its argument in place
   timegm(&back);
   return back.tm_year == t.tm_year && back.tm_mon == t.tm_mon && back.tm_mday == t.tm_mday &&

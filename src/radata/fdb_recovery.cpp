@@ -297,10 +297,16 @@ void StopWhenStuck(Stops& stops, const FdbMarker& marker,
 
 namespace {
 
-// Reads the marker `file` holds (open). Stops the program when it is cut
-// short or damaged: the switch puts a marker in place only whole, so one
-// that does not read back may have named any area.
-FdbMarker ReadMarker(IoStatus& io, Stops& stops, FileSystem& files, DosFile& file) {
+// Opens the marker into `file` (a link refused) in `mode` and `share` and
+// reads it. Stops the program when it is cut short or damaged: the switch
+// puts a marker in place only whole, so one that does not read back may
+// have named any area.
+FdbMarker ReadMarker(FileSystem& files, IoStatus& io, Stops& stops, const FdbWorkFiles& names,
+                     OpenMode mode, ShareMode share, DosFile& file) {
+  file.Assign(names.Marker());
+  file.RefuseLinks();
+  file.Reset(mode, share);
+  Check(io, stops, file.name());
   // A marker holds a few lines per area; anything larger was not written by
   // a switch.
   constexpr int64_t kMarkerLimit = 1 << 20;
@@ -330,11 +336,8 @@ bool RecoverInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
   // The marker may have gone while the lock was sought.
   if (!Exists(files, io, stops, names.Marker())) return true;
   DosFile file(&files, &io);
-  file.Assign(names.Marker());
-  file.RefuseLinks();
-  file.Reset(OpenMode::kReadWrite, ShareMode::kDenyAll);
-  Check(io, stops, file.name());
-  const FdbMarker marker = ReadMarker(io, stops, files, file);
+  const FdbMarker marker =
+      ReadMarker(files, io, stops, names, OpenMode::kReadWrite, ShareMode::kDenyAll, file);
   const std::vector<AreaFinding> findings = JudgeAll(files, io, stops, names, marker);
   StopWhenStuck(stops, marker, findings);
   for (size_t i = 0; i < findings.size(); ++i) {
@@ -359,11 +362,8 @@ void CheckInterruptedSwitch(FileSystem& files, IoStatus& io, Stops& stops,
   FdbWorkFiles names(file_base_directory);
   if (!Exists(files, io, stops, names.Marker())) return;
   DosFile file(&files, &io);
-  file.Assign(names.Marker());
-  file.RefuseLinks();
-  file.Reset(OpenMode::kRead, ShareMode::kCompatibility);
-  Check(io, stops, file.name());
-  const FdbMarker marker = ReadMarker(io, stops, files, file);
+  const FdbMarker marker =
+      ReadMarker(files, io, stops, names, OpenMode::kRead, ShareMode::kCompatibility, file);
   StopWhenStuck(stops, marker, JudgeAll(files, io, stops, names, marker));
 }
 
