@@ -189,6 +189,8 @@ void AppendBase36(uint32_t value, std::string* out) {
   while (n > 0) out->push_back(digits[--n]);
 }
 
+std::string SearchPieceFileName(std::string_view key) { return std::string(key) + ".js"; }
+
 SearchIndex::SearchIndex(FileSystem* files, std::string work, std::string pieces,
                          size_t memory_budget, int part)
     : files_(files),
@@ -445,7 +447,7 @@ int SearchIndex::WriteBucket(const std::vector<SearchIndex*>& parts, int bucket)
       merge;
   for (size_t i = 0; i < runs.size();) {
     const std::string& key = runs[i].key;
-    piece.Create(pieces + "/" + key + ".js");
+    piece.Create(pieces + "/" + SearchPieceFileName(key));
     piece.Write("felmPiece(\"" + key + "\",{");
     bool first_word = true;
     while (i < runs.size() && runs[i].key == key) {
