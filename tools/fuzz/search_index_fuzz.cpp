@@ -1,12 +1,11 @@
 // The site's search index: fuzzed entries (ordinals with any gaps, texts
 // of any bytes, often repeated so that words are shared) into one to three
-// parts with a small memory budget, so that the postings spill, runs of
-// one word meet across spills and parts, and an entry's texts straddle a
-// spill. The pieces are then read back as the search page's script reads
-// them, in C++: a strict reader of the felmPiece call, the page's own
-// splitting of a query (over the characters a browser sees), its piece
-// key, the file it loads for that key, and its decoding of the ordinals.
-// The page looks up whole words only (no prefixes), so that is what is
+// parts with a memory budget mostly small, so that the postings spill,
+// runs of one word meet across spills and parts, and an entry's texts
+// straddle a spill. The pieces are then read back as the search page's script
+// reads them, in C++: a strict reader of the felmPiece call, the page's own splitting of a query
+// (over the characters a browser sees), its piece key, the file it loads for that key, and its
+// decoding of the ordinals. The page looks up whole words only (no prefixes), so that is what is
 // checked. Invariants: every word of every entry's texts, as the page
 // splits them, finds the entry, and so do all of them together; every word
 // of the pieces finds exactly the entries that hold it; nothing but pieces
@@ -32,7 +31,6 @@
 namespace {
 
 using felm::fuzz::Broken;
-using felm::fuzz::Require;
 
 const std::string kWork = "work";
 const std::string kPieces = "s";
@@ -79,7 +77,8 @@ class NameFileSystem : public felm::FileSystem {
     }
     int Write(const void* data, size_t size) override {
       if (bytes_->size() < at_) bytes_->resize(at_);
-      bytes_->replace(at_, std::min(size, bytes_->size() - at_), static_cast<const char*>(data), size);
+      bytes_->replace(at_, std::min(size, bytes_->size() - at_), static_cast<const char*>(data),
+                      size);
       at_ += size;
       return 0;
     }
@@ -110,7 +109,7 @@ PageText ToPage(std::string_view utf8) {
   if (!felm::fuzz::DecodeUtf8(utf8, &chars, &error)) Broken("page text: " + error);
   PageText text;
   for (char32_t c : chars) {
-    Require(c < 0x10000, "a character outside the BMP");
+    if (c >= 0x10000) Broken("a character outside the BMP");
     text.push_back(static_cast<char16_t>(c));
   }
   return text;
@@ -133,6 +132,7 @@ class Page {
   // each once.
   std::vector<PageText> Words(const PageText& text) const {
     std::vector<PageText> out;
+    std::set<PageText> seen;  // the script's indexOf, without its cost
     PageText word;
     for (size_t i = 0; i <= text.size(); ++i) {
       char16_t c = i < text.size() ? text[i] : u' ';
@@ -142,7 +142,7 @@ class Page {
         word.resize(std::min(word.size(), felm::kMaxSearchWord));
         for (char16_t& x : word)
           if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
-        if (std::find(out.begin(), out.end(), word) == out.end()) out.push_back(word);
+        if (seen.insert(word).second) out.push_back(word);
         word.clear();
       }
     }
@@ -194,19 +194,20 @@ class Page {
         by_name[felm::SearchPieceFileName(std::string(1, a))] = std::string(1, a);
         for (char b : chars) {
           std::string key{a, b};
-          Require(by_name.emplace(felm::SearchPieceFileName(key), key).second,
-                  "two keys of one file name");
+          if (!by_name.emplace(felm::SearchPieceFileName(key), key).second)
+            Broken("two keys of one file name");
         }
       }
       return by_name;
     }();
     std::string directory = kPieces + "/";
     for (const auto& [path, bytes] : files_) {
-      Require(path.compare(0, directory.size(), directory) == 0, "a file outside the pieces: " + path);
+      if (path.compare(0, directory.size(), directory) != 0)
+        Broken("a file outside the pieces: " + path);
       auto key = keys.find(path.substr(directory.size()));
-      Require(key != keys.end(), "a file that is no piece: " + path);
+      if (key == keys.end()) Broken("a file that is no piece: " + path);
       Load(felm::SearchPieceFileName(key->second));
-      Require(pieces_.count(key->second) == 1, "piece file " + path + " holds another key");
+      if (pieces_.count(key->second) != 1) Broken("piece file " + path + " holds another key");
     }
     return pieces_;
   }
@@ -217,7 +218,6 @@ class Page {
       return true;
     return c > 0x7F && letters_.find(c) != PageText::npos;
   }
-
 
   // The script element for the file: nothing when there is no such file
   // (onerror), else its felmPiece call, which must be all it holds.
@@ -237,22 +237,23 @@ class Page {
       std::string word = String(text, &at, name);
       Expect(text, &at, "\":\"");
       size_t end = text.find('"', at);
-      Require(end != std::string::npos, name + ": an unended list of ordinals");
-      Require(ToPage(word).size() > 0 && PieceKey(ToPage(word)) == key,
-              name + ": '" + word + "' is not in this piece's key");
-      Require(words.emplace(word, Ordinals(std::string_view(text).substr(at, end - at), name)).second,
-              name + ": '" + word + "' twice, the second hiding the first");
+      if (end == std::string::npos) Broken(name + ": an unended list of ordinals");
+      if (ToPage(word).empty() || PieceKey(ToPage(word)) != key)
+        Broken(name + ": '" + word + "' is not in this piece's key");
+      std::vector<uint32_t> ordinals = Ordinals(std::string_view(text).substr(at, end - at), name);
+      if (!words.emplace(word, std::move(ordinals)).second)
+        Broken(name + ": '" + word + "' twice, the second hiding the first");
       at = end + 1;
     }
-    Require(!words.empty(), name + ": an empty piece");
-    Require(text.compare(at, std::string::npos, "});\n") == 0, name + ": more after the call");
-    Require(pieces_.count(key) == 0, name + ": a second piece of key '" + key + "'");
+    if (words.empty()) Broken(name + ": an empty piece");
+    if (text.compare(at, std::string::npos, "});\n") != 0) Broken(name + ": more after the call");
+    if (pieces_.count(key) != 0) Broken(name + ": a second piece of key '" + key + "'");
     pieces_[key] = std::move(words);
   }
 
   static void Expect(const std::string& text, size_t* at, std::string_view what) {
-    Require(text.compare(*at, what.size(), what) == 0,
-            "piece: '" + std::string(what) + "' expected at byte " + std::to_string(*at));
+    if (text.compare(*at, what.size(), what) != 0)
+      Broken("piece: '" + std::string(what) + "' expected at byte " + std::to_string(*at));
     *at += what.size();
   }
 
@@ -260,9 +261,10 @@ class Page {
   static std::string String(const std::string& text, size_t* at, const std::string& name) {
     size_t end = *at;
     while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
-    Require(end < text.size(), name + ": an unended string");
+    if (end >= text.size()) Broken(name + ": an unended string");
     std::string value, error;
-    if (!felm::fuzz::DecodeJsonString(std::string_view(text).substr(*at, end - *at), &value, &error))
+    if (!felm::fuzz::DecodeJsonString(std::string_view(text).substr(*at, end - *at), &value,
+                                      &error))
       Broken(name + ": " + error);
     *at = end;
     return value;
@@ -276,18 +278,19 @@ class Page {
     for (size_t start = 0; start <= list.size();) {
       size_t comma = std::min(list.find(',', start), list.size());
       std::string_view digits = list.substr(start, comma - start);
-      Require(!digits.empty() && digits.size() <= 7, name + ": a difference of " +
-                                                         std::to_string(digits.size()) + " digits");
+      if (digits.empty() || digits.size() > 7)
+        Broken(name + ": a difference of " + std::to_string(digits.size()) + " digits");
       uint64_t value = 0;
       for (char c : digits) {
         bool digit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
-        Require(digit, name + ": '" + std::string(digits) + "' is no base-36 number");
+        if (!digit) Broken(name + ": '" + std::string(digits) + "' is no base-36 number");
         value = value * 36 + static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
       }
-      Require(out.empty() || value > 0, name + ": an ordinal twice");
-      Require(digits.size() == 1 || digits[0] != '0', name + ": a difference with a leading zero");
+      if (!out.empty() && value == 0) Broken(name + ": an ordinal twice");
+      if (digits.size() > 1 && digits[0] == '0')
+        Broken(name + ": a difference with a leading zero");
       n = out.empty() ? value : n + value;
-      Require(n <= UINT32_MAX, name + ": an ordinal beyond any entry");
+      if (n > UINT32_MAX) Broken(name + ": an ordinal beyond any entry");
       out.push_back(static_cast<uint32_t>(n));
       start = comma + 1;
     }
@@ -300,6 +303,16 @@ class Page {
   std::map<std::string, std::map<std::string, std::vector<uint32_t>>> pieces_;
 };
 
+// `count` words from `seed` on.
+std::string MadeUpWords(uint32_t seed, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    felm::AppendBase36(seed + static_cast<uint32_t>(i), &text);
+    text.push_back(' ');
+  }
+  return text;
+}
+
 struct Entry {
   uint32_t ordinal;
   int part;
@@ -311,7 +324,7 @@ struct Entry {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   felm::fuzz::CatchRunTimeErrors();
   FuzzedDataProvider in(data, size);
-  size_t budget = in.ConsumeIntegralInRange<size_t>(0, 4096);
+  size_t budget = in.ConsumeBool() ? in.ConsumeIntegralInRange<size_t>(0, 4096) : 6 * 1024 * 1024;
   int part_count = in.ConsumeIntegralInRange(1, 3);
   std::vector<Entry> entries;
   std::vector<std::string> texts;  // every text so far, to be used again
@@ -325,7 +338,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       if (!texts.empty() && in.ConsumeBool()) {
         entry.texts.push_back(texts[in.ConsumeIntegralInRange<size_t>(0, texts.size() - 1)]);
       } else {
-        entry.texts.push_back(in.ConsumeRandomLengthString(300));
+        // Made-up words, many of them shared between texts and entries.
+        entry.texts.push_back(
+            in.ConsumeIntegralInRange(0, 7) == 0
+                ? MadeUpWords(in.ConsumeIntegral<uint8_t>(), in.ConsumeIntegralInRange(0, 60))
+                : in.ConsumeRandomLengthString(300));
         texts.push_back(entry.texts.back());
       }
     }
@@ -343,8 +360,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   for (const Entry& entry : entries)
     for (const std::string& text : entry.texts) parts[entry.part]->Add(entry.ordinal, text);
-  for (auto& part : parts) Require(part->EndPass() == 0, "the pass of a part failed");
-  Require(felm::SearchIndex::WritePieces(part_list) == 0, "writing the pieces failed");
+  for (auto& part : parts)
+    if (part->EndPass() != 0) Broken("the pass of a part failed");
+  if (felm::SearchIndex::WritePieces(part_list) != 0) Broken("writing the pieces failed");
 
   Page page(files.files);
   // Each entry, found by each of its words and by all of them.
@@ -355,12 +373,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       for (const PageText& word : words) {
         holders[ToUtf8(word)].insert(entry.ordinal);
         std::vector<uint32_t> found = page.Lookup({word});
-        Require(std::binary_search(found.begin(), found.end(), entry.ordinal),
-                "'" + ToUtf8(word) + "' does not find entry " + std::to_string(entry.ordinal));
+        if (!std::binary_search(found.begin(), found.end(), entry.ordinal))
+          Broken("'" + ToUtf8(word) + "' does not find entry " + std::to_string(entry.ordinal));
       }
       std::vector<uint32_t> found = page.Lookup(words);
-      Require(words.empty() || std::binary_search(found.begin(), found.end(), entry.ordinal),
-              "the words of a text together do not find entry " + std::to_string(entry.ordinal));
+      if (!words.empty() && !std::binary_search(found.begin(), found.end(), entry.ordinal))
+        Broken("the words of a text together do not find entry " + std::to_string(entry.ordinal));
     }
   }
   // Each word of the pieces, finding exactly its entries.
@@ -369,11 +387,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& [word, ordinals] : words) {
       ++words_in_pieces;
       auto held = holders.find(word);
-      Require(held != holders.end(), "'" + word + "' is in no entry");
-      Require(std::vector<uint32_t>(held->second.begin(), held->second.end()) == ordinals,
-              "'" + word + "' finds other entries than those that hold it");
+      if (held == holders.end()) Broken("'" + word + "' is in no entry");
+      if (std::vector<uint32_t>(held->second.begin(), held->second.end()) != ordinals)
+        Broken("'" + word + "' finds other entries than those that hold it");
     }
   }
-  Require(words_in_pieces == holders.size(), "a word of an entry is in no piece");
+  if (words_in_pieces != holders.size()) Broken("a word of an entry is in no piece");
   return 0;
 }

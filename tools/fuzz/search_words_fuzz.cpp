@@ -72,12 +72,10 @@ std::vector<std::string> Collect(const char* path, Split split) {
 
 void Compare(std::string_view text) {
   std::vector<std::string> model = ModelWords(text);
-  std::vector<std::string> fast = Collect("ForEachSearchWord", [text](auto take) {
-    felm::ForEachSearchWord(text, take);
-  });
-  std::vector<std::string> slow = Collect("ForEachWordByteByByte", [text](auto take) {
-    internal::ForEachWordByteByByte(text, take);
-  });
+  std::vector<std::string> fast =
+      Collect("ForEachSearchWord", [text](auto take) { felm::ForEachSearchWord(text, take); });
+  std::vector<std::string> slow = Collect(
+      "ForEachWordByteByByte", [text](auto take) { internal::ForEachWordByteByByte(text, take); });
   if (slow != model || fast != model) {
     Broken(std::string(slow != model ? "the byte-by-byte split" : "ForEachSearchWord") +
            " differs from the rule (" + std::to_string(text.size()) + " bytes at " +

@@ -10,9 +10,7 @@ bool Fail(std::string* error, std::string what) {
   return false;
 }
 
-bool IsNoncharacter(char32_t c) {
-  return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE;
-}
+bool IsNoncharacter(char32_t c) { return (c >= 0xFDD0 && c <= 0xFDEF) || (c & 0xFFFE) == 0xFFFE; }
 
 // What a page may hold as a character (the HTML5 parser reports the rest as
 // errors, and turns NUL and CR into other characters).
@@ -124,13 +122,17 @@ bool DecodeUtf8(std::string_view text, std::u32string* out, std::string* error) 
   out->clear();
   for (size_t i = 0; i < text.size();) {
     unsigned char lead = static_cast<unsigned char>(text[i]);
-    size_t length = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2
-                                  : lead >= 0xE0 && lead <= 0xEF ? 3
-                                  : lead >= 0xF0 && lead <= 0xF4 ? 4
-                                                                 : 0;
+    size_t length = lead < 0x80                    ? 1
+                    : lead >= 0xC2 && lead <= 0xDF ? 2
+                    : lead >= 0xE0 && lead <= 0xEF ? 3
+                    : lead >= 0xF0 && lead <= 0xF4 ? 4
+                                                   : 0;
     if (length == 0 || i + length > text.size())
       return Fail(error, "bad UTF-8 at byte " + std::to_string(i));
-    char32_t c = length == 1 ? lead : length == 2 ? lead & 0x1F : length == 3 ? lead & 0x0F : lead & 0x07;
+    char32_t c = length == 1   ? lead
+                 : length == 2 ? lead & 0x1F
+                 : length == 3 ? lead & 0x0F
+                               : lead & 0x07;
     for (size_t k = 1; k < length; ++k) {
       unsigned char next = static_cast<unsigned char>(text[i + k]);
       if ((next & 0xC0) != 0x80) return Fail(error, "bad UTF-8 at byte " + std::to_string(i));
@@ -181,7 +183,8 @@ bool DecodeXmlText(std::string_view xml, bool attribute, std::string* text, std:
       return Fail(error, "raw " + Hex(c) + " at character " + std::to_string(i - 1));
     if (c == ']' && StartsWith(chars, i, U"]>")) return Fail(error, "\"]]>\" in character data");
     if (c == '\r' || (attribute && (c == '\t' || c == '\n')))
-      return Fail(error, Hex(c) + ", which a parser changes, at character " + std::to_string(i - 1));
+      return Fail(error,
+                  Hex(c) + ", which a parser changes, at character " + std::to_string(i - 1));
     if (c == '&') {
       char32_t value = 0;
       bool numeric = i < chars.size() && chars[i] == '#';
@@ -229,17 +232,34 @@ bool DecodeJsonString(std::string_view json, std::string* text, std::string* err
     if (i == chars.size()) return Fail(error, "\"\\\" at the end");
     char32_t escape = chars[i++];
     switch (escape) {
-      case '"': case '\\': case '/': AppendUtf8(escape, text); continue;
-      case 'b': text->push_back('\b'); continue;
-      case 'f': text->push_back('\f'); continue;
-      case 'n': text->push_back('\n'); continue;
-      case 'r': text->push_back('\r'); continue;
-      case 't': text->push_back('\t'); continue;
-      case 'u': break;
-      default: return Fail(error, "unknown escape at character " + std::to_string(i - 2));
+      case '"':
+      case '\\':
+      case '/':
+        AppendUtf8(escape, text);
+        continue;
+      case 'b':
+        text->push_back('\b');
+        continue;
+      case 'f':
+        text->push_back('\f');
+        continue;
+      case 'n':
+        text->push_back('\n');
+        continue;
+      case 'r':
+        text->push_back('\r');
+        continue;
+      case 't':
+        text->push_back('\t');
+        continue;
+      case 'u':
+        break;
+      default:
+        return Fail(error, "unknown escape at character " + std::to_string(i - 2));
     }
     char32_t value = 0;
-    if (!hex4(i, &value)) return Fail(error, "bad \\u escape at character " + std::to_string(i - 2));
+    if (!hex4(i, &value))
+      return Fail(error, "bad \\u escape at character " + std::to_string(i - 2));
     i += 4;
     if (value >= 0xDC00 && value <= 0xDFFF) return Fail(error, "lone low surrogate");
     if (value >= 0xD800 && value <= 0xDBFF) {

@@ -28,10 +28,14 @@ enum class Reader { kHtml, kXmlText, kXmlAttribute, kJson };
 
 const char* Name(Reader reader) {
   switch (reader) {
-    case Reader::kHtml: return "HTML text";
-    case Reader::kXmlText: return "XML character data";
-    case Reader::kXmlAttribute: return "XML attribute";
-    case Reader::kJson: return "JSON string";
+    case Reader::kHtml:
+      return "HTML text";
+    case Reader::kXmlText:
+      return "XML character data";
+    case Reader::kXmlAttribute:
+      return "XML attribute";
+    case Reader::kJson:
+      return "JSON string";
   }
   return "?";
 }
@@ -41,10 +45,18 @@ void ReadsBackAs(Reader reader, std::string_view escaped, const std::string& exp
   std::string text, error;
   bool read = false;
   switch (reader) {
-    case Reader::kHtml: read = felm::fuzz::DecodeHtmlText(escaped, &text, &error); break;
-    case Reader::kXmlText: read = felm::fuzz::DecodeXmlText(escaped, false, &text, &error); break;
-    case Reader::kXmlAttribute: read = felm::fuzz::DecodeXmlText(escaped, true, &text, &error); break;
-    case Reader::kJson: read = felm::fuzz::DecodeJsonString(escaped, &text, &error); break;
+    case Reader::kHtml:
+      read = felm::fuzz::DecodeHtmlText(escaped, &text, &error);
+      break;
+    case Reader::kXmlText:
+      read = felm::fuzz::DecodeXmlText(escaped, false, &text, &error);
+      break;
+    case Reader::kXmlAttribute:
+      read = felm::fuzz::DecodeXmlText(escaped, true, &text, &error);
+      break;
+    case Reader::kJson:
+      read = felm::fuzz::DecodeJsonString(escaped, &text, &error);
+      break;
   }
   if (!read) Broken(std::string(Name(reader)) + " refused: " + error);
   Require(text == expected, std::string(Name(reader)) + " reads back as other text");
@@ -94,7 +106,8 @@ void CheckStream(FuzzedDataProvider& in) {
   std::string page;
   felm::WebTextStream stream;
   for (size_t at = 0; at < bytes.size();) {
-    size_t piece = in.remaining_bytes() > 0 ? in.ConsumeIntegralInRange<size_t>(0, 70) : bytes.size();
+    size_t piece =
+        in.remaining_bytes() > 0 ? in.ConsumeIntegralInRange<size_t>(0, 70) : bytes.size();
     piece = std::min(piece, bytes.size() - at);
     stream.Append(std::string_view(bytes).substr(at, piece), &page);
     at += piece;
@@ -178,7 +191,8 @@ void CheckFeedEntry(FuzzedDataProvider& in) {
               Between(xml, "<category term=\"area-" + number + "\" label=\"", "\"/>\n", &at),
               area_text);
   std::string_view content = Between(xml, "<content type=\"text\">", "</content>\n</entry>\n", &at);
-  Require(xml.compare(at, std::string::npos, "</feed>\n") == 0, "the feed does not end after its entry");
+  Require(xml.compare(at, std::string::npos, "</feed>\n") == 0,
+          "the feed does not end after its entry");
   std::string text, error;
   if (!felm::fuzz::DecodeXmlText(content, false, &text, &error)) Broken("entry content: " + error);
   // The size and date lines hold no line end: the description follows the
@@ -198,11 +212,21 @@ void CheckFeedEntry(FuzzedDataProvider& in) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   switch (in.ConsumeIntegralInRange(0, 4)) {
-    case 0: CheckWebText(in); break;
-    case 1: CheckStream(in); break;
-    case 2: CheckFeedDescription(in); break;
-    case 3: CheckJson(in); break;
-    default: CheckFeedEntry(in); break;
+    case 0:
+      CheckWebText(in);
+      break;
+    case 1:
+      CheckStream(in);
+      break;
+    case 2:
+      CheckFeedDescription(in);
+      break;
+    case 3:
+      CheckJson(in);
+      break;
+    default:
+      CheckFeedEntry(in);
+      break;
   }
   return 0;
 }
