@@ -189,6 +189,8 @@ void AppendBase36(uint32_t value, std::string* out) {
   while (n > 0) out->push_back(digits[--n]);
 }
 
+std::string SearchPieceFileName(std::string_view key) { return std::string(key) + ".js"; }
+
 SearchIndex::SearchIndex(DirectoryHandle* work, DirectoryHandle* pieces, size_t memory_budget,
                          int part)
     : work_(work), pieces_(pieces), budget_(memory_budget), part_(part) {}
@@ -442,7 +444,7 @@ int SearchIndex::WriteBucket(const std::vector<SearchIndex*>& parts, int bucket)
       merge;
   for (size_t i = 0; i < runs.size();) {
     const std::string& key = runs[i].key;
-    piece.Create(pieces, key + ".js");
+    piece.Create(pieces, SearchPieceFileName(key));
     piece.Write("felmPiece(\"" + key + "\",{");
     bool first_word = true;
     while (i < runs.size() && runs[i].key == key) {

@@ -139,6 +139,10 @@ class SearchIndex {
 // Appends `value` in base 36 (the search page reads it with parseInt).
 void AppendBase36(uint32_t value, std::string* out);
 
+// The name of the file, in the pieces directory, of the piece named `key`
+// (SearchPieceKey).
+std::string SearchPieceFileName(std::string_view key);
+
 }  // namespace felm
 
 #endif  // FELM_WEB_SEARCH_INDEX_H_

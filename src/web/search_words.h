@@ -62,6 +62,9 @@ inline size_t NextBit(const uint64_t* masks, size_t at, size_t end, bool set) {
   return end;
 }
 
+// The byte-by-byte split: ForEachSearchWord's path for long texts and
+// where there is no SSE2, and the reference its fast path must agree with
+// (the search_words fuzz target compares the two).
 template <typename Take>
 void ForEachWordByteByByte(std::string_view cp437, Take take) {
   uint64_t chunks[kMaxSearchWord / 8];

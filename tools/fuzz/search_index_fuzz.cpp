@@ -1,0 +1,419 @@
+// The site's search index: fuzzed entries (ordinals with any gaps, texts
+// of any bytes, often repeated so that words are shared) into one to three
+// parts with a memory budget mostly small, so that the postings spill,
+// runs of one word meet across spills and parts, and an entry's texts
+// straddle a spill. The pieces are then read back as the search page's script
+// reads them, in C++: a strict reader of the felmPiece call, the page's own splitting of a query
+// (over the characters a browser sees), its piece key, the file it loads for that key, and its
+// decoding of the ordinals. The page looks up whole words only (no prefixes), so that is what is
+// checked. Invariants: every word of every entry's texts, as the page
+// splits them, finds the entry, and so do all of them together; every word
+// of the pieces finds exactly the entries that hold it; nothing but pieces
+// is left, each under the name SearchPieceFileName gives its key.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "fuzz_host.h"
+#include "platform/cp437.h"
+#include "platform/dos_errors.h"
+#include "platform/file_system.h"
+#include "web/search_index.h"
+#include "web/search_words.h"
+#include "web_decoders.h"
+
+namespace {
+
+using felm::fuzz::Broken;
+
+const std::string kWork = "work";
+const std::string kPieces = "s";
+
+// Files by their names as given, kept exactly (the site's host keeps names
+// as they are made), in memory, under directories opened once as the site
+// makes them: the index makes, reads and deletes 64 spill files a part in
+// its work directory and writes its pieces into theirs.
+class NameFiles {
+ public:
+  std::unordered_map<std::string, std::string> files;
+
+  class Directory : public felm::DirectoryHandle {
+   public:
+    Directory(NameFiles* owner, std::string name) : owner_(owner), name_(std::move(name)) {}
+    int CreateFile(const std::string& name, std::unique_ptr<felm::FileHandle>* file) override {
+      auto [at, made] = owner_->files.try_emplace(Path(name));
+      if (!made) return felm::dos::kFileExists;
+      *file = std::make_unique<Handle>(&at->second);
+      return 0;
+    }
+    int OpenFile(const std::string& name, std::unique_ptr<felm::FileHandle>* file) override {
+      auto found = owner_->files.find(Path(name));
+      if (found == owner_->files.end()) return felm::dos::kFileNotFound;
+      *file = std::make_unique<Handle>(&found->second);
+      return 0;
+    }
+    int MakeDirectory(const std::string& name,
+                      std::unique_ptr<felm::DirectoryHandle>* directory) override {
+      *directory = std::make_unique<Directory>(owner_, Path(name));
+      return 0;
+    }
+    int Delete(const std::string& name) override {
+      return owner_->files.erase(Path(name)) ? 0 : felm::dos::kFileNotFound;
+    }
+    int RemoveTree(const std::string& name) override {
+      std::erase_if(owner_->files,
+                    [&](const auto& file) { return file.first.starts_with(Path(name) + "/"); });
+      return 0;
+    }
+    int RemoveWhole() override {
+      std::erase_if(owner_->files,
+                    [&](const auto& file) { return file.first.starts_with(name_ + "/"); });
+      return 0;
+    }
+    int OpenToReaders() override { return 0; }
+    const std::string& name() const override { return name_; }
+
+   private:
+    std::string Path(const std::string& name) const { return name_ + "/" + name; }
+    NameFiles* owner_;
+    std::string name_;
+  };
+
+ private:
+  class Handle : public felm::FileHandle {
+   public:
+    explicit Handle(std::string* bytes) : bytes_(bytes) {}
+    int Read(void* buffer, size_t size, size_t* got) override {
+      *got = std::min(size, bytes_->size() - std::min(at_, bytes_->size()));
+      bytes_->copy(static_cast<char*>(buffer), *got, std::min(at_, bytes_->size()));
+      at_ += *got;
+      return 0;
+    }
+    int Write(const void* data, size_t size) override {
+      if (bytes_->size() < at_) bytes_->resize(at_);
+      bytes_->replace(at_, std::min(size, bytes_->size() - at_), static_cast<const char*>(data),
+                      size);
+      at_ += size;
+      return 0;
+    }
+    int Seek(int64_t offset) override {
+      at_ = static_cast<size_t>(offset);
+      return 0;
+    }
+    int Size(int64_t* size) override {
+      *size = static_cast<int64_t>(bytes_->size());
+      return 0;
+    }
+    int Sync() override { return 0; }
+    int Close() override { return 0; }
+
+   private:
+    std::string* bytes_;  // kept in place by the map
+    size_t at_ = 0;
+  };
+};
+
+// A word of the page: UTF-16 code units, as JavaScript strings hold them.
+// CP437 has no character outside the BMP, so a code unit is a character.
+using PageText = std::u16string;
+
+PageText ToPage(std::string_view utf8) {
+  std::u32string chars;
+  std::string error;
+  if (!felm::fuzz::DecodeUtf8(utf8, &chars, &error)) Broken("page text: " + error);
+  PageText text;
+  for (char32_t c : chars) {
+    if (c >= 0x10000) Broken("a character outside the BMP");
+    text.push_back(static_cast<char16_t>(c));
+  }
+  return text;
+}
+
+std::string ToUtf8(const PageText& text) {
+  std::string out;
+  for (char16_t c : text) felm::fuzz::AppendUtf8(c, &out);
+  return out;
+}
+
+// The search page's script in C++: what it loads and how it reads it.
+class Page {
+ public:
+  explicit Page(const std::unordered_map<std::string, std::string>& files) : files_(files) {
+    letters_ = ToPage(felm::SearchWordLettersUtf8());
+  }
+
+  // words(text): runs of word characters, cut to MAX_WORD, A-Z lowered,
+  // each once.
+  std::vector<PageText> Words(const PageText& text) const {
+    std::vector<PageText> out;
+    std::set<PageText> seen;  // the script's indexOf, without its cost
+    PageText word;
+    for (size_t i = 0; i <= text.size(); ++i) {
+      char16_t c = i < text.size() ? text[i] : u' ';
+      if (IsWordChar(c)) {
+        word.push_back(c);
+      } else if (!word.empty()) {
+        word.resize(std::min(word.size(), felm::kMaxSearchWord));
+        for (char16_t& x : word)
+          if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
+        if (seen.insert(word).second) out.push_back(word);
+        word.clear();
+      }
+    }
+    return out;
+  }
+
+  static std::string PieceKey(const PageText& word) {
+    std::string key;
+    for (size_t i = 0; i < 2 && i < word.size(); ++i) {
+      char16_t c = word[i];
+      bool plain = (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9');
+      key.push_back(plain ? static_cast<char>(c) : '_');
+    }
+    return key;
+  }
+
+  // lookup(list): the ordinals of the entries that hold every word.
+  std::vector<uint32_t> Lookup(const std::vector<PageText>& list) {
+    std::vector<uint32_t> found;
+    for (size_t i = 0; i < list.size(); ++i) {
+      std::string key = PieceKey(list[i]);
+      Load(felm::SearchPieceFileName(key));
+      std::vector<uint32_t> these;
+      auto piece = pieces_.find(key);
+      if (piece != pieces_.end()) {
+        auto word = piece->second.find(ToUtf8(list[i]));
+        if (word != piece->second.end()) these = word->second;
+      }
+      if (i == 0) {
+        found = these;
+      } else {
+        std::vector<uint32_t> both;
+        std::set_intersection(found.begin(), found.end(), these.begin(), these.end(),
+                              std::back_inserter(both));
+        found.swap(both);
+      }
+    }
+    return found;
+  }
+
+  // Every piece file, loaded: key -> word (UTF-8) -> ordinals.
+  const std::map<std::string, std::map<std::string, std::vector<uint32_t>>>& LoadAll() {
+    // Every key there can be: one or two of a-z, 0-9 and "_", by the name
+    // of its file.
+    static const std::map<std::string, std::string> keys = [] {
+      std::map<std::string, std::string> by_name;
+      const std::string chars = "abcdefghijklmnopqrstuvwxyz0123456789_";
+      for (char a : chars) {
+        by_name[felm::SearchPieceFileName(std::string(1, a))] = std::string(1, a);
+        for (char b : chars) {
+          std::string key{a, b};
+          if (!by_name.emplace(felm::SearchPieceFileName(key), key).second)
+            Broken("two keys of one file name");
+        }
+      }
+      return by_name;
+    }();
+    std::string directory = kPieces + "/";
+    for (const auto& [path, bytes] : files_) {
+      if (path.compare(0, directory.size(), directory) != 0)
+        Broken("a file outside the pieces: " + path);
+      auto key = keys.find(path.substr(directory.size()));
+      if (key == keys.end()) Broken("a file that is no piece: " + path);
+      Load(felm::SearchPieceFileName(key->second));
+      if (pieces_.count(key->second) != 1) Broken("piece file " + path + " holds another key");
+    }
+    return pieces_;
+  }
+
+ private:
+  bool IsWordChar(char16_t c) const {
+    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
+      return true;
+    return c > 0x7F && letters_.find(c) != PageText::npos;
+  }
+
+  // The script element for the file: nothing when there is no such file
+  // (onerror), else its felmPiece call, which must be all it holds.
+  void Load(const std::string& name) {
+    if (!asked_.insert(name).second) return;
+    auto file = files_.find(kPieces + "/" + name);
+    if (file == files_.end()) return;
+    const std::string& text = file->second;
+    size_t at = 0;
+    Expect(text, &at, "felmPiece(\"");
+    std::string key = String(text, &at, name);
+    Expect(text, &at, "\",{");
+    std::map<std::string, std::vector<uint32_t>> words;
+    while (text.compare(at, 3, "});") != 0) {
+      if (!words.empty()) Expect(text, &at, ",");
+      Expect(text, &at, "\"");
+      std::string word = String(text, &at, name);
+      Expect(text, &at, "\":\"");
+      size_t end = text.find('"', at);
+      if (end == std::string::npos) Broken(name + ": an unended list of ordinals");
+      if (ToPage(word).empty() || PieceKey(ToPage(word)) != key)
+        Broken(name + ": '" + word + "' is not in this piece's key");
+      std::vector<uint32_t> ordinals = Ordinals(std::string_view(text).substr(at, end - at), name);
+      if (!words.emplace(word, std::move(ordinals)).second)
+        Broken(name + ": '" + word + "' twice, the second hiding the first");
+      at = end + 1;
+    }
+    if (words.empty()) Broken(name + ": an empty piece");
+    if (text.compare(at, std::string::npos, "});\n") != 0) Broken(name + ": more after the call");
+    if (pieces_.count(key) != 0) Broken(name + ": a second piece of key '" + key + "'");
+    pieces_[key] = std::move(words);
+  }
+
+  static void Expect(const std::string& text, size_t* at, std::string_view what) {
+    if (text.compare(*at, what.size(), what) != 0)
+      Broken("piece: '" + std::string(what) + "' expected at byte " + std::to_string(*at));
+    *at += what.size();
+  }
+
+  // A JavaScript string literal's inside, up to its closing quote.
+  static std::string String(const std::string& text, size_t* at, const std::string& name) {
+    size_t end = *at;
+    while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+    if (end >= text.size()) Broken(name + ": an unended string");
+    std::string value, error;
+    if (!felm::fuzz::DecodeJsonString(std::string_view(text).substr(*at, end - *at), &value,
+                                      &error))
+      Broken(name + ": " + error);
+    *at = end;
+    return value;
+  }
+
+  // ordinals(text): base-36 differences; each must be what parseInt reads
+  // whole, and the ordinals must rise.
+  static std::vector<uint32_t> Ordinals(std::string_view list, const std::string& name) {
+    std::vector<uint32_t> out;
+    uint64_t n = 0;
+    for (size_t start = 0; start <= list.size();) {
+      size_t comma = std::min(list.find(',', start), list.size());
+      std::string_view digits = list.substr(start, comma - start);
+      if (digits.empty() || digits.size() > 7)
+        Broken(name + ": a difference of " + std::to_string(digits.size()) + " digits");
+      uint64_t value = 0;
+      for (char c : digits) {
+        bool digit = (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z');
+        if (!digit) Broken(name + ": '" + std::string(digits) + "' is no base-36 number");
+        value = value * 36 + static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+      }
+      if (!out.empty() && value == 0) Broken(name + ": an ordinal twice");
+      if (digits.size() > 1 && digits[0] == '0')
+        Broken(name + ": a difference with a leading zero");
+      n = out.empty() ? value : n + value;
+      if (n > UINT32_MAX) Broken(name + ": an ordinal beyond any entry");
+      out.push_back(static_cast<uint32_t>(n));
+      start = comma + 1;
+    }
+    return out;
+  }
+
+  const std::unordered_map<std::string, std::string>& files_;
+  PageText letters_;
+  std::set<std::string> asked_;
+  std::map<std::string, std::map<std::string, std::vector<uint32_t>>> pieces_;
+};
+
+// `count` words from `seed` on.
+std::string MadeUpWords(uint32_t seed, int count) {
+  std::string text;
+  for (int i = 0; i < count; ++i) {
+    felm::AppendBase36(seed + static_cast<uint32_t>(i), &text);
+    text.push_back(' ');
+  }
+  return text;
+}
+
+struct Entry {
+  uint32_t ordinal;
+  int part;
+  std::vector<std::string> texts;
+};
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  felm::fuzz::CatchRunTimeErrors();
+  FuzzedDataProvider in(data, size);
+  size_t budget = in.ConsumeBool() ? in.ConsumeIntegralInRange<size_t>(0, 4096) : 6 * 1024 * 1024;
+  int part_count = in.ConsumeIntegralInRange(1, 3);
+  std::vector<Entry> entries;
+  std::vector<std::string> texts;  // every text so far, to be used again
+  uint64_t next = in.ConsumeBool() ? 0 : in.ConsumeIntegral<uint32_t>();
+  while (in.remaining_bytes() > 0 && entries.size() < 64 && next <= UINT32_MAX) {
+    Entry entry;
+    entry.ordinal = static_cast<uint32_t>(next);
+    entry.part = in.ConsumeIntegralInRange(0, part_count - 1);
+    int count = in.ConsumeIntegralInRange(1, 3);
+    for (int i = 0; i < count; ++i) {
+      if (!texts.empty() && in.ConsumeBool()) {
+        entry.texts.push_back(texts[in.ConsumeIntegralInRange<size_t>(0, texts.size() - 1)]);
+      } else {
+        // Made-up words, many of them shared between texts and entries.
+        entry.texts.push_back(
+            in.ConsumeIntegralInRange(0, 7) == 0
+                ? MadeUpWords(in.ConsumeIntegral<uint8_t>(), in.ConsumeIntegralInRange(0, 60))
+                : in.ConsumeRandomLengthString(300));
+        texts.push_back(entry.texts.back());
+      }
+    }
+    entries.push_back(std::move(entry));
+    next += in.ConsumeBool() ? in.ConsumeIntegralInRange<uint32_t>(1, 40)
+                             : in.ConsumeIntegral<uint32_t>() + uint64_t{1};
+  }
+
+  NameFiles files;
+  NameFiles::Directory work(&files, kWork);
+  NameFiles::Directory pieces(&files, kPieces);
+  std::vector<std::unique_ptr<felm::SearchIndex>> parts;
+  std::vector<felm::SearchIndex*> part_list;
+  for (int p = 0; p < part_count; ++p) {
+    parts.push_back(std::make_unique<felm::SearchIndex>(&work, &pieces, budget, p));
+    part_list.push_back(parts.back().get());
+  }
+  for (const Entry& entry : entries)
+    for (const std::string& text : entry.texts) parts[entry.part]->Add(entry.ordinal, text);
+  for (auto& part : parts)
+    if (part->EndPass() != 0) Broken("the pass of a part failed");
+  if (felm::SearchIndex::WritePieces(part_list) != 0) Broken("writing the pieces failed");
+
+  Page page(files.files);
+  // Each entry, found by each of its words and by all of them.
+  std::map<std::string, std::set<uint32_t>> holders;  // word (UTF-8) -> ordinals
+  for (const Entry& entry : entries) {
+    for (const std::string& text : entry.texts) {
+      std::vector<PageText> words = page.Words(ToPage(felm::Cp437ToUtf8(text)));
+      for (const PageText& word : words) {
+        holders[ToUtf8(word)].insert(entry.ordinal);
+        std::vector<uint32_t> found = page.Lookup({word});
+        if (!std::binary_search(found.begin(), found.end(), entry.ordinal))
+          Broken("'" + ToUtf8(word) + "' does not find entry " + std::to_string(entry.ordinal));
+      }
+      std::vector<uint32_t> found = page.Lookup(words);
+      if (!words.empty() && !std::binary_search(found.begin(), found.end(), entry.ordinal))
+        Broken("the words of a text together do not find entry " + std::to_string(entry.ordinal));
+    }
+  }
+  // Each word of the pieces, finding exactly its entries.
+  size_t words_in_pieces = 0;
+  for (const auto& [key, words] : page.LoadAll()) {
+    for (const auto& [word, ordinals] : words) {
+      ++words_in_pieces;
+      auto held = holders.find(word);
+      if (held == holders.end()) Broken("'" + word + "' is in no entry");
+      if (std::vector<uint32_t>(held->second.begin(), held->second.end()) != ordinals)
+        Broken("'" + word + "' finds other entries than those that hold it");
+    }
+  }
+  if (words_in_pieces != holders.size()) Broken("a word of an entry is in no piece");
+  return 0;
+}

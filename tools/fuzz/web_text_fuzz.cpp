@@ -1,0 +1,232 @@
+// Any bytes as a description, a file name or an area name through the web
+// site's and the feeds' escaping: the page text (AppendWebText), the list
+// stream (WebTextStream, in pieces of any size), the feed description, the
+// JSON text, and a whole Atom feed entry. Invariants: each result reads
+// back, with a strict HTML5 / XML / JSON reader (web_decoders.h), to
+// exactly the CP437 conversion of the bytes (CR LF pairs as line ends
+// where the escape makes them so), and holds nothing a browser, a feed
+// reader or a JSON parser would take as markup.
+#include <fuzzer/FuzzedDataProvider.h>
+
+#include <string>
+#include <vector>
+
+#include "fuzz_host.h"
+#include "web/json_text.h"
+#include "web/new_files_feed.h"
+#include "web/web_text.h"
+#include "platform/cp437.h"
+#include "radata/fdb.h"
+#include "web_decoders.h"
+
+namespace {
+
+using felm::fuzz::Broken;
+using felm::fuzz::Require;
+
+enum class Reader { kHtml, kXmlText, kXmlAttribute, kJson };
+
+const char* Name(Reader reader) {
+  switch (reader) {
+    case Reader::kHtml:
+      return "HTML text";
+    case Reader::kXmlText:
+      return "XML character data";
+    case Reader::kXmlAttribute:
+      return "XML attribute";
+    case Reader::kJson:
+      return "JSON string";
+  }
+  return "?";
+}
+
+// `escaped` read back must be `expected`.
+void ReadsBackAs(Reader reader, std::string_view escaped, const std::string& expected) {
+  std::string text, error;
+  bool read = false;
+  switch (reader) {
+    case Reader::kHtml:
+      read = felm::fuzz::DecodeHtmlText(escaped, &text, &error);
+      break;
+    case Reader::kXmlText:
+      read = felm::fuzz::DecodeXmlText(escaped, false, &text, &error);
+      break;
+    case Reader::kXmlAttribute:
+      read = felm::fuzz::DecodeXmlText(escaped, true, &text, &error);
+      break;
+    case Reader::kJson:
+      read = felm::fuzz::DecodeJsonString(escaped, &text, &error);
+      break;
+  }
+  if (!read) Broken(std::string(Name(reader)) + " refused: " + error);
+  Require(text == expected, std::string(Name(reader)) + " reads back as other text");
+}
+
+// The conversion with every CR LF pair a line end.
+std::string ConvertedLines(std::string_view cp437) {
+  std::string out;
+  for (size_t i = 0; i < cp437.size(); ++i) {
+    if (cp437[i] == '\r' && i + 1 < cp437.size() && cp437[i + 1] == '\n') {
+      out.push_back('\n');
+      ++i;
+    } else {
+      felm::AppendCp437AsUtf8(cp437.substr(i, 1), &out);
+    }
+  }
+  return out;
+}
+
+// A feed description: 0x1A dropped, line ends kept, the trailing blanks and
+// line ends cut.
+std::string ExpectedDescription(std::string_view cp437) {
+  std::string kept;
+  for (char c : cp437)
+    if (c != '\x1A') kept.push_back(c);
+  std::string text = ConvertedLines(kept);
+  while (!text.empty() && (text.back() == ' ' || text.back() == '\n')) text.pop_back();
+  return text;
+}
+
+void CheckWebText(FuzzedDataProvider& in) {
+  std::string before = in.ConsumeRandomLengthString(8);
+  std::string bytes = in.ConsumeRemainingBytesAsString();
+  std::string expected = felm::Cp437ToUtf8(bytes);
+  std::string page = felm::WebText(bytes);
+  for (Reader reader : {Reader::kHtml, Reader::kXmlText, Reader::kXmlAttribute})
+    ReadsBackAs(reader, page, expected);
+  std::string appended = before;
+  felm::AppendWebText(bytes, &appended);
+  Require(appended == before + page, "AppendWebText differs from WebText");
+}
+
+void CheckStream(FuzzedDataProvider& in) {
+  std::string bytes = in.ConsumeRandomLengthString(8192);
+  // The list arrives in pieces of any size, cut anywhere (between a CR and
+  // its LF too).
+  std::string page;
+  felm::WebTextStream stream;
+  for (size_t at = 0; at < bytes.size();) {
+    size_t piece =
+        in.remaining_bytes() > 0 ? in.ConsumeIntegralInRange<size_t>(0, 70) : bytes.size();
+    piece = std::min(piece, bytes.size() - at);
+    stream.Append(std::string_view(bytes).substr(at, piece), &page);
+    at += piece;
+  }
+  stream.Finish(&page);
+  std::string expected = ConvertedLines(bytes);
+  ReadsBackAs(Reader::kHtml, page, expected);
+  ReadsBackAs(Reader::kXmlText, page, expected);
+}
+
+void CheckFeedDescription(FuzzedDataProvider& in) {
+  std::string bytes = in.ConsumeRemainingBytesAsString();
+  std::string text = felm::FeedDescription(bytes);
+  std::string expected = ExpectedDescription(bytes);
+  ReadsBackAs(Reader::kHtml, text, expected);
+  ReadsBackAs(Reader::kXmlText, text, expected);
+}
+
+void CheckJson(FuzzedDataProvider& in) {
+  std::string before = in.ConsumeRandomLengthString(8);
+  std::string bytes = in.ConsumeRemainingBytesAsString();
+  std::string json = felm::JsonText(bytes);
+  ReadsBackAs(Reader::kJson, json, ConvertedLines(bytes));
+  std::string appended = before;
+  felm::AppendJsonText(bytes, &appended);
+  Require(appended == before + json, "AppendJsonText differs from JsonText");
+}
+
+// The text between `open` and `close` from `*at` on, moving *at past it.
+std::string_view Between(std::string_view xml, std::string_view open, std::string_view close,
+                         size_t* at) {
+  size_t start = xml.find(open, *at);
+  if (start == std::string_view::npos) Broken("no " + std::string(open) + " in the feed");
+  start += open.size();
+  size_t end = xml.find(close, start);
+  if (end == std::string_view::npos) Broken("no " + std::string(close) + " in the feed");
+  *at = end + close.size();
+  return xml.substr(start, end - start);
+}
+
+const char* const kDateFormats[] = {"", "DD-MM-YY", "MM-DD-YY", "YY-MM-DD", "DD-MMM-YY"};
+
+// A whole feed entry: each caller's text is where the feed's elements put
+// it, and reads back as its conversion, so no text ended an element or an
+// attribute early.
+void CheckFeedEntry(FuzzedDataProvider& in) {
+  felm::FeedHeading heading;
+  heading.board_name = in.ConsumeRandomLengthString(40);
+  heading.sysop_name = in.ConsumeRandomLengthString(40);
+  heading.feed_name = "NEWFILES.XML";
+  heading.date_format = kDateFormats[in.ConsumeIntegralInRange<size_t>(0, 4)];
+  heading.missing_text = in.ConsumeRandomLengthString(10);
+  uint32_t area = in.ConsumeIntegral<uint16_t>();
+  std::string area_name = in.ConsumeRandomLengthString(40);
+  felm::FdbHeader record;
+  std::string raw = in.ConsumeBytesAsString(record.bytes.size());
+  std::copy(raw.begin(), raw.end(), record.bytes.begin());
+  std::string description = in.ConsumeRemainingBytesAsString();
+
+  felm::AtomFeedText feed;
+  std::string xml = feed.Head(heading);
+  feed.AppendEntry(area, area_name, record, description, &xml);
+  xml += felm::AtomFeedText::Tail();
+
+  std::string board = felm::Cp437ToUtf8(heading.board_name);
+  std::string area_text = felm::Cp437ToUtf8(area_name);
+  std::string name = felm::Cp437ToUtf8(record.file_name());
+  size_t at = 0;
+  ReadsBackAs(Reader::kXmlText, Between(xml, "<title>", "</title>\n", &at),
+              board.empty() ? "New files" : board + ": new files");
+  std::string author = felm::Cp437ToUtf8(heading.sysop_name);
+  if (author.empty()) author = board.empty() ? "Sysop" : board;
+  ReadsBackAs(Reader::kXmlText, Between(xml, "<author>\n<name>", "</name>\n</author>\n", &at),
+              author);
+  std::string_view id = Between(xml, "<entry>\n<id>", "</id>\n", &at);
+  Require(id.rfind("urn:uuid:", 0) == 0 && id.find_first_not_of("0123456789abcdef-", 9) == id.npos,
+          "the entry's id is no UUID URN");
+  ReadsBackAs(Reader::kXmlText, Between(xml, "<title>", "</title>\n", &at), name);
+  std::string number = std::to_string(area);
+  ReadsBackAs(Reader::kXmlAttribute,
+              Between(xml, "<category term=\"area-" + number + "\" label=\"", "\"/>\n", &at),
+              area_text);
+  std::string_view content = Between(xml, "<content type=\"text\">", "</content>\n</entry>\n", &at);
+  Require(xml.compare(at, std::string::npos, "</feed>\n") == 0,
+          "the feed does not end after its entry");
+  std::string text, error;
+  if (!felm::fuzz::DecodeXmlText(content, false, &text, &error)) Broken("entry content: " + error);
+  // The size and date lines hold no line end: the description follows the
+  // first empty line after them.
+  std::string start = "Area " + number + ": " + area_text + "\nFile: " + name + "\nSize: ";
+  Require(text.compare(0, start.size(), start) == 0, "entry content starts with other text");
+  size_t date = text.find("\nDate: ", start.size());
+  Require(date != std::string::npos, "entry content has no date line");
+  size_t blank = text.find("\n\n", date + 1);
+  Require(blank != std::string::npos, "entry content has no empty line");
+  Require(text.substr(blank + 2) == ExpectedDescription(description),
+          "entry content holds another description");
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  FuzzedDataProvider in(data, size);
+  switch (in.ConsumeIntegralInRange(0, 4)) {
+    case 0:
+      CheckWebText(in);
+      break;
+    case 1:
+      CheckStream(in);
+      break;
+    case 2:
+      CheckFeedDescription(in);
+      break;
+    case 3:
+      CheckJson(in);
+      break;
+    default:
+      CheckFeedEntry(in);
+      break;
+  }
+  return 0;
+}
