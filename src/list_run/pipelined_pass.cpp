@@ -5,7 +5,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include "list_run/area_recording.h"
@@ -124,10 +123,13 @@ AreaPipeline::AreaPipeline(ListRunContext& context, const RunSection& section, R
   consumer_context_.io = &consumer_io_;
   // A process limit or little address space can refuse threads; the pass
   // then goes on with those it got, or without any.
-  try {
-    writer_ = std::thread([this] { Write(); });
-    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
-  } catch (const std::system_error&) {
+  ThreadStarter& starter = *context.thread_starter;
+  workers_.reserve(static_cast<size_t>(workers));
+  if (!starter.Start([this] { Write(); }, &writer_)) return;
+  for (int i = 0; i < workers; ++i) {
+    std::thread worker;
+    if (!starter.Start([this] { Work(); }, &worker)) break;
+    workers_.push_back(std::move(worker));
   }
 }
 

@@ -1,10 +1,9 @@
 #include "web/site_lanes.h"
 
-#include <system_error>
-
 namespace felm {
 
-SiteLanes::SiteLanes(int lanes, bool threads, size_t batch_bytes, Work work)
+SiteLanes::SiteLanes(int lanes, bool threads, size_t batch_bytes, Work work,
+                     ThreadStarter* starter)
     : lanes_(lanes),
       batch_bytes_(batch_bytes),
       work_(std::move(work)),
@@ -13,10 +12,14 @@ SiteLanes::SiteLanes(int lanes, bool threads, size_t batch_bytes, Work work)
   if (!threads) return;
   // A process limit can refuse threads; then every lane runs here, which
   // needs all of them or none.
-  try {
-    for (int lane = 0; lane < lanes_; ++lane) threads_.emplace_back([this, lane] { Lane(lane); });
-  } catch (const std::system_error&) {
-    EndThreads(/*drop=*/true);
+  threads_.reserve(static_cast<size_t>(lanes_));
+  for (int lane = 0; lane < lanes_; ++lane) {
+    std::thread thread;
+    if (!starter->Start([this, lane] { Lane(lane); }, &thread)) {
+      EndThreads(/*drop=*/true);
+      return;
+    }
+    threads_.push_back(std::move(thread));
   }
 }
 

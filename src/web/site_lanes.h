@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/thread_starter.h"
 #include "radata/fdb.h"
 
 namespace felm {
@@ -70,7 +71,8 @@ class SiteLanes {
  public:
   using Work = std::function<void(int lane, const SiteBatch& batch)>;
 
-  SiteLanes(int lanes, bool threads, size_t batch_bytes, Work work);
+  SiteLanes(int lanes, bool threads, size_t batch_bytes, Work work,
+            ThreadStarter* starter = &SystemThreads());
   ~SiteLanes() { Stop(); }
   SiteLanes(const SiteLanes&) = delete;
   SiteLanes& operator=(const SiteLanes&) = delete;

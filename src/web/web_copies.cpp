@@ -145,7 +145,8 @@ void WebCopies::StartSite(bool newfiles_list) {
   // on one core.
   bool threads = context_.files_thread_safe && context_.list_workers != 0 && UsableCores() > 1;
   size_t batch = context_.site_batch_bytes != 0 ? context_.site_batch_bytes : 128 * 1024;
-  site_.emplace(context_.files, target, context_.run_tag + std::string(kSiteTag), threads, batch);
+  site_.emplace(context_.files, target, context_.run_tag + std::string(kSiteTag), threads, batch,
+                context_.thread_starter);
   if (int code = site_->Create(heading)) {
     ReportListNotWritten(context_, target, code, "site");
     site_.reset();

@@ -44,7 +44,7 @@ void AppendJsonDescription(std::string_view used, std::string* out) {
 }  // namespace
 
 WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag, bool threads,
-                 size_t batch_bytes)
+                 size_t batch_bytes, ThreadStarter* starter)
     : files_(files), target_(std::move(target)), tag_(tag) {
   while (target_.size() > 1 && (target_.back() == '/' || target_.back() == '\\'))
     target_.pop_back();
@@ -69,7 +69,7 @@ WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag, bo
     lane_states_.push_back(std::make_unique<LaneState>(LaneKind::kSearch, part, search_lanes));
   lanes_ = std::make_unique<SiteLanes>(
       static_cast<int>(lane_states_.size()), threads, batch_bytes,
-      [this](int lane, const SiteBatch& batch) { LaneWork(lane, batch); });
+      [this](int lane, const SiteBatch& batch) { LaneWork(lane, batch); }, starter);
 }
 
 WebSite::~WebSite() {

@@ -11,6 +11,7 @@
 #include "lists/entry_copy.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/thread_starter.h"
 #include "support/dates.h"
 #include "web/new_files_feed.h"
 #include "web/search_index.h"
@@ -74,7 +75,7 @@ class WebSite : public EntryCopy {
   // ".<site>.<tag>-<n>.tmp" when that name is taken. `batch_bytes` is how much text a batch of
   // calls holds before the lanes get it.
   WebSite(FileSystem* files, std::string target, std::string_view tag, bool threads = false,
-          size_t batch_bytes = 128 * 1024);
+          size_t batch_bytes = 128 * 1024, ThreadStarter* starter = &SystemThreads());
   ~WebSite() override;
 
   // Why `target` may not become the site ("" when it may): a symbolic
