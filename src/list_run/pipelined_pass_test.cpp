@@ -145,9 +145,10 @@ TEST_F(PipelinedPassTest, RefusedThreadsLeaveTheSameLists) {
     for (int refused : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13}) {
       SCOPED_TRACE("refused start " + std::to_string(refused) + (later_too ? " and on" : ""));
       RefusingThreadStarter starter(refused, later_too);
-      context_.thread_starter = &starter;
+      ThreadBudget budget = context_.threads;
+      context_.threads = ThreadBudget(budget.threads(), &starter);
       PassResult piped = RunPass(3);
-      context_.thread_starter = &SystemThreads();
+      context_.threads = budget;
       EXPECT_EQ(piped.exit_code, one.exit_code);
       EXPECT_EQ(piped.console, one.console);
       EXPECT_EQ(piped.rows, one.rows);
@@ -239,11 +240,17 @@ TEST_F(PipelinedPassTest, StopSignalEndsThePassAtAnAreaBoundary) {
 
 TEST(ListWorkerCountTest, NoThreadForOneAreaOrWhenTheRunSaysSo) {
   ListRunContext context;
-  EXPECT_EQ(ListWorkerCount(context, 1), 0);
+  context.threads = ThreadBudget(8);
+  EXPECT_EQ(ListWorkerCount(context, 1, 0), 0);
+  EXPECT_EQ(ListWorkerCount(context, 100, 0), 4);
+  EXPECT_EQ(ListWorkerCount(context, 100, 6), 2);
   context.list_workers = 0;
-  EXPECT_EQ(ListWorkerCount(context, 100), 0);
+  EXPECT_EQ(ListWorkerCount(context, 100, 0), 0);
   context.list_workers = 3;
-  EXPECT_EQ(ListWorkerCount(context, 100), 3);
+  EXPECT_EQ(ListWorkerCount(context, 100, 6), 3);
+  // A budget of one: the one-thread pass.
+  ListRunContext alone;
+  EXPECT_EQ(ListWorkerCount(alone, 100, 0), 0);
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/io_status.h"
 #include "platform/screen.h"
-#include "platform/thread_starter.h"
+#include "platform/thread_budget.h"
 #include "radata/config_ra.h"
 #include "support/activity_log.h"
 
@@ -55,11 +55,13 @@ struct ListRunContext {
   std::string_view viewer_stub;
   // Makes this run's temporary names unique (the process id).
   std::string run_tag = "0";
-  // Worker threads of the area pass: -1 one per usable core (up to four,
-  // none on one core), 0 the one-thread pass.
+  // The run's threads, decided once at its start; the area pass, the web
+  // site, its search index and the removal of old sites take their shares
+  // of it (thread_budget.h).
+  ThreadBudget threads;
+  // Worker threads of the area pass: -1 the budget's share, 0 the
+  // one-thread pass.
   int list_workers = -1;
-  // Where the run's threads come from; tests refuse some.
-  ThreadStarter* thread_starter = &SystemThreads();
   // The most text one recording of the pipelined pass holds (0: the pass's
   // own budget); an area that takes more is written in its turn.
   size_t list_recording_budget = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <mutex>
 #include <set>
@@ -55,24 +56,28 @@ void AddCall(SiteLanes& lanes, const std::string& text) {
 struct LanesCase {
   const char* what;
   int lanes;
-  bool threads;
+  std::vector<int> thread_of_lane;
   int refused;  // the refused start, from 1; 0: none
   bool later_too;
-  bool own_threads;  // each lane on a thread of its own
+  bool own_threads;  // the lanes on threads of their own
 };
 
 // Every lane gets every batch once, in the order they were filled, with
-// its text; the lanes run on threads of their own, or, when any of their
-// threads is refused, all of them on the caller's thread: a lane is never
-// left without a thread while others have one.
+// its text, also where lanes share a thread; the lanes run on the threads
+// they were given, or, when any of those is refused, all of them on the
+// caller's thread: a lane is never left without a thread while others
+// have one.
 TEST(SiteLanesTest, EveryLaneGetsEveryBatchInOrder) {
   const LanesCase cases[] = {
-      {"threads", 4, true, 0, true, true},
-      {"no threads asked for", 4, false, 0, true, false},
-      {"first refused", 4, true, 1, true, false},
-      {"third refused", 4, true, 3, true, false},
-      {"only the last refused", 4, true, 4, false, false},
-      {"one lane", 1, true, 0, true, true},
+      {"a thread each", 4, {0, 1, 2, 3}, 0, true, true},
+      {"no threads asked for", 4, {}, 0, true, false},
+      {"first refused", 4, {0, 1, 2, 3}, 1, true, false},
+      {"third refused", 4, {0, 1, 2, 3}, 3, true, false},
+      {"only the last refused", 4, {0, 1, 2, 3}, 4, false, false},
+      {"one lane", 1, {0}, 0, true, true},
+      {"five lanes on two threads", 5, {1, 0, 0, 1, 0}, 0, true, true},
+      {"five lanes on two, the second refused", 5, {1, 0, 0, 1, 0}, 2, false, false},
+      {"all lanes on one thread", 3, {0, 0, 0}, 0, true, true},
   };
   for (const LanesCase& c : cases) {
     SCOPED_TRACE(c.what);
@@ -81,7 +86,7 @@ TEST(SiteLanesTest, EveryLaneGetsEveryBatchInOrder) {
     std::string expected;
     {
       SiteLanes lanes(
-          c.lanes, c.threads, /*batch_bytes=*/1,
+          c.lanes, c.thread_of_lane, /*batch_bytes=*/1,
           [&log](int lane, const SiteBatch& batch) { log.Take(lane, batch); }, &starter);
       for (int i = 0; i < 200; ++i) {
         std::string text = "call " + std::to_string(i);
@@ -111,7 +116,9 @@ TEST(SiteLanesTest, EveryLaneGetsEveryBatchInOrder) {
         EXPECT_TRUE(log.threads[at].count(std::this_thread::get_id()));
       }
     }
-    EXPECT_EQ(starter.starts(), c.threads ? (c.refused == 0 ? c.lanes : c.refused) : 0);
+    int threads = 0;
+    for (int thread : c.thread_of_lane) threads = std::max(threads, thread + 1);
+    EXPECT_EQ(starter.starts(), c.refused == 0 ? threads : c.refused);
   }
 }
 
@@ -122,7 +129,7 @@ TEST(SiteLanesTest, FewBatchesInFlight) {
   std::atomic<uint64_t> filled{0};
   std::atomic<uint64_t> most_ahead{0};
   {
-    SiteLanes lanes(2, true, /*batch_bytes=*/1, [&](int lane, const SiteBatch& batch) {
+    SiteLanes lanes(2, {0, 1}, /*batch_bytes=*/1, [&](int lane, const SiteBatch& batch) {
       if (lane != 0) return;
       // Batches filled beyond this one, the one being filled included.
       uint64_t ahead = filled.load() - batch.number;
@@ -144,7 +151,7 @@ TEST(SiteLanesTest, FewBatchesInFlight) {
 // after a stop) works nothing through.
 TEST(SiteLanesTest, StopDropsWhatIsLeft) {
   std::atomic<int> worked{0};
-  SiteLanes lanes(3, true, /*batch_bytes=*/1 << 20,
+  SiteLanes lanes(3, {0, 1, 2}, /*batch_bytes=*/1 << 20,
                   [&worked](int, const SiteBatch&) { worked.fetch_add(1); });
   AddCall(lanes, "never handed on");
   lanes.Stop();
