@@ -3,7 +3,7 @@
 # them: felm, felmlist, felm-boardgen and the manual pages, all that
 # "cmake --install build" installs) or, with "sanitize", into build-sanitize/ with
 # AddressSanitizer and UndefinedBehaviorSanitizer, or, with "tsan", only the
-# tests of the lists, the web output and the list run into build-tsan/ with
+# tests of the host seam, the lists, the web output and the list run into build-tsan/ with
 # ThreadSanitizer. Any compiler
 # warning fails the build.
 set -euo pipefail
@@ -19,7 +19,8 @@ case "${1:-}" in
   tsan)
     cmake -S . -B build-tsan -DCMAKE_BUILD_TYPE=Debug -DFELM_TSAN=ON -DFELM_TESTS=ON \
       -DFELM_WERROR=ON >/dev/null
-    cmake --build build-tsan -j"$jobs" --target felm_lists_tests felm_web_tests felm_list_run_tests
+    cmake --build build-tsan -j"$jobs" --target felm_platform_tests felm_lists_tests felm_web_tests \
+      felm_list_run_tests
     ;;
   programs)
     cmake -S . -B build -DCMAKE_BUILD_TYPE=Release -DFELM_TESTS=OFF -DFELM_WERROR=ON >/dev/null

@@ -27,11 +27,11 @@ done
 scripts/build.sh sanitize
 (cd build-sanitize && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
    ctest --output-on-failure -j"$jobs")
-# The pipelined list pass and the web site's lanes: their threads under
-# ThreadSanitizer, on the tests of the lists, the web output and the list
-# run only, so that the step stays short.
+# The pipelined list pass, the web site's lanes and the worker crew: their
+# threads under ThreadSanitizer, on the tests of the host seam, the lists,
+# the web output and the list run only, so that the step stays short.
 scripts/build.sh tsan
-for tests in felm_lists_tests felm_web_tests felm_list_run_tests; do
+for tests in felm_platform_tests felm_lists_tests felm_web_tests felm_list_run_tests; do
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "build-tsan/$tests" --gtest_brief=1
 done
 # The fuzz targets: a short fixed number of executions each under ASan+UBSan.

@@ -26,6 +26,8 @@
 #include "platform/stop_signals.h"
 #include "platform/system_clock.h"
 #include "platform/test_clock.h"
+#include "platform/thread_budget.h"
+#include "platform/usable_cores.h"
 
 namespace {
 
@@ -75,7 +77,9 @@ int main(int argc, char** argv) {
   std::signal(SIGXFSZ, SIG_IGN);
   felm::InstallStopSignals();
   felm::PosixEnvironment environment;
-  felm::PosixFileSystem files(&environment);
+  // The run's threads, decided once for all its parts.
+  const felm::ThreadBudget threads(felm::UsableCores());
+  felm::PosixFileSystem files(&environment, threads);
   felm::SystemClock system_clock;
   // A test that dates its board from a fixed day fixes felm's day with it.
   std::optional<felm::FixedClock> test_clock;
@@ -110,6 +114,7 @@ int main(int argc, char** argv) {
   host.children = &children;
   host.standard_error = &standard_error;
   host.problems = &problems;
+  host.threads = threads;
   int code = parsed.options.check
                  ? felm::CheckFelm(host, parsed.options, CheckLineSink(parsed.options))
                  : felm::RunFelm(host, parsed.options);

@@ -28,6 +28,7 @@ RunState::RunState(const Host& h)
   lists.environment = h.environment;
   lists.clock = h.clock;
   lists.screen = h.screen;
+  lists.threads = h.threads;
   lists.io = &io;
   lists.stops = &stops;
   lists.log = &log;

@@ -111,7 +111,7 @@ void RunAreaPass(ListRunContext& context, RunSection& section, RunLists& lists,
   // held and no switch pending (recovered above) the area files cannot
   // change under the pass, and their shared locks are saved.
   bool skip_locks = context.run_lock_held;
-  int workers = ListWorkerCount(context, areas.size());
+  int workers = ListWorkerCount(context, areas.size(), lists.site_threads);
   if (workers > 0 && RunPipelinedAreas(context, section, lists, areas, workers, skip_locks)) return;
   AreaOutput out;
   out.settings = &section;

@@ -174,6 +174,7 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
   web.Start(allfiles, newfiles ? &*newfiles : nullptr);
   lists.feed = web.feed();
   lists.site = web.site();
+  lists.site_threads = web.site() ? web.site()->threads() : 0;
   WriteListHead(context, allfiles, section.include_siteinfo);
   if (newfiles) WriteListHead(context, *newfiles, section.include_siteinfo);
   WriteListBodies(context, section, lists, preselected);

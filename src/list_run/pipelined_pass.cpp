@@ -5,19 +5,16 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <system_error>
 #include <thread>
 
 #include "list_run/area_recording.h"
 #include "lists/description_reader.h"
 #include "platform/stop_signals.h"
-#include "platform/usable_cores.h"
 
 namespace felm {
 
 namespace {
 
-constexpr int kMaxWorkers = 4;
 // A recording's text stays below this; an area that alone takes more is
 // written in its turn without one. Areas of a thousand entries take about
 // 1 MB.
@@ -124,10 +121,13 @@ AreaPipeline::AreaPipeline(ListRunContext& context, const RunSection& section, R
   consumer_context_.io = &consumer_io_;
   // A process limit or little address space can refuse threads; the pass
   // then goes on with those it got, or without any.
-  try {
-    writer_ = std::thread([this] { Write(); });
-    for (int i = 0; i < workers; ++i) workers_.emplace_back([this] { Work(); });
-  } catch (const std::system_error&) {
+  ThreadStarter& starter = *context.threads.starter();
+  workers_.reserve(static_cast<size_t>(workers));
+  if (!starter.Start([this] { Write(); }, &writer_)) return;
+  for (int i = 0; i < workers; ++i) {
+    std::thread worker;
+    if (!starter.Start([this] { Work(); }, &worker)) break;
+    workers_.push_back(std::move(worker));
   }
 }
 
@@ -278,12 +278,10 @@ void AreaPipeline::Run() {
 
 }  // namespace
 
-int ListWorkerCount(const ListRunContext& context, size_t areas) {
+int ListWorkerCount(const ListRunContext& context, size_t areas, int site_threads) {
   if (areas < 2) return 0;
   if (context.list_workers >= 0) return context.list_workers;
-  int cores = UsableCores();
-  if (cores <= 1) return 0;
-  return std::min(cores, kMaxWorkers);
+  return context.threads.PassWorkers(site_threads);
 }
 
 bool RunPipelinedAreas(ListRunContext& context, const RunSection& section, RunLists& lists,

@@ -10,9 +10,10 @@
 namespace felm {
 
 // How many worker threads the area pass uses: context.list_workers when set,
-// else one per usable core up to four, and none on a single core or for a
-// single area (the one-thread pass).
-int ListWorkerCount(const ListRunContext& context, size_t areas);
+// else the budget's share beside the site's `site_threads`
+// (ThreadBudget::PassWorkers), and none for a single area (the one-thread
+// pass).
+int ListWorkerCount(const ListRunContext& context, size_t areas, int site_threads);
 
 // Writes the area blocks of `areas` as the one-thread pass does, with
 // `workers` threads reading and formatting areas ahead of their turn. The

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "errors/exit_codes.h"
+#include "platform/refusing_thread_starter.h"
 #include "platform/stop_signals.h"
 #include "platform/virtual_screen.h"
 #include "testing/list_test_fixture.h"
@@ -134,6 +135,29 @@ TEST_F(PipelinedPassTest, WholeBoardGivesTheSameListsCopiesAndScreen) {
   EXPECT_NE(one.rows.find("Reading area #  39 - Area 39"), std::string::npos) << one.rows;
 }
 
+// Threads refused anywhere, the site's lanes (started first), the writer or
+// a worker: the run goes on with the threads it got, or on one thread, and
+// leaves exactly what the one-thread pass leaves.
+TEST_F(PipelinedPassTest, RefusedThreadsLeaveTheSameLists) {
+  MixedBoard(25);
+  PassResult one = RunPass(0);
+  for (bool later_too : {true, false}) {
+    for (int refused : {1, 2, 3, 4, 5, 6, 8, 9, 10, 11, 12, 13}) {
+      SCOPED_TRACE("refused start " + std::to_string(refused) + (later_too ? " and on" : ""));
+      RefusingThreadStarter starter(refused, later_too);
+      ThreadBudget budget = context_.threads;
+      context_.threads = ThreadBudget(budget.threads(), &starter);
+      PassResult piped = RunPass(3);
+      context_.threads = budget;
+      EXPECT_EQ(piped.exit_code, one.exit_code);
+      EXPECT_EQ(piped.console, one.console);
+      EXPECT_EQ(piped.rows, one.rows);
+      EXPECT_EQ(piped.log, one.log);
+      EXPECT_EQ(piped.files, one.files);
+    }
+  }
+}
+
 // Recordings far smaller than an area: the large areas are written in their
 // turn straight into the lists, between recorded ones.
 TEST_F(PipelinedPassTest, AreasLargerThanTheBudgetAreWrittenInTheirTurn) {
@@ -216,11 +240,17 @@ TEST_F(PipelinedPassTest, StopSignalEndsThePassAtAnAreaBoundary) {
 
 TEST(ListWorkerCountTest, NoThreadForOneAreaOrWhenTheRunSaysSo) {
   ListRunContext context;
-  EXPECT_EQ(ListWorkerCount(context, 1), 0);
+  context.threads = ThreadBudget(8);
+  EXPECT_EQ(ListWorkerCount(context, 1, 0), 0);
+  EXPECT_EQ(ListWorkerCount(context, 100, 0), 4);
+  EXPECT_EQ(ListWorkerCount(context, 100, 6), 2);
   context.list_workers = 0;
-  EXPECT_EQ(ListWorkerCount(context, 100), 0);
+  EXPECT_EQ(ListWorkerCount(context, 100, 0), 0);
   context.list_workers = 3;
-  EXPECT_EQ(ListWorkerCount(context, 100), 3);
+  EXPECT_EQ(ListWorkerCount(context, 100, 6), 3);
+  // A budget of one: the one-thread pass.
+  ListRunContext alone;
+  EXPECT_EQ(ListWorkerCount(alone, 100, 0), 0);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "platform/file_system.h"
 #include "platform/io_status.h"
 #include "platform/screen.h"
+#include "platform/thread_budget.h"
 #include "radata/config_ra.h"
 #include "support/activity_log.h"
 
@@ -54,8 +55,12 @@ struct ListRunContext {
   std::string_view viewer_stub;
   // Makes this run's temporary names unique (the process id).
   std::string run_tag = "0";
-  // Worker threads of the area pass: -1 one per usable core (up to four,
-  // none on one core), 0 the one-thread pass.
+  // The run's threads, decided once at its start; the area pass, the web
+  // site, its search index and the removal of old sites take their shares
+  // of it (thread_budget.h).
+  ThreadBudget threads;
+  // Worker threads of the area pass: -1 the budget's share, 0 the
+  // one-thread pass.
   int list_workers = -1;
   // The most text one recording of the pipelined pass holds (0: the pass's
   // own budget); an area that takes more is written in its turn.

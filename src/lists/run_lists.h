@@ -16,6 +16,7 @@ struct RunLists {
   ListTotals newfiles_totals;
   NewEntrySink* feed = nullptr;  // takes every entry of the newfiles list
   EntryCopy* site = nullptr;     // takes every file entry of the allfiles list
+  int site_threads = 0;          // the site's own threads, beside the pass's
 };
 
 }  // namespace felm

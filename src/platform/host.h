@@ -9,6 +9,7 @@
 #include "platform/problem_report.h"
 #include "platform/screen.h"
 #include "platform/terminator.h"
+#include "platform/thread_budget.h"
 
 namespace felm {
 
@@ -22,6 +23,7 @@ struct Host {
   ProblemReport* problems = nullptr;  // the standard error; may be null
   ChildProcesses* children = nullptr;
   ErrorOutput* standard_error = nullptr;
+  ThreadBudget threads;  // decided once, at the start (thread_budget.h)
 };
 
 }  // namespace felm

@@ -66,13 +66,15 @@ void GiveAway(int fd, const GivenOwner& owner) {
 }  // namespace
 
 PosixDirectoryHandle::PosixDirectoryHandle(int fd, std::string name, std::string host_path,
-                                           GivenOwner owner, bool top, mode_t mode)
+                                           GivenOwner owner, bool top, mode_t mode,
+                                           const ThreadBudget& threads)
     : fd_(fd),
       name_(std::move(name)),
       host_path_(std::move(host_path)),
       owner_(owner),
       top_(top),
-      mode_(mode) {}
+      mode_(mode),
+      threads_(threads) {}
 
 PosixDirectoryHandle::~PosixDirectoryHandle() { close(fd_); }
 
@@ -119,7 +121,8 @@ int PosixDirectoryHandle::MakeDirectory(const std::string& name,
   if (fd < 0) return Failure(errno, name);
   GiveAway(fd, owner_);
   *directory = std::make_unique<PosixDirectoryHandle>(fd, name_ + "/" + name,
-                                                      host_path_ + "/" + name, owner_, false, 0);
+                                                      host_path_ + "/" + name, owner_, false, 0,
+                                                      threads_);
   return dos::kOk;
 }
 
@@ -129,12 +132,12 @@ int PosixDirectoryHandle::Delete(const std::string& name) {
 }
 
 int PosixDirectoryHandle::RemoveTree(const std::string& name) {
-  int err = RemoveTreeAt(fd_, name);
+  int err = RemoveTreeAt(fd_, name, threads_);
   return err == 0 ? dos::kOk : Failure(err, name);
 }
 
 int PosixDirectoryHandle::RemoveWhole() {
-  int err = EmptyHostDirectory(fd_);
+  int err = EmptyHostDirectory(fd_, threads_);
   if (err != 0) return Failure(err, "");
   // rmdir fails on anything but an empty directory, a link included.
   if (StillNamed() && rmdir(host_path_.c_str()) != 0) return Failure(errno, "");
@@ -165,6 +168,7 @@ bool RootInOpenHostDirectory(const std::string& path) {
 }
 
 int MakePrivateHostDirectory(const std::string& path, const std::string& name,
+                             const ThreadBudget& threads,
                              std::unique_ptr<DirectoryHandle>* directory) {
   directory->reset();
   std::string parent, base;
@@ -211,7 +215,7 @@ int MakePrivateHostDirectory(const std::string& path, const std::string& name,
   owner.user = holder.st_uid;
   owner.group = holder.st_gid;
   *directory = std::make_unique<PosixDirectoryHandle>(
-      fd, name, path, owner, true, (0755 & ~CurrentUmask()) | (made.st_mode & S_ISGID));
+      fd, name, path, owner, true, (0755 & ~CurrentUmask()) | (made.st_mode & S_ISGID), threads);
   return dos::kOk;
 }
 

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "platform/file_system.h"
+#include "platform/thread_budget.h"
 
 namespace felm {
 
@@ -28,8 +29,9 @@ class PosixDirectoryHandle : public DirectoryHandle {
  public:
   // Takes `fd`. `host_path` is where it was made; `top` for the directory
   // MakePrivateDirectory made, which OpenToReaders may open, with `mode`.
+  // `threads`: what removing a tree below it may use.
   PosixDirectoryHandle(int fd, std::string name, std::string host_path, GivenOwner owner, bool top,
-                       mode_t mode);
+                       mode_t mode, const ThreadBudget& threads);
   ~PosixDirectoryHandle() override;
 
   int CreateFile(const std::string& name, std::unique_ptr<FileHandle>* file) override;
@@ -54,12 +56,14 @@ class PosixDirectoryHandle : public DirectoryHandle {
   GivenOwner owner_;
   bool top_;
   mode_t mode_;
+  ThreadBudget threads_;
 };
 
 // Makes and opens the private directory `path` (0700, the run's own),
 // refusing a directory that holds it which other users may write when the
 // run is root (RootInOpenDirectory). `name` is its DOS name.
 int MakePrivateHostDirectory(const std::string& path, const std::string& name,
+                             const ThreadBudget& threads,
                              std::unique_ptr<DirectoryHandle>* directory);
 
 // Whether the run is root's and the directory that holds `path` (links

@@ -219,7 +219,8 @@ std::string CanonicalPath(const std::string& path, int links_left = 40) {
 
 }  // namespace
 
-PosixFileSystem::PosixFileSystem(Environment* environment) : resolver_(environment) {}
+PosixFileSystem::PosixFileSystem(Environment* environment, const ThreadBudget& threads)
+    : resolver_(environment), threads_(threads) {}
 
 int PosixFileSystem::Open(const std::string& name, OpenMode mode,
                           std::unique_ptr<FileHandle>* file) {
@@ -477,7 +478,7 @@ int PosixFileSystem::MakePrivateDirectory(const std::string& name,
   int code = resolver_.Resolve(name, &path);
   if (code != dos::kOk) return code;
   resolver_.Forget(path);
-  return MakePrivateHostDirectory(path, name, directory);
+  return MakePrivateHostDirectory(path, name, threads_, directory);
 }
 
 bool PosixFileSystem::RootInOpenDirectory(const std::string& name) {
@@ -507,7 +508,7 @@ int PosixFileSystem::RemoveTree(const std::string& name) {
   int code = resolver_.Resolve(name, &path);
   if (code != dos::kOk) return code;
   resolver_.Forget(path);
-  return DosErrorFromErrno(PathErrno(RemoveHostTree(path), path));
+  return DosErrorFromErrno(PathErrno(RemoveHostTree(path, threads_), path));
 }
 
 int PosixFileSystem::TakeRunLock(const std::string& name, std::unique_ptr<FileHandle>* lock) {

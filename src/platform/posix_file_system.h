@@ -11,6 +11,7 @@
 #include "platform/dos_path_resolver.h"
 #include "platform/environment.h"
 #include "platform/file_system.h"
+#include "platform/thread_budget.h"
 
 namespace felm {
 
@@ -46,7 +47,8 @@ int DosErrorFromErrno(int err, ErrnoContext context = ErrnoContext::kOther);
 // DosPathResolver (drives from FELM_DRIVE_X, case-insensitive components).
 class PosixFileSystem : public FileSystem {
  public:
-  explicit PosixFileSystem(Environment* environment);
+  // `threads`: what removing a tree may use (RemoveHostTree).
+  explicit PosixFileSystem(Environment* environment, const ThreadBudget& threads = ThreadBudget());
 
   // Opens regular files only: a directory, FIFO, device or socket is
   // refused with kAccessDenied (the last three with the reason on stderr),
@@ -117,6 +119,7 @@ class PosixFileSystem : public FileSystem {
   int ResolveRenamed(const std::string& from, const std::string& to, std::string* from_path,
                      std::string* to_path);
   DosPathResolver resolver_;
+  ThreadBudget threads_;
 };
 
 }  // namespace felm

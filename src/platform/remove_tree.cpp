@@ -12,7 +12,6 @@
 #include <utility>
 #include <vector>
 
-#include "platform/usable_cores.h"
 #include "platform/worker_crew.h"
 
 namespace felm {
@@ -48,7 +47,8 @@ int RemoveName(int dir_fd, const std::string& name, unsigned char type) {
 
 class TreeRemover {
  public:
-  explicit TreeRemover(int helpers) : crew_(helpers) {}
+  explicit TreeRemover(const ThreadBudget& threads)
+      : crew_(threads.Helpers(kMaxRemovers), threads.starter()) {}
   // Empties the directory open at `fd` (which it closes) and returns the
   // first errno, in the order of the directory's names.
   int EmptyDirectory(int fd, int depth);
@@ -102,30 +102,26 @@ int TreeRemover::EmptyDirectory(int fd, int depth) {
   return failed == results.end() ? 0 : *failed;
 }
 
-// No helper on a single core: there the unlinks only take turns.
-int Removers() {
-  int cores = UsableCores();
-  return cores <= 1 ? 0 : std::min(cores, kMaxRemovers) - 1;
-}
-
 }  // namespace
 
-int RemoveHostTree(const std::string& path) { return RemoveTreeAt(AT_FDCWD, path); }
+int RemoveHostTree(const std::string& path, const ThreadBudget& threads) {
+  return RemoveTreeAt(AT_FDCWD, path, threads);
+}
 
-int RemoveTreeAt(int dir_fd, const std::string& name) {
+int RemoveTreeAt(int dir_fd, const std::string& name, const ThreadBudget& threads) {
   int fd = openat(dir_fd, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return errno;
-  TreeRemover remover(Removers());
+  TreeRemover remover(threads);
   int err = remover.EmptyDirectory(fd, 0);
   if (err == 0 && unlinkat(dir_fd, name.c_str(), AT_REMOVEDIR) != 0) err = errno;
   return err;
 }
 
-int EmptyHostDirectory(int fd) {
+int EmptyHostDirectory(int fd, const ThreadBudget& threads) {
   // A description of its own, read from the start.
   int own = openat(fd, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (own < 0) return errno;
-  TreeRemover remover(Removers());
+  TreeRemover remover(threads);
   return remover.EmptyDirectory(own, 0);
 }
 

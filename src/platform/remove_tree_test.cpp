@@ -9,6 +9,8 @@
 #include <fstream>
 #include <string>
 
+#include "platform/refusing_thread_starter.h"
+
 namespace felm {
 namespace {
 
@@ -56,41 +58,51 @@ TEST_F(RemoveTreeTest, RemovesTheTreeAndNeverFollowsLinks) {
 // Directories of many files, as a site's search index has them, are
 // emptied several files at a time: links among the files, to files and
 // directories outside and to nothing, go as links, every file goes, and the
-// directories go after their contents.
+// directories go after their contents. Alike on one thread, on a crew, and
+// on a crew the system gave fewer threads than asked for.
 TEST_F(RemoveTreeTest, ManyFilesWithLinksAmongThemAllGo) {
-  fs::path outside = root_ / "outside";
-  fs::create_directories(outside / "keep");
-  for (int i = 0; i < 50; ++i) Write(outside / "keep" / (Numbered("page", i) + ".html"));
-  fs::path site = root_ / "site";
-  for (const char* dir : {"", "s", "s/a", "s/a/b", "t"}) {
-    fs::create_directories(site / dir);
-    for (int i = 0; i < 600; ++i) {
-      fs::path name = site / dir / Numbered("f", i);
-      switch (i % 10) {
-        case 3:
-          fs::create_symlink(outside / "keep" / (Numbered("page", i % 50) + ".html"), name);
-          break;
-        case 5:
-          fs::create_directory_symlink(outside, name);
-          break;
-        case 7:
-          fs::create_symlink(root_ / "nowhere", name);
-          break;
-        case 9:
-          fs::create_directory_symlink(outside / "keep", name);
-          break;
-        default:
-          Write(name);
+  RefusingThreadStarter third_refused(3);
+  RefusingThreadStarter all_refused(1);
+  const ThreadBudget budgets[] = {ThreadBudget(), ThreadBudget(8), ThreadBudget(8, &third_refused),
+                                  ThreadBudget(8, &all_refused)};
+  for (const ThreadBudget& budget : budgets) {
+    SCOPED_TRACE(budget.threads());
+    fs::path outside = root_ / "outside";
+    fs::create_directories(outside / "keep");
+    for (int i = 0; i < 50; ++i) Write(outside / "keep" / (Numbered("page", i) + ".html"));
+    fs::path site = root_ / "site";
+    for (const char* dir : {"", "s", "s/a", "s/a/b", "t"}) {
+      fs::create_directories(site / dir);
+      for (int i = 0; i < 600; ++i) {
+        fs::path name = site / dir / Numbered("f", i);
+        switch (i % 10) {
+          case 3:
+            fs::create_symlink(outside / "keep" / (Numbered("page", i % 50) + ".html"), name);
+            break;
+          case 5:
+            fs::create_directory_symlink(outside, name);
+            break;
+          case 7:
+            fs::create_symlink(root_ / "nowhere", name);
+            break;
+          case 9:
+            fs::create_directory_symlink(outside / "keep", name);
+            break;
+          default:
+            Write(name);
+        }
       }
     }
-  }
 
-  EXPECT_EQ(RemoveHostTree(site.string()), 0);
-  EXPECT_FALSE(fs::exists(fs::symlink_status(site)));
-  int kept = 0;
-  for (const auto& entry : fs::directory_iterator(outside / "keep"))
-    kept += entry.is_regular_file();
-  EXPECT_EQ(kept, 50);
+    EXPECT_EQ(RemoveHostTree(site.string(), budget), 0);
+    EXPECT_FALSE(fs::exists(fs::symlink_status(site)));
+    int kept = 0;
+    for (const auto& entry : fs::directory_iterator(outside / "keep"))
+      kept += entry.is_regular_file();
+    EXPECT_EQ(kept, 50);
+  }
+  EXPECT_EQ(third_refused.started(), 2);
+  EXPECT_EQ(all_refused.started(), 0);
 }
 
 TEST_F(RemoveTreeTest, WhatIsNoDirectoryIsNamedByItsErrno) {

@@ -1,7 +1,5 @@
 #include "platform/worker_crew.h"
 
-#include <system_error>
-
 namespace felm {
 
 WorkerCrew::~WorkerCrew() {
@@ -15,10 +13,11 @@ WorkerCrew::~WorkerCrew() {
 
 void WorkerCrew::Start() {
   started_ = true;
-  // A process limit or little address space can refuse threads.
-  try {
-    for (int i = 0; i < wanted_; ++i) threads_.emplace_back([this, seen = round_] { Serve(seen); });
-  } catch (const std::system_error&) {
+  threads_.reserve(static_cast<size_t>(wanted_));
+  for (int i = 0; i < wanted_; ++i) {
+    std::thread thread;
+    if (!starter_->Start([this, seen = round_] { Serve(seen); }, &thread)) break;
+    threads_.push_back(std::move(thread));
   }
   std::lock_guard<std::mutex> lock(mutex_);
   crew_size_ = threads_.size();

@@ -10,6 +10,8 @@
 #include <thread>
 #include <vector>
 
+#include "platform/thread_starter.h"
+
 namespace felm {
 
 // A few threads that help the calling thread through a numbered set of
@@ -18,8 +20,9 @@ namespace felm {
 // with those it got, or the caller works alone.
 class WorkerCrew {
  public:
-  // Up to `helpers` threads beside the caller; none for 0.
-  explicit WorkerCrew(int helpers) : wanted_(helpers) {}
+  // Up to `helpers` threads beside the caller, from `starter`; none for 0.
+  explicit WorkerCrew(int helpers, ThreadStarter* starter = &SystemThreads())
+      : wanted_(helpers), starter_(starter) {}
   ~WorkerCrew();
   WorkerCrew(const WorkerCrew&) = delete;
   WorkerCrew& operator=(const WorkerCrew&) = delete;
@@ -35,6 +38,7 @@ class WorkerCrew {
   void Drain(const std::function<void(size_t)>& job, size_t count);
 
   int wanted_;
+  ThreadStarter* starter_;
   bool started_ = false;
   std::mutex mutex_;
   std::condition_variable wake_;

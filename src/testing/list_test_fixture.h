@@ -35,6 +35,7 @@ class ListRunFixture : public ::testing::Test {
     context_.files = &host_.files();
     context_.environment = &host_.environment();
     context_.clock = &host_.clock();
+    context_.threads = testing::TestHost::kTestThreads;
     context_.screen = &host_.screen();
     context_.io = &io_;
     context_.stops = &stops_;

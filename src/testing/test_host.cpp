@@ -50,6 +50,7 @@ Host TestHost::host() {
   host.problems = &problems_;
   host.children = &children_;
   host.standard_error = &standard_error_;
+  host.threads = kTestThreads;
   return host;
 }
 

@@ -47,6 +47,8 @@ class TempDir {
 // and a terminator that throws ProgramExit.
 class TestHost {
  public:
+  static inline const ThreadBudget kTestThreads{8};
+
   TestHost();
 
   Host host();
@@ -74,7 +76,9 @@ class TestHost {
  private:
   TempDir dir_;
   FakeEnvironment environment_;
-  PosixFileSystem posix_{&environment_};
+  // A budget of eight, whatever the machine: the tests run the same
+  // threads everywhere.
+  PosixFileSystem posix_{&environment_, kTestThreads};
   FaultInjectionFileSystem faults_{&posix_};
   FakeClock clock_;
   VirtualScreen screen_;

@@ -7,7 +7,6 @@
 #include <queue>
 
 #include "platform/dos_errors.h"
-#include "platform/usable_cores.h"
 #include "platform/worker_crew.h"
 #include "web/search_words.h"
 #include "web/web_text.h"
@@ -388,11 +387,12 @@ int SearchIndex::EndPass() {
   return failure_;
 }
 
-int SearchIndex::WritePieces(const std::vector<SearchIndex*>& parts) {
+int SearchIndex::WritePieces(const std::vector<SearchIndex*>& parts,
+                             const ThreadBudget& threads) {
   int failure = 0;
   for (const SearchIndex* part : parts)
     if (failure == 0) failure = part->failure_;
-  if (failure == 0) failure = WriteBuckets(parts);
+  if (failure == 0) failure = WriteBuckets(parts, threads);
   for (const SearchIndex* part : parts)
     for (int bucket = 0; bucket < kSpillFiles; ++bucket)
       part->work_->Delete(part->SpillName(bucket));
@@ -400,10 +400,11 @@ int SearchIndex::WritePieces(const std::vector<SearchIndex*>& parts) {
 }
 
 // The spill files are independent: each holds whole pieces.
-int SearchIndex::WriteBuckets(const std::vector<SearchIndex*>& parts) {
+int SearchIndex::WriteBuckets(const std::vector<SearchIndex*>& parts,
+                              const ThreadBudget& budget) {
   const SearchIndex& first = *parts.front();
   bool shared = first.work_->ThreadSafe() && first.pieces_->ThreadSafe();
-  int threads = shared ? std::min(UsableCores(), kMaxFinishThreads) : 1;
+  int threads = shared ? budget.Helpers(kMaxFinishThreads) + 1 : 1;
   std::vector<size_t> bytes(kSpillFiles, 0);
   for (const SearchIndex* part : parts)
     for (size_t bucket = 0; bucket < part->spilled_bytes_.size(); ++bucket)
@@ -412,7 +413,7 @@ int SearchIndex::WriteBuckets(const std::vector<SearchIndex*>& parts) {
   // Each writer takes files from the queue until it is empty; the calling
   // thread is one of them, and where the system refuses threads it takes
   // them all.
-  WorkerCrew crew(threads - 1);
+  WorkerCrew crew(threads - 1, budget.starter());
   crew.Run(static_cast<size_t>(threads), [&parts, &queue](size_t) {
     for (int bucket; (bucket = queue.Claim()) >= 0;) queue.Done(bucket, WriteBucket(parts, bucket));
   });

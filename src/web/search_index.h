@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "platform/thread_budget.h"
 #include "web/site_file.h"
 
 namespace felm {
@@ -53,8 +54,10 @@ class SearchIndex {
   int EndPass();
   // Writes the pieces of all `parts` (the same work and pieces directories,
   // each part's pass ended, no entry in two parts) and removes their spill
-  // files. Returns 0 or the first failure.
-  static int WritePieces(const std::vector<SearchIndex*>& parts);
+  // files, on the calling thread and the helpers `threads` gives it.
+  // Returns 0 or the first failure.
+  static int WritePieces(const std::vector<SearchIndex*>& parts,
+                         const ThreadBudget& threads = ThreadBudget());
 
  private:
   // The words held since the last spill, in the order they came, with
@@ -117,7 +120,7 @@ class SearchIndex {
   void AppendDeltas(const Word& held, std::string* out);
   void Grow();
   void Spill();
-  static int WriteBuckets(const std::vector<SearchIndex*>& parts);
+  static int WriteBuckets(const std::vector<SearchIndex*>& parts, const ThreadBudget& threads);
   // The pieces of spill file `bucket` of every part.
   static int WriteBucket(const std::vector<SearchIndex*>& parts, int bucket);
   std::string SpillName(int bucket) const;

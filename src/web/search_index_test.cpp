@@ -175,7 +175,8 @@ TEST(SearchIndexTest, PiecesOfSeveralThreadsAndPartsAreThoseOfOne) {
       ASSERT_EQ(part->EndPass(), 0);
       all.push_back(part.get());
     }
-    ASSERT_EQ(SearchIndex::WritePieces(all), 0);
+    // The last step on four threads, as a run on four cores has it.
+    ASSERT_EQ(SearchIndex::WritePieces(all, ThreadBudget(4)), 0);
     pieces[form] = ReadDir(host, out);
     EXPECT_TRUE(std::filesystem::is_empty(host.Path(work)));
   }

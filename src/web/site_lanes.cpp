@@ -1,22 +1,29 @@
 #include "web/site_lanes.h"
 
-#include <system_error>
-
 namespace felm {
 
-SiteLanes::SiteLanes(int lanes, bool threads, size_t batch_bytes, Work work)
+SiteLanes::SiteLanes(int lanes, std::vector<int> thread_of_lane, size_t batch_bytes, Work work,
+                     ThreadStarter* starter)
     : lanes_(lanes),
       batch_bytes_(batch_bytes),
       work_(std::move(work)),
-      filling_(std::make_unique<SiteBatch>()),
-      queues_(static_cast<size_t>(lanes)) {
-  if (!threads) return;
+      filling_(std::make_unique<SiteBatch>()) {
+  for (size_t lane = 0; lane < thread_of_lane.size(); ++lane) {
+    size_t thread = static_cast<size_t>(thread_of_lane[lane]);
+    if (thread >= lanes_of_thread_.size()) lanes_of_thread_.resize(thread + 1);
+    lanes_of_thread_[thread].push_back(static_cast<int>(lane));
+  }
+  queues_.resize(lanes_of_thread_.size());
   // A process limit can refuse threads; then every lane runs here, which
   // needs all of them or none.
-  try {
-    for (int lane = 0; lane < lanes_; ++lane) threads_.emplace_back([this, lane] { Lane(lane); });
-  } catch (const std::system_error&) {
-    EndThreads(/*drop=*/true);
+  threads_.reserve(lanes_of_thread_.size());
+  for (size_t thread = 0; thread < lanes_of_thread_.size(); ++thread) {
+    std::thread started;
+    if (!starter->Start([this, thread] { Serve(thread); }, &started)) {
+      EndThreads(/*drop=*/true);
+      return;
+    }
+    threads_.push_back(std::move(started));
   }
 }
 
@@ -40,14 +47,14 @@ void SiteLanes::HandOn() {
     slot->batch = std::make_unique<SiteBatch>();
   }
   std::swap(slot->batch, filling_);  // the slot's old batch is empty
-  slot->lanes_left = lanes_;
+  slot->threads_left = threads_.size();
   ++in_flight_;
   for (std::deque<Slot*>& queue : queues_) queue.push_back(slot);
   queued_.notify_all();
 }
 
-void SiteLanes::Lane(int lane) {
-  std::deque<Slot*>& queue = queues_[static_cast<size_t>(lane)];
+void SiteLanes::Serve(size_t thread) {
+  std::deque<Slot*>& queue = queues_[thread];
   for (;;) {
     Slot* slot;
     {
@@ -57,14 +64,14 @@ void SiteLanes::Lane(int lane) {
       slot = queue.front();
       queue.pop_front();
     }
-    work_(lane, *slot->batch);
+    for (int lane : lanes_of_thread_[thread]) work_(lane, *slot->batch);
     Release(slot);
   }
 }
 
 void SiteLanes::Release(Slot* slot) {
   std::lock_guard<std::mutex> hold(mutex_);
-  if (--slot->lanes_left > 0) return;
+  if (--slot->threads_left > 0) return;
   slot->batch->Clear();
   free_.push_back(slot);
   --in_flight_;

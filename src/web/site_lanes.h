@@ -13,6 +13,7 @@
 #include <thread>
 #include <vector>
 
+#include "platform/thread_starter.h"
 #include "radata/fdb.h"
 
 namespace felm {
@@ -61,16 +62,23 @@ struct SiteBatch {
 };
 
 // The site's work in lanes: each lane takes every batch, in order, on a
-// thread of its own, while the caller fills the next batch. The lanes keep
-// apart (each writes files of its own), so they never wait for each other;
-// the caller waits only when a few batches are already in flight, which
-// keeps memory small. Without threads (`threads` false, or none to be had)
-// each batch is worked through, lane after lane, on the caller's thread.
+// thread the lanes share with few others or none, while the caller fills
+// the next batch. The lanes keep apart (each writes files of its own), so
+// they never wait for each other; the caller waits only when a few batches
+// are already in flight, which keeps memory small. Without threads (none
+// asked for, or one of them refused) each batch is worked through, lane
+// after lane, on the caller's thread.
 class SiteLanes {
  public:
   using Work = std::function<void(int lane, const SiteBatch& batch)>;
 
-  SiteLanes(int lanes, bool threads, size_t batch_bytes, Work work);
+  // `thread_of_lane[lane]`, from 0, is the thread that works `lane`; a
+  // thread of several lanes works each batch through them in lane order.
+  // Empty: no threads.
+  // REQUIRES: thread_of_lane is empty or has `lanes` entries, and its
+  // threads are numbered without gaps.
+  SiteLanes(int lanes, std::vector<int> thread_of_lane, size_t batch_bytes, Work work,
+            ThreadStarter* starter = &SystemThreads());
   ~SiteLanes() { Stop(); }
   SiteLanes(const SiteLanes&) = delete;
   SiteLanes& operator=(const SiteLanes&) = delete;
@@ -95,10 +103,10 @@ class SiteLanes {
 
   struct Slot {
     std::unique_ptr<SiteBatch> batch;
-    int lanes_left = 0;
+    size_t threads_left = 0;
   };
   void HandOn();
-  void Lane(int lane);
+  void Serve(size_t thread);
   void Release(Slot* slot);
   void EndThreads(bool drop);
 
@@ -109,9 +117,10 @@ class SiteLanes {
   uint64_t handed_on_ = 0;  // batches so far
 
   std::mutex mutex_;
-  std::condition_variable queued_;  // lanes: a batch came, or the end
+  std::vector<std::vector<int>> lanes_of_thread_;
+  std::condition_variable queued_;  // threads: a batch came, or the end
   std::condition_variable room_;    // caller: a batch was worked through
-  std::vector<std::deque<Slot*>> queues_;
+  std::vector<std::deque<Slot*>> queues_;  // per thread
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<Slot*> free_;
   size_t in_flight_ = 0;

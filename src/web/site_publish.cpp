@@ -147,7 +147,7 @@ int WebSite::Publish(std::string* refused) {
     Keep(lane->index->EndPass());
     index_parts.push_back(&*lane->index);
   }
-  Keep(SearchIndex::WritePieces(index_parts));
+  Keep(SearchIndex::WritePieces(index_parts, threads_));
   spills_.reset();
   Keep(top_->RemoveTree(".work"));
   if (failure_ == 0) {

@@ -3,7 +3,6 @@
 #include "lists/leftover_lists.h"
 #include "lists/list_names.h"
 #include "lists/list_reports.h"
-#include "platform/usable_cores.h"
 #include "support/text.h"
 #include "web/site_places.h"
 #include "web/web_ids.h"
@@ -141,11 +140,12 @@ void WebCopies::StartSite(bool newfiles_list) {
   heading.by_groups = section_.sort_by_groups;
   heading.newfiles_list = newfiles_list;
   heading.new_files_cutoff = section_.new_files_cutoff;
-  // The site's threads follow the pass's: none for the one-thread pass or
-  // on one core.
-  bool threads = context_.files_thread_safe && context_.list_workers != 0 && UsableCores() > 1;
+  // The site's threads follow the pass's: none for the one-thread pass,
+  // nor where the files are shared through one lock.
+  bool threads = context_.files_thread_safe && context_.list_workers != 0;
+  ThreadBudget budget = threads ? context_.threads : ThreadBudget(1, context_.threads.starter());
   size_t batch = context_.site_batch_bytes != 0 ? context_.site_batch_bytes : 128 * 1024;
-  site_.emplace(context_.files, target, context_.run_tag + std::string(kSiteTag), threads, batch);
+  site_.emplace(context_.files, target, context_.run_tag + std::string(kSiteTag), budget, batch);
   if (int code = site_->Create(heading)) {
     ReportListNotWritten(context_, target, code, "site");
     site_.reset();

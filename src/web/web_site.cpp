@@ -5,7 +5,6 @@
 #include "lists/boxes.h"
 #include "lists/file_entry.h"
 #include "platform/dos_errors.h"
-#include "platform/usable_cores.h"
 #include "radata/layout.h"
 #include "support/dates.h"
 #include "support/grouped_digits.h"
@@ -20,8 +19,8 @@
 namespace felm {
 namespace {
 
-// From this many usable cores on, three lanes write the area pages and
-// three the index.
+// From a budget of this many threads on, three lanes write the area pages
+// and three the index.
 constexpr int kCoresForThreePageLanes = 8;
 constexpr int kCoresForThreeSearchLanes = 8;
 // What the index holds in memory before it spills, all its parts together.
@@ -43,9 +42,9 @@ void AppendJsonDescription(std::string_view used, std::string* out) {
 
 }  // namespace
 
-WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag, bool threads,
-                 size_t batch_bytes)
-    : files_(files), target_(std::move(target)), tag_(tag) {
+WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag,
+                 const ThreadBudget& threads, size_t batch_bytes)
+    : files_(files), target_(std::move(target)), tag_(tag), threads_(threads) {
   while (target_.size() > 1 && (target_.back() == '/' || target_.back() == '\\'))
     target_.pop_back();
   size_t slash = target_.find_last_of("/\\");
@@ -55,10 +54,10 @@ WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag, bo
   work_ = work_prefix_ + tag_ + ".tmp";
 
   // The area pages and feeds are the largest share after the index, a
-  // file or two per area; with cores to spare several lanes write them, each
-  // every few areas.
+  // file or two per area; with threads to spare several lanes write them,
+  // each every few areas.
   // The index looks up every word of every entry: the largest share of all.
-  int cores = threads ? UsableCores() : 1;
+  int cores = threads.threads();
   int page_lanes = cores >= kCoresForThreePageLanes ? 3 : cores >= 4 ? 2 : 1;
   int search_lanes = cores >= kCoresForThreeSearchLanes ? 3 : cores >= 4 ? 2 : 1;
   for (int part = 0; part < page_lanes; ++part)
@@ -67,9 +66,23 @@ WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag, bo
     lane_states_.push_back(std::make_unique<LaneState>(kind, 0, 1));
   for (int part = 0; part < search_lanes; ++part)
     lane_states_.push_back(std::make_unique<LaneState>(LaneKind::kSearch, part, search_lanes));
+  int lanes = static_cast<int>(lane_states_.size());
+  lane_threads_ = threads.SiteThreads(lanes);
+  // The heavy lanes first, each on a thread of its own as far as the
+  // threads go: the search, the pages, then the two light ones, which
+  // share a thread where there are fewer threads than lanes.
+  std::vector<int> thread_of_lane;
+  if (lane_threads_ > 0) {
+    std::vector<int> heavy_first;
+    for (int lane = page_lanes + 2; lane < lanes; ++lane) heavy_first.push_back(lane);
+    for (int lane = 0; lane < page_lanes + 2; ++lane) heavy_first.push_back(lane);
+    thread_of_lane.resize(heavy_first.size());
+    for (size_t i = 0; i < heavy_first.size(); ++i)
+      thread_of_lane[static_cast<size_t>(heavy_first[i])] = static_cast<int>(i) % lane_threads_;
+  }
   lanes_ = std::make_unique<SiteLanes>(
-      static_cast<int>(lane_states_.size()), threads, batch_bytes,
-      [this](int lane, const SiteBatch& batch) { LaneWork(lane, batch); });
+      lanes, std::move(thread_of_lane), batch_bytes,
+      [this](int lane, const SiteBatch& batch) { LaneWork(lane, batch); }, threads.starter());
 }
 
 WebSite::~WebSite() {

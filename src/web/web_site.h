@@ -11,6 +11,7 @@
 #include "lists/entry_copy.h"
 #include "platform/clock.h"
 #include "platform/file_system.h"
+#include "platform/thread_budget.h"
 #include "support/dates.h"
 #include "web/new_files_feed.h"
 #include "web/search_index.h"
@@ -58,11 +59,14 @@ struct SiteHeading {
 // run killed meanwhile leaves a directory the next run knows for its own
 // (RemoveLeftoverSites).
 //
-// The calls are taken in batches and worked through in lanes, each on a
-// thread of its own when `threads` is set (SiteLanes): the area pages with
-// their feeds, and the search (each on several lanes where there are cores
-// enough); the new-files page and the feed of the whole site; files.json. Each lane writes
-// files of its own and keeps its own first failure.
+// The calls are taken in batches and worked through in lanes (SiteLanes):
+// the area pages with their feeds, and the search (each on several lanes
+// where the budget is large enough); the new-files page and the feed of the
+// whole site; files.json. Each lane writes files of its own and keeps its
+// own first failure. The lanes run on the threads the budget leaves the
+// site beside the pipelined pass (ThreadBudget::SiteThreads), the heavy
+// ones first on threads of their own; on a budget of one on the calling
+// thread.
 class WebSite : public EntryCopy {
  public:
   static constexpr std::string_view kMarker = ".felm-site";
@@ -72,10 +76,14 @@ class WebSite : public EntryCopy {
   // `target` names the site's directory; `tag` makes the hidden name
   // unique per run: ".<site>.<tag>.tmp" beside it, or
   // ".<site>.<tag>-<n>.tmp" when that name is taken. `batch_bytes` is how much text a batch of
-  // calls holds before the lanes get it.
-  WebSite(FileSystem* files, std::string target, std::string_view tag, bool threads = false,
-          size_t batch_bytes = 128 * 1024);
+  // calls holds before the lanes get it; `threads` what the lanes and the
+  // search index's last step may use.
+  WebSite(FileSystem* files, std::string target, std::string_view tag,
+          const ThreadBudget& threads = ThreadBudget(), size_t batch_bytes = 128 * 1024);
   ~WebSite() override;
+
+  // The threads of the lanes, as the budget gives them (0: none).
+  int threads() const { return lane_threads_; }
 
   // Why `target` may not become the site ("" when it may): a symbolic
   // link, a file, a directory that holds other files than a site's.
@@ -204,6 +212,8 @@ class WebSite : public EntryCopy {
   // The first search lane's.
   std::string entry_table_;
 
+  ThreadBudget threads_;
+  int lane_threads_ = 0;
   // Last, so that its threads end before any member they use goes.
   std::unique_ptr<SiteLanes> lanes_;
 };
