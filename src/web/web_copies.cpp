@@ -89,9 +89,19 @@ bool WebCopies::NameIsFree(const std::string& name, WebCopyKind kind) {
   return false;
 }
 
+bool WebCopies::WouldWrite(const std::string& name, WebCopyKind kind) {
+  if (name.empty() || IsListName(*context_.files, section_, name)) return false;
+  return RefusedOutputName(context_, section_, name).empty() &&
+         EarlierCopyOfName(*context_.files, section_, kind).empty();
+}
+
+std::string WebCopies::ShownBoardName() const {
+  return section_.info_bbsname.empty() ? context_.config->system_name() : section_.info_bbsname;
+}
+
 PageHeading WebCopies::Heading(std::string_view list_title) {
   PageHeading heading;
-  heading.board_name = context_.config->system_name();
+  heading.board_name = ShownBoardName();
   heading.list_title = std::string(list_title);
   heading.created = context_.clock->Now();
   return heading;
@@ -99,8 +109,9 @@ PageHeading WebCopies::Heading(std::string_view list_title) {
 
 FeedHeading WebCopies::MakeFeedHeading() {
   FeedHeading heading;
-  heading.board_name = context_.config->system_name();
+  heading.board_name = ShownBoardName();
   heading.sysop_name = context_.config->sysop_name();
+  heading.id_board_name = context_.config->system_name();
   heading.feed_name = section_.feed_newfiles;
   heading.updated = context_.clock->Now();
   heading.utc_offset_minutes = context_.clock->UtcOffsetMinutes(heading.updated);
@@ -130,8 +141,10 @@ void WebCopies::StartSite(bool newfiles_list) {
   if (context_.run_lock_held)
     RemoveLeftoverSites(*context_.files, *context_.environment, target, WebSite::kMarker);
   SiteHeading heading;
-  heading.board_name = context_.config->system_name();
+  heading.board_name = ShownBoardName();
   heading.sysop_name = context_.config->sysop_name();
+  heading.id_board_name = context_.config->system_name();
+  heading.site_url = section_.html_site_url;
   heading.created = context_.clock->Now();
   heading.utc_offset_minutes = context_.clock->UtcOffsetMinutes(heading.created);
   heading.clock = context_.clock;
@@ -193,7 +206,15 @@ void WebCopies::Start(ListFile& allfiles, ListFile* newfiles) {
     RemoveLeftovers(section_.html_newfiles, kNewfilesPageTag);
     newfiles_page_.emplace(context_.files, context_.io, section_.html_newfiles,
                            context_.run_tag + std::string(kNewfilesPageTag));
-    newfiles_page_->Create(Heading("New files"));
+    PageHeading heading = Heading("New files");
+    // The page names the feed that lies beside it, as the feed names the
+    // page.
+    std::string page = context_.files->HostPath(section_.html_newfiles);
+    std::string feed = context_.files->HostPath(section_.feed_newfiles);
+    if (!section_.feed_newfiles.empty() && HostDirectory(page) == HostDirectory(feed) &&
+        WouldWrite(section_.feed_newfiles, WebCopyKind::kFeed))
+      heading.feed_link = UrlPathSegment(HostBaseName(feed));
+    newfiles_page_->Create(heading);
     newfiles->SetCopy(&*newfiles_page_);
   }
   if (!section_.feed_newfiles.empty() && NameIsFree(section_.feed_newfiles, WebCopyKind::kFeed)) {

@@ -53,6 +53,11 @@ class WebCopies {
 
  private:
   bool NameIsFree(const std::string& name, WebCopyKind kind);
+  // Whether NameIsFree would let the copy be written, telling nothing.
+  bool WouldWrite(const std::string& name, WebCopyKind kind);
+  // The board's name on the pages and feeds: INFO_BBSNAME when the section
+  // sets one, else CONFIG.RA's.
+  std::string ShownBoardName() const;
   // The temporary files of the copy `target` that killed runs left.
   void RemoveLeftovers(const std::string& target, std::string_view kind);
   PageHeading Heading(std::string_view list_title);
