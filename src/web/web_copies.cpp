@@ -3,7 +3,9 @@
 #include "lists/leftover_lists.h"
 #include "lists/list_names.h"
 #include "lists/list_reports.h"
+#include "platform/dos_errors.h"
 #include "platform/usable_cores.h"
+#include "support/grouped_digits.h"
 #include "support/text.h"
 #include "web/site_places.h"
 #include "web/web_ids.h"
@@ -32,6 +34,32 @@ int PublishPage(ListRunContext& context, HtmlListPage& page) {
   int code = page.Publish();
   if (code != 0) ReportListNotWritten(context, page.target(), code, "page");
   return code;
+}
+
+// The plain files in `directory` and the directories below it (a site's
+// tree is two deep); -1 when it cannot be listed.
+int64_t FilesInTree(FileSystem& files, const std::string& directory, int depth = 0) {
+  std::vector<std::string> entries;
+  if (files.ListDirectory(directory, &entries) != 0) return -1;
+  int64_t count = 0;
+  for (const std::string& entry : entries) {
+    const std::string path = directory + "/" + entry;
+    unsigned char attributes = 0;
+    if (files.GetAttributes(path, &attributes) != 0) return -1;
+    if ((attributes & dos::kAttrDirectory) == 0) {
+      ++count;
+      continue;
+    }
+    if (depth >= 2) continue;
+    int64_t below = FilesInTree(files, path, depth + 1);
+    if (below < 0) return -1;
+    count += below;
+  }
+  return count;
+}
+
+std::string FilesText(int64_t count) {
+  return GroupDigits(NumberText(count)) + (count == 1 ? " file" : " files");
 }
 
 // Compared as DOS names compare (a list not yet published has no host file
@@ -182,7 +210,18 @@ bool WebCopies::PublishSite() {
     context_.stops->Warning("The previous web site stays in " + site_->leftover() +
                             ": it could not be removed");
   }
+  int64_t written = FilesInTree(*context_.files, context_.files->HostPath(site_->target()));
+  TellPublished("web site", site_->target(), site_->entries(),
+                written < 0 ? "" : FilesText(written) + ", ");
   return true;
+}
+
+void WebCopies::TellPublished(std::string_view what, const std::string& name, int64_t listed,
+                              const std::string& detail) {
+  std::string text = "Published " + std::string(what) + " : " + context_.files->HostPath(name) +
+                     " (" + detail + FilesText(listed) + " listed)";
+  context_.screen->WriteLine(text);
+  context_.log->WriteLogLine('+', "FELM " + text);
 }
 
 void WebCopies::RemoveLeftovers(const std::string& target, std::string_view kind) {
@@ -225,16 +264,24 @@ void WebCopies::Start(ListFile& allfiles, ListFile* newfiles) {
   }
 }
 
-bool WebCopies::Publish() {
+bool WebCopies::Publish(int64_t allfiles, int64_t newfiles) {
   bool all = !refused_;
-  if (allfiles_page_ && PublishPage(context_, *allfiles_page_) != 0) all = false;
-  if (newfiles_page_ && PublishPage(context_, *newfiles_page_) != 0) all = false;
+  if (allfiles_page_) {
+    if (PublishPage(context_, *allfiles_page_) != 0) all = false;
+    else TellPublished("allfiles page", allfiles_page_->target(), allfiles);
+  }
+  if (newfiles_page_) {
+    if (PublishPage(context_, *newfiles_page_) != 0) all = false;
+    else TellPublished("newfiles page", newfiles_page_->target(), newfiles);
+  }
   if (site_ && !PublishSite()) all = false;
   if (feed_) {
     int code = feed_->Publish();
     if (code != 0) {
       ReportListNotWritten(context_, feed_->target(), code, "feed");
       all = false;
+    } else {
+      TellPublished("Atom feed", feed_->target(), feed_->entries());
     }
   }
   return all;

@@ -46,8 +46,10 @@ class WebCopies {
   WebSite* site() { return site_ ? &*site_ : nullptr; }
 
   // Publishes every copy; a copy that could not be written is reported and
-  // the previous one stays. Returns whether all copies were written.
-  bool Publish();
+  // the previous one stays, and one that was is told on the screen and in
+  // the log with the files it lists (`allfiles` or `newfiles` of them).
+  // Returns whether all copies were written.
+  bool Publish(int64_t allfiles, int64_t newfiles);
   // Removes every temporary file (the stops). Safe to call more than once.
   void Discard();
 
@@ -64,6 +66,10 @@ class WebCopies {
   FeedHeading MakeFeedHeading();
   void StartSite(bool newfiles_list);
   bool PublishSite();
+  // "Published <what> : <host path> (<listed> files listed)" on the screen
+  // and as a "+" log line; `detail` goes before the count.
+  void TellPublished(std::string_view what, const std::string& name, int64_t listed,
+                     const std::string& detail = "");
 
   ListRunContext& context_;
   const RunSection& section_;

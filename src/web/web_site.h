@@ -103,6 +103,8 @@ class WebSite : public EntryCopy {
   void Discard();
 
   const std::string& target() const { return target_; }
+  // How many entries the site lists.
+  int64_t entries() const { return ordinal_; }
   // The old site's directory when it could not be removed after the switch.
   const std::string& leftover() const { return leftover_; }
 
