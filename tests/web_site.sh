@@ -126,7 +126,7 @@ feeds_as_read "$site" "" || fail "the feeds as a reader reads them"
 site_files=$(find "$site" -type f | wc -l)
 listed=$(python3 -c 'import json,sys; print(sum(len(a["entries"]) for a in json.load(open(sys.argv[1]))["areas"]))' "$site/files.json")
 published="Published web site : $site ($site_files files, $listed files listed)"
-grep -q "^+ .* FELM $(sed 's/[][\.*^$()]/\\&/g' <<<"$published")\$" "$board/SYSTEM.LOG" || fail "no log line '$published': $(tail -5 "$board/SYSTEM.LOG")"
+tr -d '\r' <"$board/SYSTEM.LOG" | grep -F " FELM $published" | grep -q "^+ .* FELM $published\$" || fail "no log line '$published': $(tail -5 "$board/SYSTEM.LOG")"
 grep -qF "$published" "$scratch/out.txt" || fail "no screen line '$published'"
 
 # files.json against the allfiles list: the same areas, and in each the
