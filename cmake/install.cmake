@@ -4,6 +4,8 @@
 include(GNUInstallDirs)
 
 # build/man is laid out as a manual directory, so MANPATH can point at it.
+# The pages in doc/ name the version themselves (so that "man -l doc/felm.1"
+# shows it); tests/man_pages.sh checks that they name this build's.
 set(FELM_MAN_DIR ${CMAKE_BINARY_DIR}/man)
 configure_file(${CMAKE_SOURCE_DIR}/doc/felm.1 ${FELM_MAN_DIR}/man1/felm.1 @ONLY)
 configure_file(${CMAKE_SOURCE_DIR}/doc/felm.cfg.5 ${FELM_MAN_DIR}/man5/felm.cfg.5 @ONLY)

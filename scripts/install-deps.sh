@@ -25,6 +25,8 @@ if [ "${1:-all}" != programs ]; then
   # The web copies: xmllint checks pages and feeds, a real browser shows the
   # page (with a monospaced font that holds the box characters).
   packages+=(libxml2-utils chromium fonts-dejavu-core)
+  # A real feed reader's parser reads the site's feeds: links, titles, self.
+  packages+=(python3-feedparser)
   # The web site's tests drive Chromium from Node (puppeteer-core) and check
   # the pages with an HTML5 checker, both from npm (tests/web/package.json).
   # A Node.js that brings its own npm conflicts with Debian's npm package.

@@ -98,4 +98,24 @@ for i in "${!expect[@]}"; do
 done
 grep 'Area 5:.* bytes' "$work/err.txt" | grep -v "^felm: Area 5: $(upper "${names[8]}") " &&
   fail "a size for a file that is none"
+# The lists and archives the configuration moves into the download area are
+# the run's own there: moved unpacked by the first section (ALL2.TXT), and
+# packed and moved by the second (ALLFILES.ZIP, NEWFILES.ZIP), which
+# compares the area; a file beside them that no move names is still found.
+moved="$work/moved"
+"$boardgen" "$moved" --seed 7 --areas 3 --entries 5 --area-files --dos-drive E="$moved" >/dev/null
+printf '%s\r\n' "COMPRESS_FILEBASE Yes" 'OUTPUT_ALLFILES E:\LISTS\ALL2.TXT' "FDB_AREA 1" \
+  "INCLUDE_FAREAS 2" "***" 'OUTPUT_ALLFILES E:\LISTS\ALLFILES.TXT' \
+  'OUTPUT_NEWFILES E:\LISTS\NEWFILES.TXT' "NEW_DAYS 7" "INCLUDE_FAREAS 1-3" "ARCHIVER zip" \
+  "ARCHIVE_METHOD Move" "***" >"$moved/FELM.CFG"
+for name in ALLFILES.ZIP NEWFILES.ZIP All2.txt OTHER.ZIP; do
+  echo "a run's $name" >"$moved/FILES/AREA1/$name"
+done
+set +e
+(cd "$moved" && FELM_DRIVE_E="$moved" "$felm" --check --files >"$work/out.txt" 2>"$work/err.txt")
+rc=$?
+set -e
+[ "$rc" = 1 ] || fail "moved archives: exit $rc $(cat "$work/err.txt")"
+[ "$(cat "$work/err.txt")" = 'felm: Area 1: OTHER.ZIP in E:\FILES\AREA1\ is not listed' ] ||
+  fail "moved archives: $(cat "$work/err.txt")"
 echo "check_files: ok"

@@ -20,6 +20,16 @@ for page in "$felm_page" "$cfg_page" "$list_page"; do
   MANWIDTH=80 man -l "$page" 2>/dev/null | grep -q "^FELM [0-9]" || fail "$page: no version in the footer"
 done
 
+# The pages in doc/ carry the version themselves, so that "man -l" on them
+# shows it too: their footer must be the build's.
+version=$(sed -n 's/.*kFelmVersionText\[\] = "\([^"]*\)".*/\1/p' "$man_dir/../generated/felm_version.h")
+[ -n "$version" ] || fail "no version in $man_dir/../generated/felm_version.h"
+for page in "$src/doc/felm.1" "$src/doc/felm.cfg.5" "$src/doc/felmlist.1"; do
+  footer=$(sed -n 's/^\.TH [^"]*"[^"]*" "\([^"]*\)".*/\1/p' "$page")
+  [ "$footer" = "FELM $version" ] ||
+    fail "$page: footer \"$footer\", the build is FELM $version (update the .TH line)"
+done
+
 # Every keyword the parser tests is a tag of felm.cfg(5).
 keywords=$(grep -ho '"[A-Z][A-Z0-9_]\{5,\}"' "$src"/src/config/*.cpp | tr -d '"' | sort -u)
 [ -n "$keywords" ] || fail "no keyword found in the parser"

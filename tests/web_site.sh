@@ -25,11 +25,15 @@ web=$src/tests/web
 export FELM_TEST_NOW="2026-12-20 12:00:00"
 "$boardgen" "$board" --seed 1994 --areas 12 --entries 25 --groups 3 >/dev/null
 mkdir -p "$scratch/www"
+# write_cfg <site> [line ...]: the further lines go into the section, or
+# after it when one is "***".
 write_cfg() {
+  local site=$1
+  shift
   printf '%s\r\n' "COMPRESS_FILEBASE Yes" \
     "OUTPUT_ALLFILES $board/LISTS/ALLFILES.TXT" "OUTPUT_NEWFILES $board/LISTS/NEWFILES.TXT" \
-    "HTML_SITE $1" "NEW_DAYS 7" "DATEFORMAT DD-MMM-YY" "INCLUDE_DOWNLOADCOUNTERS Yes" \
-    "SORT_BY_GROUPS Yes" "INCLUDE_FGROUPS 1-3" "INCLUDE_FAREAS 1-12" "***" >"$board/FELM.CFG"
+    "HTML_SITE $site" "NEW_DAYS 7" "DATEFORMAT DD-MMM-YY" "INCLUDE_DOWNLOADCOUNTERS Yes" \
+    "SORT_BY_GROUPS Yes" "INCLUDE_FGROUPS 1-3" "INCLUDE_FAREAS 1-12" "$@" "***" >"$board/FELM.CFG"
 }
 run_felm() { (cd "$board" && RA="$board" "$@" "$felm" >"$scratch/out.txt" 2>"$scratch/err.txt"); }
 write_cfg "$site"
@@ -53,6 +57,77 @@ new_files=$(iconv -f CP437 -t UTF-8 "$board/LISTS/NEWFILES.TXT" |
 sum=0
 for feed in "$site"/area-*.xml; do sum=$((sum + $(count "$feed"))); done
 [ "$sum" = "$new_files" ] || fail "area feeds: $sum entries for $new_files new files"
+
+# The feeds as a feed reader's parser (feedparser) reads them: each area
+# feed titled with its area, each entry linked to the row of its file on
+# the area page (relative without HTML_SITE_URL, and then no rel="self"),
+# its content the description's lines; every page names its feeds.
+# Debian's python3, which python3-feedparser installs for, whatever other
+# python3 comes first on PATH.
+feeds_as_read() {  # feeds_as_read <site> <address or "">
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import feedparser, glob, html, json, os, re, sys
+site, address = sys.argv[1], sys.argv[2]
+listing = json.load(open(os.path.join(site, "files.json"), encoding="utf-8"))
+board = listing["board"]
+def fail(text):
+    sys.exit(text)
+def expect(what, got, want):
+    if got != want:
+        fail("%s: %r, not %r" % (what, got, want))
+def parse(name):
+    feed = feedparser.parse(open(os.path.join(site, name), "rb").read())
+    if feed.bozo:
+        fail("%s: %s" % (name, feed.bozo_exception))
+    return feed
+def self_links(feed):
+    return [l.href for l in feed.feed.links if l.rel == "self"]
+rows = {}  # area page -> anchor -> file name
+for area in listing["areas"]:
+    n = area["number"]
+    page = open(os.path.join(site, "area-%d.html" % n), encoding="utf-8").read()
+    rows[n] = {a: html.unescape(f) for a, f in re.findall(r'<tr id="([^"]+)"><td class="n">([^<]*)<', page)}
+    links = re.findall(r'<link rel="alternate" type="application/atom\+xml" href="([^"]*)" title="([^"]*)">', page)
+    expect("feeds named by area-%d.html" % n, [(h, html.unescape(t)) for h, t in links],
+           [("area-%d.xml" % n, "%s: new files in %d \u00b7 %s" % (board, n, area["name"])),
+            ("feed.xml", board + ": new files")])
+    feed = parse("area-%d.xml" % n)
+    expect("title of area-%d.xml" % n, feed.feed.title, "%s: new files in %d \u00b7 %s" % (board, n, area["name"]))
+    expect("self of area-%d.xml" % n, self_links(feed), [address + "area-%d.xml" % n] if address else [])
+    new = [e["name"] for e in area["entries"] if e["new"]]
+    expect("entries of area-%d.xml" % n, [e.title for e in feed.entries], new)
+    for entry in feed.entries:
+        start = address + "area-%d.html#" % n
+        if not entry.link.startswith(start):
+            fail("%s in area-%d.xml links to %s" % (entry.title, n, entry.link))
+        expect("the row %s links to" % entry.link, rows[n].get(entry.link[len(start):]), entry.title)
+        content = entry.content[0]
+        expect("content type", content.type, "text/html")
+        lines = re.split(r"<br ?/?>\n", content.value)
+        expect("content of %s" % entry.title, lines[:2],
+               [html.escape("Area %d: %s" % (n, area["name"]), quote=False), "File: " + entry.title])
+whole = parse("feed.xml")
+expect("title of feed.xml", whole.feed.title, board + ": new files")
+expect("self of feed.xml", self_links(whole), [address + "feed.xml"] if address else [])
+for entry in whole.entries:
+    m = re.match(re.escape(address) + r"area-(\d+)\.html#(.+)$", entry.link)
+    if not m or rows[int(m.group(1))].get(m.group(2)) != entry.title:
+        fail("%s in feed.xml links to %s" % (entry.title, entry.link))
+for name in ("index.html", "new.html", "search.html"):
+    page = open(os.path.join(site, name), encoding="utf-8").read()
+    expect("feeds named by " + name,
+           re.findall(r'<link rel="alternate" type="application/atom\+xml" href="([^"]*)"', page), ["feed.xml"])
+PY
+}
+feeds_as_read "$site" "" || fail "the feeds as a reader reads them"
+
+# The activity log and the screen tell that the site was published, with
+# its directory, the files in it and the files it lists.
+site_files=$(find "$site" -type f | wc -l)
+listed=$(python3 -c 'import json,sys; print(sum(len(a["entries"]) for a in json.load(open(sys.argv[1]))["areas"]))' "$site/files.json")
+published="Published web site : $site ($site_files files, $listed files listed)"
+tr -d '\r' <"$board/SYSTEM.LOG" | grep -F " FELM $published" | grep -q "^+ .* FELM $published\$" || fail "no log line '$published': $(tail -5 "$board/SYSTEM.LOG")"
+grep -qF "$published" "$scratch/out.txt" || fail "no screen line '$published'"
 
 # files.json against the allfiles list: the same areas, and in each the
 # file names in the list's order with their sizes.
@@ -82,6 +157,27 @@ CHROMIUM=$(command -v chromium || command -v chromium-browser) ||
   fail "chromium not on PATH"
 export CHROMIUM
 node "$web/site_check.js" "$site" "${FELM_SITE_SHOTS:-}" 5 mouse || fail "the site in chromium"
+
+# With the site's address the feeds' links are absolute and each feed
+# names itself.
+write_cfg "$site" "HTML_SITE_URL https://bbs.example.org/files"
+run_felm || fail "felm with HTML_SITE_URL: exit $? $(cat "$scratch/err.txt")"
+feeds_as_read "$site" "https://bbs.example.org/files/" || fail "the feeds with HTML_SITE_URL"
+
+# The site is the section's own: a second section (the download area's
+# list) without HTML_SITE leaves the grouped site of the first as it is,
+# and the check tells which section writes it.
+write_cfg "$site" "***" "OUTPUT_ALLFILES $board/LISTS/AREA1.TXT" "INCLUDE_FAREAS 1"
+before=$(cd "$site" && find . -type f -exec md5sum {} + | sort)
+(cd "$board" && RA="$board" "$felm" --check >"$scratch/check.txt" 2>&1) || fail "check: $(cat "$scratch/check.txt")"
+grep -qxF "  Not carried over: HTML_SITE $site (section 1 only)" "$scratch/check.txt" ||
+  fail "the check does not tell whose site it is: $(cat "$scratch/check.txt")"
+[ "$(grep -c '^  Web site:' "$scratch/check.txt")" = 1 ] || fail "a site in both sections: $(cat "$scratch/check.txt")"
+run_felm || fail "felm with two sections: exit $? $(cat "$scratch/err.txt")"
+[ "$(grep -c 'Published web site' "$scratch/out.txt")" = 1 ] || fail "the site was published twice"
+grep -q "<h2>Group " "$site/index.html" || fail "the second section rebuilt the site ungrouped"
+[ "$(python3 -c 'import json,sys; print(len(json.load(open(sys.argv[1]))["areas"]))' "$site/files.json")" = 12 ] ||
+  fail "the second section's areas in the site"
 
 # Words that begin with "e" and a digit have index pieces of those names
 # (s/e0.js), beside the entry tables: a search for one finds its entries.

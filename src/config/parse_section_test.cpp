@@ -73,18 +73,28 @@ TEST_F(ParseSectionTest, CutLinesThatNameAFileAreNotApplied) {
   EXPECT_TRUE(trace.unknown.empty());
 }
 
-TEST_F(ParseSectionTest, WebCopyNamesCarryOver) {
+// Each section names its own web copies and site: a later section's lists
+// would otherwise rebuild an earlier section's pages from its own settings.
+TEST_F(ParseSectionTest, WebCopiesAndTheSiteDoNotCarryOver) {
   auto sections = ParseAll(
       "OUTPUT_ALLFILES A.TXT\r\nHTML_ALLFILES A.HTM\r\nFEED_NEWFILES N.XML\r\n"
-      "HTML_SITE /srv/www/bbs\r\n***\r\n"
-      "HTML_NEWFILES N.HTM\r\n***\r\nHTML_SITE \r\n***\r\n");
+      "HTML_SITE /srv/www/bbs\r\nHTML_SITE_URL https://bbs.example/files\r\n***\r\n"
+      "HTML_NEWFILES N.HTM\r\n***\r\nHTML_SITE /srv/www/exe\r\n***\r\n");
   ASSERT_EQ(sections.size(), 3u);
-  EXPECT_EQ(sections[1].html_site, "/srv/www/bbs");
-  EXPECT_EQ(sections[2].html_site, "");
+  EXPECT_EQ(sections[0].html_site, "/srv/www/bbs");
+  EXPECT_EQ(sections[0].html_site_url, "https://bbs.example/files");
+  EXPECT_EQ(sections[0].html_allfiles, "A.HTM");
+  EXPECT_EQ(sections[0].feed_newfiles, "N.XML");
   EXPECT_EQ(sections[0].html_newfiles, "");
-  EXPECT_EQ(sections[1].html_allfiles, "A.HTM");
+  EXPECT_EQ(sections[1].html_site, "");
+  EXPECT_EQ(sections[1].html_site_url, "");
+  EXPECT_EQ(sections[1].html_allfiles, "");
+  EXPECT_EQ(sections[1].feed_newfiles, "");
   EXPECT_EQ(sections[1].html_newfiles, "N.HTM");
-  EXPECT_EQ(sections[1].feed_newfiles, "N.XML");
+  EXPECT_EQ(sections[2].html_site, "/srv/www/exe");
+  EXPECT_EQ(sections[2].html_newfiles, "");
+  // The list names still carry over.
+  EXPECT_EQ(sections[2].output_allfiles, "A.TXT");
 }
 
 TEST_F(ParseSectionTest, LineEndsOfEveryKind) {

@@ -8,6 +8,11 @@ void ResetSectionDefaults(RunSection& section) {
   section.footer_allfiles.clear();
   section.header_newfiles.clear();
   section.footer_newfiles.clear();
+  section.html_allfiles.clear();
+  section.html_newfiles.clear();
+  section.feed_newfiles.clear();
+  section.html_site.clear();
+  section.html_site_url.clear();
   section.want_new_files = false;
   section.include_siteinfo = false;
   section.sort_by_groups = false;

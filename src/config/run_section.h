@@ -33,14 +33,19 @@ struct RunSection {
   std::string info_sysopname;
   std::string info_phonenumber;
   std::array<std::string, 3> info_adlines;
+
+  // Reset before every section.
   // Web copies: the lists as HTML pages and the new files as an Atom feed.
+  // Each section names its own, so that a later section's lists never
+  // rebuild an earlier section's pages.
   std::string html_allfiles;
   std::string html_newfiles;
   std::string feed_newfiles;
   // The directory of the static web site (HTML_SITE), "" for none.
   std::string html_site;
-
-  // Reset before every section.
+  // The site's public address (HTML_SITE_URL) as written, "" for none: the
+  // feeds' links are then absolute.
+  std::string html_site_url;
   bool want_new_files = false;
   std::string header_allfiles;
   std::string footer_allfiles;

@@ -155,7 +155,7 @@ void LineHandler::HandleLook() {
   if (AtStart("INFO_ADLINE3")) section_.info_adlines[2] = Cut(Text(), kTextCapacity);
 }
 
-// The web copies are carried over like the list names.
+// The web copies are the section's own (ResetSectionDefaults).
 void LineHandler::HandleWebCopies() {
   if (AtStart("HTML_ALLFILES")) {
     section_.html_allfiles = FileName();
@@ -173,6 +173,8 @@ void LineHandler::HandleWebCopies() {
     section_.html_site = FileName();
     NoteOutput("HTML_SITE");
   }
+  // Not a file name, but kept whole as one: a cut address leads elsewhere.
+  if (AtStart("HTML_SITE_URL")) section_.html_site_url = FileName();
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
@@ -184,7 +186,7 @@ bool TakesFileName(const std::string& line) {
       &RunSection::output_allfiles, &RunSection::output_newfiles, &RunSection::header_allfiles,
       &RunSection::footer_allfiles, &RunSection::header_newfiles, &RunSection::footer_newfiles,
       &RunSection::html_allfiles,   &RunSection::html_newfiles,   &RunSection::feed_newfiles,
-      &RunSection::archiver,        &RunSection::html_site};
+      &RunSection::archiver,        &RunSection::html_site,       &RunSection::html_site_url};
   // A line that long leaves a name that is not empty.
   RunSection probe;
   class NoGroups : public AreaGroupSource {

@@ -9,6 +9,7 @@
 #include "support/file_helpers.h"
 #include "support/paths.h"
 #include "support/probe.h"
+#include "support/text.h"
 
 // The archive and move steps of RunArchiveSteps, worked out: the same
 // search, the same names and command lines, the same settings carried to
@@ -104,6 +105,7 @@ void CheckMove(RunState& run, std::string& destination, const std::string& name)
   }
   run.check->report->Item("Moves", files.HostPath(name) + (name == target ? " stays in " : " to ") +
                                        files.HostPath(destination));
+  run.check->moved_files.insert(UpperCase(files.HostPath(target)));
 }
 
 void CheckMoves(RunState& run, std::string& destination, const std::string& list) {

@@ -159,6 +159,8 @@ int CompareArea(RunState& run, uint32_t number, const std::string& directory) {
     if (files.Identify(directory + name, &identity) != 0 ||
         identity.kind != FileIdentity::Kind::kRegular)
       continue;  // subdirectories and devices are no files of the area
+    // A list or archive the run moves here is the run's, not the area's.
+    if (run.check->moved_files.count(UpperCase(files.HostPath(directory + name))) != 0) continue;
     find(name + " in " + directory + " is not listed");
   }
   return findings;

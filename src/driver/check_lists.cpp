@@ -183,10 +183,12 @@ void CheckListSteps(RunState& run, const std::vector<ListedArea>& areas) {
   ReportListNames(run);
   if (IsDiskAlmostFull(DiskFreeBytes(*run.host.files))) run.stops.DiskFull();
   ReportSite(run, ReportFigures(run, areas));
-  if (run.options.files) CheckAreaFiles(run, areas);
   // The setting keeps the screen's "<none>" after a list run, as in a run.
   if (!run.settings.want_new_files) run.settings.output_newfiles = "<none>";
   CheckArchiveSteps(run);
+  // After the moves: the lists and archives they put into the download
+  // area are the run's own files there.
+  if (run.options.files) CheckAreaFiles(run, areas);
 }
 
 }  // namespace felm

@@ -165,9 +165,9 @@ TEST_F(CheckRunTest, TellsWhatARunWouldDoAndWritesNothing) {
           "  Carried over:   ARCHIVER nosucharj (from section 1)\n"
           "                  FDB_AREA 2 (from section 1)\n"
           "                  NEW_DAYS 7 (from section 1)\n"
-          "                  HTML_ALLFILES " +
+          "  Not carried over: HTML_ALLFILES " +
           lists +
-          "all.html (from section 1)\n"
+          "all.html (section 1 only)\n"
           "  ! Path to allfiles-list or newfiles-list not found! (directory " +
           t_.Path("missing/") + " does not exist, so " + t_.Path("missing/ALL.TXT") +
           " is not written)\n"
@@ -475,7 +475,7 @@ TEST_F(CheckRunTest, RefusesASiteWhoseSwitchWouldTakeAwayWhatItHolds) {
 }
 
 // Sections of one run: a later section's site may not be, hold or lie in
-// an earlier one's (a site carried over included), nor take away an
+// an earlier one's, nor take away an
 // earlier section's list; nor may a later list lie in an earlier site.
 TEST_F(CheckRunTest, RefusesWhatWouldTakeAwayAnEarlierSectionsOutput) {
   const std::string a = t_.Path("www/a");
@@ -485,10 +485,9 @@ TEST_F(CheckRunTest, RefusesWhatWouldTakeAwayAnEarlierSectionsOutput) {
     std::string why;  // "" when both sections are written
   } cases[] = {
       {"HTML_SITE " + a + "/b", a + "/b", "it lies inside the web site " + a + " of section 1"},
-      {"", a,
-       "it is the web site " + a +
-           " of section 1 (carried over: \"HTML_SITE \" with nothing "
-           "after it turns the site off)"},
+      // No site of its own: the second section writes none.
+      {"", "", ""},
+      {"HTML_SITE " + a, a, "it is the web site " + a + " of section 1"},
       {"HTML_SITE " + t_.Path("www"), t_.Path("www"),
        "it holds the web site " + a + " of section 1"},
       {"HTML_SITE \r\nOUTPUT_ALLFILES " + a + "/TWO.TXT", a + "/TWO.TXT",

@@ -30,6 +30,10 @@ struct CheckState {
   std::map<std::string, Origin, std::less<>> origins;
   // Areas whose directories --files compared, each once per check.
   std::set<uint32_t> files_compared;
+  // The files the run's moves put into a download area so far (this
+  // section's and the earlier ones'), as upper-case host paths: the run's
+  // own, never "not listed".
+  std::set<std::string> moved_files;
 };
 
 // Tells which settings of the section come from an earlier section's lines
@@ -46,8 +50,10 @@ void CheckCompactionStep(RunState& run);
 void CheckListSteps(RunState& run, const std::vector<ListedArea>& areas);
 
 // With --files: compares each listed area's directory with its header
-// records (files missing or of another size, files no entry names), one
-// warning per finding, and counts the findings per area. Reads only.
+// records (files missing or of another size, files no entry names, but for
+// the lists and archives the moves put there), one warning per finding,
+// and counts the findings per area. Reads only.
+// REQUIRES: CheckArchiveSteps has noted the section's moves.
 void CheckAreaFiles(RunState& run, const std::vector<ListedArea>& areas);
 
 // The archiver and the moves of RunArchiveSteps, with the settings they

@@ -184,7 +184,8 @@ ListRunOutcome MakeLists(ListRunContext& context, RunSection& section,
   ListRunOutcome outcome = checked;
   outcome.allfiles_published = PublishList(context, allfiles);
   if (newfiles) outcome.newfiles_published = PublishList(context, *newfiles);
-  outcome.web_copies_published = web.Publish();
+  outcome.web_copies_published =
+      web.Publish(lists.allfiles_totals.files, lists.newfiles_totals.files);
   context.stops->ClearCleanup();
   return outcome;
 }

@@ -14,9 +14,12 @@ namespace felm {
 
 // What the top of a page says: the board, which list, and when.
 struct PageHeading {
-  std::string board_name;  // CP437, as CONFIG.RA holds it
+  std::string board_name;  // CP437: the name the page shows
   std::string list_title;  // "All files" or "New files"
   LocalDateTime created;
+  // A feed of the page's files, a URL reference, or "": named in the head
+  // for browsers and feed readers.
+  std::string feed_link;
 };
 
 // A list as a UTF-8 HTML page: a heading, the list's head in a <pre>

@@ -48,7 +48,12 @@ std::string PageTop(const PageHeading& heading) {
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\" />\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\" />\n"
       "<meta name=\"generator\" content=\"Tessarine " +
-      std::string(kFelmVersionText) + "\" />\n<title>" + PageTitle(heading) + "</title>\n<style>\n";
+      std::string(kFelmVersionText) + "\" />\n<title>" + PageTitle(heading) + "</title>\n";
+  if (!heading.feed_link.empty()) {
+    page += "<link rel=\"alternate\" type=\"application/atom+xml\" href=\"" + heading.feed_link +
+            "\" title=\"" + (board.empty() ? "New files" : board + ": new files") + "\" />\n";
+  }
+  page += "<style>\n";
   page += kStyle;
   page += "</style>\n</head>\n<body>\n<header>\n<h1>";
   page += board.empty() ? heading.list_title : board;

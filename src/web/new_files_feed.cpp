@@ -33,6 +33,35 @@ void AppendFeedSizeText(const FdbHeader& record, const std::string& missing_text
   out->append(" bytes");
 }
 
+// Page text as the text of an element of type "html": escaped once more,
+// each line end after a <br>.
+void AppendAsHtmlContent(std::string_view text, std::string* out) {
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out->append("&amp;");
+        break;
+      case '<':
+        out->append("&lt;");
+        break;
+      case '>':
+        out->append("&gt;");
+        break;
+      case '\n':
+        out->append("&lt;br&gt;\n");
+        break;
+      default:
+        out->push_back(c);
+    }
+  }
+}
+
+void AppendLink(std::string_view rel, std::string_view type, std::string_view href,
+                std::string* out) {
+  out->append("<link rel=\"").append(rel).append("\" type=\"").append(type);
+  out->append("\" href=\"").append(href).append("\"/>\n");
+}
+
 std::string Element(std::string_view name, std::string_view text) {
   std::string out;
   out.append("<").append(name).append(">").append(text);
@@ -65,24 +94,29 @@ NewFilesFeed::NewFilesFeed(FileSystem* files, IoStatus* io, std::string target,
 
 std::string AtomFeedText::Head(const FeedHeading& heading) {
   heading_ = heading;
+  const std::string& id_board =
+      heading.id_board_name.empty() ? heading.board_name : heading.id_board_name;
   entry_id_start_ = StableIdHash();
   entry_id_start_.Add("file\n");
-  entry_id_start_.Add(heading.board_name);
+  entry_id_start_.Add(id_board);
   entry_id_start_.Add("\n");
-  std::string id = StableUrnUuid("feed\n" + heading.board_name + "\n" + heading.feed_name);
+  std::string id = StableUrnUuid("feed\n" + id_board + "\n" + heading.feed_name);
   std::string board = WebText(heading.board_name);
   std::string author = WebText(heading.sysop_name);
   if (author.empty()) author = board.empty() ? "Sysop" : board;
+  std::string title = board.empty() ? "New files" : board + ": new files";
+  if (!heading.subject.empty()) title += " in " + heading.subject;
   std::string head =
       "<?xml version=\"1.0\" encoding=\"utf-8\"?>\n"
       "<feed xmlns=\"http://www.w3.org/2005/Atom\">\n";
   head += Element("id", id);
-  head += Element("title", board.empty() ? "New files" : board + ": new files");
+  head += Element("title", title);
   head += Element("updated", Rfc3339Text(heading.updated, heading.utc_offset_minutes));
   head += "<author>\n" + Element("name", author) + "</author>\n";
   head += "<generator version=\"" + std::string(kFelmVersionText) + "\">Tessarine</generator>\n";
-  if (!heading.page_link.empty())
-    head += "<link rel=\"alternate\" type=\"text/html\" href=\"" + heading.page_link + "\"/>\n";
+  if (!heading.page_link.empty()) AppendLink("alternate", "text/html", heading.page_link, &head);
+  if (!heading.self_link.empty())
+    AppendLink("self", "application/atom+xml", heading.self_link, &head);
   return head;
 }
 
@@ -94,17 +128,20 @@ void NewFilesFeed::Create(const FeedHeading& heading) {
 void NewFilesFeed::AddEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
                             std::string_view description) {
   file_.WriteBytes(text_.Entry(area, area_name, record, description));
+  ++entries_;
 }
 
 const std::string& AtomFeedText::Entry(uint32_t area, std::string_view area_name,
-                                       const FdbHeader& record, std::string_view description) {
+                                       const FdbHeader& record, std::string_view description,
+                                       std::string_view link) {
   entry_.clear();
-  AppendEntry(area, area_name, record, description, &entry_);
+  AppendEntry(area, area_name, record, description, link, &entry_);
   return entry_;
 }
 
 void AtomFeedText::AppendEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
-                               std::string_view description, std::string* out) {
+                               std::string_view description, std::string_view link,
+                               std::string* out) {
   // Every new file gets an entry in two feeds of the web site: the texts
   // are written straight into `out`, with no text of their own.
   char number_digits[12];
@@ -136,18 +173,23 @@ void AtomFeedText::AppendEntry(uint32_t area, std::string_view area_name, const 
   id.AppendUrn(out);
   out->append("</id>\n<title>").append(name_text_).append("</title>\n<updated>");
   AppendRfc3339Text(date, offset, out);
-  out->append("</updated>\n<category term=\"area-").append(number);
+  out->append("</updated>\n");
+  if (link.empty()) link = heading_.page_link;
+  if (!link.empty()) AppendLink("alternate", "text/html", link, out);
+  out->append("<category term=\"area-").append(number);
   out->append("\" label=\"").append(area_text_).append("\"/>\n");
-  out->append("<content type=\"text\">Area ").append(number).append(": ").append(area_text_);
-  out->append("\nFile: ").append(name_text_).append("\nSize: ");
-  AppendFeedSizeText(record, heading_.missing_text, out);
-  out->append("\nDate: ");
+  content_.assign("Area ").append(number).append(": ").append(area_text_);
+  content_.append("\nFile: ").append(name_text_).append("\nSize: ");
+  AppendFeedSizeText(record, heading_.missing_text, &content_);
+  content_.append("\nDate: ");
   bool wide = false;
   char date_text[kEntryDateCapacity];
   size_t date_length = FormatEntryDate(file_date, heading_.date_format, date_text, &wide);
-  AppendWebText(std::string_view(date_text, date_length), out);
-  out->append("\n\n");
-  AppendFeedDescription(description, out);
+  AppendWebText(std::string_view(date_text, date_length), &content_);
+  content_.append("\n\n");
+  AppendFeedDescription(description, &content_);
+  out->append("<content type=\"html\">");
+  AppendAsHtmlContent(content_, out);
   out->append("</content>\n</entry>\n");
 }
 

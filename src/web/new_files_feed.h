@@ -17,10 +17,20 @@ namespace felm {
 
 // What the feed says about itself and how its entries show dates and sizes.
 struct FeedHeading {
-  std::string board_name;  // CP437, as CONFIG.RA holds them
+  std::string board_name;  // CP437: the name the feed shows
   std::string sysop_name;
+  // CONFIG.RA's board name, part of the ids, which must not change when
+  // INFO_BBSNAME does; "" takes `board_name`.
+  std::string id_board_name;
   std::string feed_name;  // the feed's file name as configured: part of its id
-  std::string page_link;  // relative link to the newfiles page, or ""
+  // What the feed is narrowed to ("3 · Games", page text), "" for every
+  // new file: "<board>: new files in 3 · Games".
+  std::string subject;
+  // The link to the page of the new files, or "", and the feed's own
+  // address (rel="self"), or "": URL references ready for an attribute.
+  // An entry links to `page_link` unless it is given a link of its own.
+  std::string page_link;
+  std::string self_link;
   LocalDateTime updated;
   int utc_offset_minutes = 0;
   Clock* clock = nullptr;    // for the offsets of the file dates
@@ -36,13 +46,16 @@ class AtomFeedText {
  public:
   // The feed's own elements; the UTC offsets looked up so far are kept.
   std::string Head(const FeedHeading& heading);
-  // One new file; `description` is the entry's used description bytes.
+  // One new file; `description` is the entry's used description bytes,
+  // `link` the entry's page (a URL reference ready for an attribute; ""
+  // takes the heading's page link). The content is HTML, one line of the
+  // text a line, so that a reader keeps the description's lines.
   // The text stays valid until the next call.
   const std::string& Entry(uint32_t area, std::string_view area_name, const FdbHeader& record,
-                           std::string_view description);
+                           std::string_view description, std::string_view link = {});
   // The text of Entry appended to `out`.
   void AppendEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
-                   std::string_view description, std::string* out);
+                   std::string_view description, std::string_view link, std::string* out);
   static std::string_view Tail() { return "</feed>\n"; }
 
  private:
@@ -54,6 +67,7 @@ class AtomFeedText {
   // entry to entry so that they need no new memory.
   std::string name_text_;
   std::string area_text_;
+  std::string content_;  // the content as page text, before its escaping
   // UTC offsets by the hour of the file date: the host's time zone lookup
   // is slow, and new files share few hours.
   std::unordered_map<int32_t, int> offsets_;
@@ -77,10 +91,13 @@ class NewFilesFeed : public NewEntrySink {
   void Discard() { file_.Discard(); }
 
   const std::string& target() const { return file_.target(); }
+  // How many files the feed holds so far.
+  int64_t entries() const { return entries_; }
 
  private:
   ListFile file_;
   AtomFeedText text_;
+  int64_t entries_ = 0;
 };
 
 // The description of a feed entry: 0x1A bytes dropped as the lists drop

@@ -200,14 +200,16 @@ std::string SiteDateTime(const LocalDateTime& at) {
 }
 
 std::string SitePageTop(std::string_view board, std::string_view title, std::string_view heading,
-                        const LocalDateTime& created) {
+                        const LocalDateTime& created, std::string_view feed_links) {
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
       "<meta name=\"generator\" content=\"Tessarine " +
       std::string(kFelmVersionText) + "\">\n<title>";
   page += title;
-  page += "</title>\n<style>\n";
+  page += "</title>\n";
+  page += feed_links;
+  page += "<style>\n";
   page += kStyle;
   page += "</style>\n</head>\n<body>\n<header>\n<p>";
   page += board;
@@ -219,6 +221,12 @@ std::string SitePageTop(std::string_view board, std::string_view title, std::str
   page += heading;
   page += "</h1>\n</header>\n<main>\n";
   return page;
+}
+
+std::string FeedLinkElement(std::string_view href, std::string_view title) {
+  std::string link = "<link rel=\"alternate\" type=\"application/atom+xml\" href=\"";
+  link.append(href).append("\" title=\"").append(title).append("\">\n");
+  return link;
 }
 
 std::string_view SitePageBottom() { return "</main>\n</body>\n</html>\n"; }

@@ -13,9 +13,13 @@ namespace felm {
 // tables turn into one block per entry.
 
 // The top of a page up to the opening of <main>: `title` and `heading`
-// are page text already (WebText), `board` too.
+// are page text already (WebText), `board` too; `feed_links` are the
+// page's FeedLinkElement lines.
 std::string SitePageTop(std::string_view board, std::string_view title, std::string_view heading,
-                        const LocalDateTime& created);
+                        const LocalDateTime& created, std::string_view feed_links);
+// A <link> by which browsers and feed readers find a feed of the page:
+// `href` a URL reference and `title` page text.
+std::string FeedLinkElement(std::string_view href, std::string_view title);
 std::string_view SitePageBottom();
 
 // "2024-03-15T12:30:45": a local date and time as HTML and JSON take it.

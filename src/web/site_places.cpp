@@ -155,15 +155,11 @@ std::string SitePlaceProblem(ListRunContext& context, const RunSection& section)
   if (!context.system_log.empty())
     site.Against(DirectoryOfFile(files, context.system_log), "the directory ",
                  " of the activity log");
-  // A site carried over to a later section would replace the earlier
-  // section's whole, in the same run.
-  const bool carried = !section.Names("HTML_SITE");
+  // A later section's site in an earlier one's would replace it whole, in
+  // the same run.
   for (const Output& output : context.earlier_outputs) {
-    if (!output.site) continue;
-    std::string after = OfSection(output.section);
-    if (carried && output.name == section.html_site)
-      after += " (carried over: \"HTML_SITE \" with nothing after it turns the site off)";
-    site.Against(DirectoryNamed(files, output.name), "the web site ", after);
+    if (output.site)
+      site.Against(DirectoryNamed(files, output.name), "the web site ", OfSection(output.section));
   }
   if (!context.config_file_name.empty()) {
     site.Against(DirectoryOfFile(files, context.config_file_name), "the directory ",

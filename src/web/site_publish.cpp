@@ -66,7 +66,8 @@ std::string WebSite::TargetProblem(FileSystem& files, const std::string& target)
 
 void WebSite::WriteIndexPage() {
   std::string board = board_.empty() ? "Files" : board_;
-  std::string page = SitePageTop(board, board + ": file areas", "File areas", heading_.created);
+  std::string page = SitePageTop(board, board + ": file areas", "File areas", heading_.created,
+                                 PageFeedLinks(nullptr));
   page +=
       "<p><a href=\"new.html\">New files</a> \xC2\xB7 <a href=\"search.html\">Search</a> "
       "\xC2\xB7 <a href=\"feed.xml\">Feed of new files</a> \xC2\xB7 <a href=\"files.json\">"
@@ -102,7 +103,8 @@ void WebSite::WriteIndexPage() {
 
 void WebSite::WriteSearchPage() {
   std::string board = board_.empty() ? "Files" : board_;
-  std::string page = SitePageTop(board, board + ": search", "Search the files", heading_.created);
+  std::string page = SitePageTop(board, board + ": search", "Search the files", heading_.created,
+                                 PageFeedLinks(nullptr));
   page += SearchPageBody();
   page += SitePageBottom();
   Keep(WriteSmallFile(top_.get(), "search.html", page));

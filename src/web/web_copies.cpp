@@ -3,6 +3,8 @@
 #include "lists/leftover_lists.h"
 #include "lists/list_names.h"
 #include "lists/list_reports.h"
+#include "platform/dos_errors.h"
+#include "support/grouped_digits.h"
 #include "support/text.h"
 #include "web/site_places.h"
 #include "web/web_ids.h"
@@ -31,6 +33,32 @@ int PublishPage(ListRunContext& context, HtmlListPage& page) {
   int code = page.Publish();
   if (code != 0) ReportListNotWritten(context, page.target(), code, "page");
   return code;
+}
+
+// The plain files in `directory` and the directories below it (a site's
+// tree is two deep); -1 when it cannot be listed.
+int64_t FilesInTree(FileSystem& files, const std::string& directory, int depth = 0) {
+  std::vector<std::string> entries;
+  if (files.ListDirectory(directory, &entries) != 0) return -1;
+  int64_t count = 0;
+  for (const std::string& entry : entries) {
+    const std::string path = directory + "/" + entry;
+    unsigned char attributes = 0;
+    if (files.GetAttributes(path, &attributes) != 0) return -1;
+    if ((attributes & dos::kAttrDirectory) == 0) {
+      ++count;
+      continue;
+    }
+    if (depth >= 2) continue;
+    int64_t below = FilesInTree(files, path, depth + 1);
+    if (below < 0) return -1;
+    count += below;
+  }
+  return count;
+}
+
+std::string FilesText(int64_t count) {
+  return GroupDigits(NumberText(count)) + (count == 1 ? " file" : " files");
 }
 
 // Compared as DOS names compare (a list not yet published has no host file
@@ -88,9 +116,19 @@ bool WebCopies::NameIsFree(const std::string& name, WebCopyKind kind) {
   return false;
 }
 
+bool WebCopies::WouldWrite(const std::string& name, WebCopyKind kind) {
+  if (name.empty() || IsListName(*context_.files, section_, name)) return false;
+  return RefusedOutputName(context_, section_, name).empty() &&
+         EarlierCopyOfName(*context_.files, section_, kind).empty();
+}
+
+std::string WebCopies::ShownBoardName() const {
+  return section_.info_bbsname.empty() ? context_.config->system_name() : section_.info_bbsname;
+}
+
 PageHeading WebCopies::Heading(std::string_view list_title) {
   PageHeading heading;
-  heading.board_name = context_.config->system_name();
+  heading.board_name = ShownBoardName();
   heading.list_title = std::string(list_title);
   heading.created = context_.clock->Now();
   return heading;
@@ -98,8 +136,9 @@ PageHeading WebCopies::Heading(std::string_view list_title) {
 
 FeedHeading WebCopies::MakeFeedHeading() {
   FeedHeading heading;
-  heading.board_name = context_.config->system_name();
+  heading.board_name = ShownBoardName();
   heading.sysop_name = context_.config->sysop_name();
+  heading.id_board_name = context_.config->system_name();
   heading.feed_name = section_.feed_newfiles;
   heading.updated = context_.clock->Now();
   heading.utc_offset_minutes = context_.clock->UtcOffsetMinutes(heading.updated);
@@ -129,8 +168,10 @@ void WebCopies::StartSite(bool newfiles_list) {
   if (context_.run_lock_held)
     RemoveLeftoverSites(*context_.files, *context_.environment, target, WebSite::kMarker);
   SiteHeading heading;
-  heading.board_name = context_.config->system_name();
+  heading.board_name = ShownBoardName();
   heading.sysop_name = context_.config->sysop_name();
+  heading.id_board_name = context_.config->system_name();
+  heading.site_url = section_.html_site_url;
   heading.created = context_.clock->Now();
   heading.utc_offset_minutes = context_.clock->UtcOffsetMinutes(heading.created);
   heading.clock = context_.clock;
@@ -169,7 +210,18 @@ bool WebCopies::PublishSite() {
     context_.stops->Warning("The previous web site stays in " + site_->leftover() +
                             ": it could not be removed");
   }
+  int64_t written = FilesInTree(*context_.files, context_.files->HostPath(site_->target()));
+  TellPublished("web site", site_->target(), site_->entries(),
+                written < 0 ? "" : FilesText(written) + ", ");
   return true;
+}
+
+void WebCopies::TellPublished(std::string_view what, const std::string& name, int64_t listed,
+                              const std::string& detail) {
+  std::string text = "Published " + std::string(what) + " : " + context_.files->HostPath(name) +
+                     " (" + detail + FilesText(listed) + " listed)";
+  context_.screen->WriteLine(text);
+  context_.log->WriteLogLine('+', "FELM " + text);
 }
 
 void WebCopies::RemoveLeftovers(const std::string& target, std::string_view kind) {
@@ -193,7 +245,15 @@ void WebCopies::Start(ListFile& allfiles, ListFile* newfiles) {
     RemoveLeftovers(section_.html_newfiles, kNewfilesPageTag);
     newfiles_page_.emplace(context_.files, context_.io, section_.html_newfiles,
                            context_.run_tag + std::string(kNewfilesPageTag));
-    newfiles_page_->Create(Heading("New files"));
+    PageHeading heading = Heading("New files");
+    // The page names the feed that lies beside it, as the feed names the
+    // page.
+    std::string page = context_.files->HostPath(section_.html_newfiles);
+    std::string feed = context_.files->HostPath(section_.feed_newfiles);
+    if (!section_.feed_newfiles.empty() && HostDirectory(page) == HostDirectory(feed) &&
+        WouldWrite(section_.feed_newfiles, WebCopyKind::kFeed))
+      heading.feed_link = UrlPathSegment(HostBaseName(feed));
+    newfiles_page_->Create(heading);
     newfiles->SetCopy(&*newfiles_page_);
   }
   if (!section_.feed_newfiles.empty() && NameIsFree(section_.feed_newfiles, WebCopyKind::kFeed)) {
@@ -204,16 +264,24 @@ void WebCopies::Start(ListFile& allfiles, ListFile* newfiles) {
   }
 }
 
-bool WebCopies::Publish() {
+bool WebCopies::Publish(int64_t allfiles, int64_t newfiles) {
   bool all = !refused_;
-  if (allfiles_page_ && PublishPage(context_, *allfiles_page_) != 0) all = false;
-  if (newfiles_page_ && PublishPage(context_, *newfiles_page_) != 0) all = false;
+  if (allfiles_page_) {
+    if (PublishPage(context_, *allfiles_page_) != 0) all = false;
+    else TellPublished("allfiles page", allfiles_page_->target(), allfiles);
+  }
+  if (newfiles_page_) {
+    if (PublishPage(context_, *newfiles_page_) != 0) all = false;
+    else TellPublished("newfiles page", newfiles_page_->target(), newfiles);
+  }
   if (site_ && !PublishSite()) all = false;
   if (feed_) {
     int code = feed_->Publish();
     if (code != 0) {
       ReportListNotWritten(context_, feed_->target(), code, "feed");
       all = false;
+    } else {
+      TellPublished("Atom feed", feed_->target(), feed_->entries());
     }
   }
   return all;

@@ -46,19 +46,30 @@ class WebCopies {
   WebSite* site() { return site_ ? &*site_ : nullptr; }
 
   // Publishes every copy; a copy that could not be written is reported and
-  // the previous one stays. Returns whether all copies were written.
-  bool Publish();
+  // the previous one stays, and one that was is told on the screen and in
+  // the log with the files it lists (`allfiles` or `newfiles` of them).
+  // Returns whether all copies were written.
+  bool Publish(int64_t allfiles, int64_t newfiles);
   // Removes every temporary file (the stops). Safe to call more than once.
   void Discard();
 
  private:
   bool NameIsFree(const std::string& name, WebCopyKind kind);
+  // Whether NameIsFree would let the copy be written, telling nothing.
+  bool WouldWrite(const std::string& name, WebCopyKind kind);
+  // The board's name on the pages and feeds: INFO_BBSNAME when the section
+  // sets one, else CONFIG.RA's.
+  std::string ShownBoardName() const;
   // The temporary files of the copy `target` that killed runs left.
   void RemoveLeftovers(const std::string& target, std::string_view kind);
   PageHeading Heading(std::string_view list_title);
   FeedHeading MakeFeedHeading();
   void StartSite(bool newfiles_list);
   bool PublishSite();
+  // "Published <what> : <host path> (<listed> files listed)" on the screen
+  // and as a "+" log line; `detail` goes before the count.
+  void TellPublished(std::string_view what, const std::string& name, int64_t listed,
+                     const std::string& detail = "");
 
   ListRunContext& context_;
   const RunSection& section_;

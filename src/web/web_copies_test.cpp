@@ -201,11 +201,14 @@ TEST_F(WebCopiesTest, FeedHasOneEntryPerNewFile) {
   EXPECT_NE(feed.find("<title>Board: new files</title>"), std::string::npos);
   EXPECT_NE(feed.find("<author>\n<name>Sam Sysop</name>\n</author>"), std::string::npos);
   EXPECT_NE(feed.find("<updated>2024-03-01T12:00:00+00:00</updated>\n"
+                      "<link rel=\"alternate\" type=\"text/html\" href=\"NEW.HTM\"/>\n"
                       "<category term=\"area-1\" label=\"First\"/>\n"
-                      "<content type=\"text\">Area 1: First\nFile: A.ZIP\nSize: 1,234 bytes\n"
-                      "Date: 24-03-01\n\nline one\nline two</content>"),
+                      "<content type=\"html\">Area 1: First&lt;br&gt;\nFile: A.ZIP&lt;br&gt;\n"
+                      "Size: 1,234 bytes&lt;br&gt;\nDate: 24-03-01&lt;br&gt;\n&lt;br&gt;\n"
+                      "line one&lt;br&gt;\nline two</content>"),
             std::string::npos);
-  EXPECT_NE(feed.find("Size: &lt;n/a&gt;"), std::string::npos);
+  // Page text escaped once more: the reader shows "<n/a>".
+  EXPECT_NE(feed.find("Size: &amp;lt;n/a&amp;gt;"), std::string::npos);
   EXPECT_EQ(XmlLint("NEW.XML"), 0);
 
   // The ids do not change from run to run and differ from file to file.
@@ -227,22 +230,30 @@ TEST_F(WebCopiesTest, FeedSizesReadAsTheSizeColumn) {
   for (size_t i = 0; i < std::size(values); ++i) sizes[i].size = values[i];
   AddArea("Sizes", {sizes[0], sizes[1], sizes[2], sizes[3], sizes[4], sizes[5]});
   Run();
-  EXPECT_EQ(All(host_.ReadFile("NEW.XML"), "\nSize: ([^\n]*)\n"),
+  EXPECT_EQ(All(host_.ReadFile("NEW.XML"), "\nSize: ([^\n]*)&lt;br&gt;\n"),
             (std::vector<std::string>{"7 bytes", "999 bytes", "123,456 bytes",
-                                      "2,147,483,647 bytes", "-1,234,567 bytes", "&lt;missin"}));
+                                      "2,147,483,647 bytes", "-1,234,567 bytes", "&amp;lt;missin"}));
 }
 
 TEST_F(WebCopiesTest, FeedLinksToTheNewfilesPageBesideIt) {
   host_.MakeDir("WWW");
   section_.html_newfiles = "WWW\\NEW FILES.HTM";
   section_.feed_newfiles = "WWW\\NEW.XML";
+  AddArea("Fresh", {NewFile("NEW.ZIP", "new")});
   Run();
-  EXPECT_NE(host_.ReadFile("WWW/NEW.XML")
-                .find("<link rel=\"alternate\" type=\"text/html\" href=\"NEW%20FILES.HTM\"/>"),
+  // The feed and each of its entries link to the page, and the page names
+  // the feed.
+  const std::string link = "<link rel=\"alternate\" type=\"text/html\" href=\"NEW%20FILES.HTM\"/>";
+  EXPECT_EQ(All(host_.ReadFile("WWW/NEW.XML"), "(<link [^\n]*)\n"),
+            (std::vector<std::string>{link, link}));
+  EXPECT_NE(host_.ReadFile("WWW/NEW FILES.HTM")
+                .find("<link rel=\"alternate\" type=\"application/atom+xml\" href=\"NEW.XML\" "
+                      "title=\"The Test Board: new files\" />\n"),
             std::string::npos);
   section_.feed_newfiles = "NEW.XML";
   MakeLists(context_, section_);
   EXPECT_EQ(host_.ReadFile("NEW.XML").find("<link"), std::string::npos);
+  EXPECT_EQ(host_.ReadFile("WWW/NEW FILES.HTM").find("<link"), std::string::npos);
 }
 
 TEST_F(WebCopiesTest, NoNewfilesListNoNewfilesCopies) {

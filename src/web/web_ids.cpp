@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace felm {
 namespace {
@@ -93,6 +94,12 @@ std::string Rfc3339Text(const LocalDateTime& local, int utc_offset_minutes) {
   std::string text;
   AppendRfc3339Text(local, utc_offset_minutes, &text);
   return text;
+}
+
+std::string EntryAnchor(uint32_t index) {
+  std::string anchor = "e";
+  anchor.append(std::to_string(index));
+  return anchor;
 }
 
 std::string UrlPathSegment(std::string_view name) {

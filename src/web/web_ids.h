@@ -36,6 +36,10 @@ std::string Rfc3339Text(const LocalDateTime& local, int utc_offset_minutes);
 // Rfc3339Text appended to `out`.
 void AppendRfc3339Text(const LocalDateTime& local, int utc_offset_minutes, std::string* out);
 
+// The anchor of the `index`-th entry (from 1) of its area on the area's
+// page: what the page's row is named by and every link to the entry ends in.
+std::string EntryAnchor(uint32_t index);
+
 // `name` as a relative URL reference: every byte but the unreserved ones
 // percent-encoded.
 std::string UrlPathSegment(std::string_view name);

@@ -10,6 +10,7 @@
 #include "support/grouped_digits.h"
 #include "support/text.h"
 #include "web/json_text.h"
+#include "web/site_address.h"
 #include "web/site_html.h"
 #include "web/web_ids.h"
 #include "web/web_text.h"
@@ -93,6 +94,7 @@ WebSite::~WebSite() {
 int WebSite::Create(const SiteHeading& heading) {
   heading_ = heading;
   board_ = WebText(heading.board_name);
+  address_ = SiteAddressPrefix(heading.site_url);
   int code = MakeWorkDirectory();
   if (code != 0) return failure_ = code;
   created_ = true;
@@ -109,28 +111,45 @@ int WebSite::Create(const SiteHeading& heading) {
 
   std::string board = board_.empty() ? "Files" : board_;
   new_page_.Create(top_.get(), "new.html");
-  new_page_.Write(SitePageTop(board, board + ": new files", "New files", heading.created));
+  new_page_.Write(SitePageTop(board, board + ": new files", "New files", heading.created,
+                              PageFeedLinks(nullptr)));
   feed_.Create(top_.get(), "feed.xml");
-  feed_.Write(feed_text_.Head(MakeFeedHeading("feed.xml", "new.html")));
+  feed_.Write(feed_text_.Head(MakeFeedHeading("feed.xml", "new.html", "")));
   json_.Create(top_.get(), "files.json");
   json_.Write("{\"board\":\"" + JsonText(heading.board_name) + "\",\"created\":\"" +
               SiteDateTime(heading.created) + "\",\"areas\":[");
   return failure_;
 }
 
-FeedHeading WebSite::MakeFeedHeading(std::string_view feed, std::string_view page) const {
+FeedHeading WebSite::MakeFeedHeading(std::string_view feed, std::string_view page,
+                                     std::string_view subject) const {
   FeedHeading heading;
   heading.board_name = heading_.board_name;
   heading.sysop_name = heading_.sysop_name;
+  heading.id_board_name = heading_.id_board_name;
   // The id stays the same from run to run: the site and the feed's name.
   heading.feed_name = target_ + "/" + std::string(feed);
-  heading.page_link = std::string(page);
+  heading.subject = std::string(subject);
+  // A reader resolves relative links against the feed's own address; only
+  // with the site's address can the feed name itself.
+  heading.page_link = address_ + std::string(page);
+  if (!address_.empty()) heading.self_link = address_ + std::string(feed);
   heading.updated = heading_.created;
   heading.utc_offset_minutes = heading_.utc_offset_minutes;
   heading.clock = heading_.clock;
   heading.date_format = heading_.date_format;
   heading.missing_text = heading_.missing_text;
   return heading;
+}
+
+std::string WebSite::PageFeedLinks(const LaneArea* area) const {
+  std::string board = board_.empty() ? "New files" : board_ + ": new files";
+  std::string links;
+  if (area != nullptr) {
+    links = FeedLinkElement("area-" + area->number_text + ".xml",
+                            board + " in " + area->number_text + " \xC2\xB7 " + WebText(area->name));
+  }
+  return links + FeedLinkElement("feed.xml", board);
 }
 
 void WebSite::AreasToCome(const std::vector<ListedArea>& areas) {
@@ -245,28 +264,32 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
       std::string title = (board_.empty() ? "" : board_ + ": ") + number + " \xC2\xB7 " + name;
       page.Create(top_.get(), "area-" + number + ".html");
       page.Write(SitePageTop(board_.empty() ? "Files" : board_, title, number + " \xC2\xB7 " + name,
-                             heading_.created));
+                             heading_.created, PageFeedLinks(&lane.area)));
       page.Write("<p><a href=\"area-" + number + ".xml\">New files of this area (feed)</a></p>\n");
       page.Write(EntryTableOpening(heading_.counters, false));
-      FeedHeading feed = MakeFeedHeading("area-" + number + ".xml", "area-" + number + ".html");
+      FeedHeading feed = MakeFeedHeading("area-" + number + ".xml", "area-" + number + ".html",
+                                         number + " \xC2\xB7 " + name);
       lane.feed.Create(top_.get(), "area-" + number + ".xml");
       lane.feed.Write(lane.feed_text.Head(feed));
       return;
     }
-    case SiteCall::Kind::kEntry:
+    case SiteCall::Kind::kEntry: {
+      const std::string anchor = EntryAnchor(call.index);
       if (call.is_new) {
         lane.feed.Write(lane.feed_text.Entry(lane.area.number, lane.area.name, call.record,
-                                             batch.Text(call.text_at, call.text_length)));
+                                             batch.Text(call.text_at, call.text_length),
+                                             EntryLink(number, anchor)));
       }
       EntryCells(call.record, batch.Text(call.text_at, call.text_length), &lane.cells);
       // In pieces: the page's buffer is the only copy.
-      page.Write("<tr id=\"e");
-      page.Write(NumberText(call.index));
+      page.Write("<tr id=\"");
+      page.Write(anchor);
       page.Write("\"><td class=\"n\">");
       page.Write(WebText(batch.Text(call.name_at, call.name_length)));
       page.Write("</td>");
       page.Write(lane.cells);
       return;
+    }
     case SiteCall::Kind::kAreaEnds:
       page.Write(EntryTableClosing());
       page.Write("<p>" + GroupDigits(NumberText(call.files)) +
@@ -312,14 +335,16 @@ void WebSite::NewFilesCall(LaneState& lane, const SiteCall& call, const SiteBatc
       if (!call.is_new) return;
       std::string_view used = batch.Text(call.text_at, call.text_length);
       EntryCells(call.record, used, &lane.cells);
+      const std::string anchor = EntryAnchor(call.index);
       NewRow row;
       row.date = call.record.file_date();
       row.row.assign("<tr><td class=\"n\"><a href=\"area-").append(area.number_text);
-      row.row.append(".html#e").append(NumberText(call.index)).append("\">");
+      row.row.append(".html#").append(anchor).append("\">");
       row.row.append(WebText(batch.Text(call.name_at, call.name_length)));
       row.row.append("</a></td>").append(lane.cells);
       lane.new_rows.push_back(std::move(row));
-      feed_.Write(feed_text_.Entry(area.number, area.name, call.record, used));
+      feed_.Write(feed_text_.Entry(area.number, area.name, call.record, used,
+                                   EntryLink(area.number_text, anchor)));
       return;
     }
     case SiteCall::Kind::kAreaEnds:

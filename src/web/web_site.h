@@ -22,8 +22,13 @@ namespace felm {
 
 // What the site says about the board and how its entries look.
 struct SiteHeading {
-  std::string board_name;  // CP437, as CONFIG.RA holds them
+  std::string board_name;  // CP437: the name the pages and feeds show
   std::string sysop_name;
+  // CONFIG.RA's board name, part of the feeds' ids; "" takes `board_name`.
+  std::string id_board_name;
+  // The site's public address (HTML_SITE_URL), "" for none: the feeds'
+  // links are then relative (to the feed, which lies in the site).
+  std::string site_url;
   LocalDateTime created;
   int utc_offset_minutes = 0;
   Clock* clock = nullptr;    // for the feeds' offsets of the file dates
@@ -106,6 +111,8 @@ class WebSite : public EntryCopy {
   void Discard();
 
   const std::string& target() const { return target_; }
+  // How many entries the site lists.
+  int64_t entries() const { return ordinal_; }
   // The old site's directory when it could not be removed after the switch.
   const std::string& leftover() const { return leftover_; }
 
@@ -150,7 +157,15 @@ class WebSite : public EntryCopy {
     }
   };
 
-  FeedHeading MakeFeedHeading(std::string_view feed, std::string_view page) const;
+  FeedHeading MakeFeedHeading(std::string_view feed, std::string_view page,
+                              std::string_view subject) const;
+  // The <link> elements of a page's feeds: the area's, when `area` is set,
+  // and the whole site's.
+  std::string PageFeedLinks(const LaneArea* area) const;
+  // The link of a feed entry to its row on the area page.
+  std::string EntryLink(std::string_view area_number, std::string_view anchor) const {
+    return address_ + "area-" + std::string(area_number) + ".html#" + std::string(anchor);
+  }
   void Keep(int code) {
     if (failure_ == 0) failure_ = code;
   }
@@ -190,6 +205,7 @@ class WebSite : public EntryCopy {
   bool published_ = false;
   SiteHeading heading_;
   std::string board_;  // heading_.board_name as page text
+  std::string address_;  // SiteAddressPrefix(heading_.site_url)
   int failure_ = 0;
   std::string leftover_;
 
