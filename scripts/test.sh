@@ -35,5 +35,5 @@ for tests in felm_platform_tests felm_lists_tests felm_web_tests felm_list_run_t
   TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 "build-tsan/$tests" --gtest_brief=1
 done
 # The fuzz targets: a short fixed number of executions each under ASan+UBSan.
-tools/fuzz/smoke.sh
+fuzz/smoke.sh
 echo "All tests passed (Release and sanitizer builds, moved clocks, ThreadSanitizer run, fuzz smoke run)."

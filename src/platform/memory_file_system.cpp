@@ -1,11 +1,11 @@
-#include "memory_file_system.h"
+#include "platform/memory_file_system.h"
 
 #include <algorithm>
 #include <cstring>
 
 #include "platform/dos_errors.h"
 
-namespace felm::fuzz {
+namespace felm {
 namespace {
 
 std::string Upper(std::string text) {
@@ -241,4 +241,4 @@ int MemoryFileSystem::Identify(const std::string& name, FileIdentity* identity) 
   return dos::kOk;
 }
 
-}  // namespace felm::fuzz
+}  // namespace felm

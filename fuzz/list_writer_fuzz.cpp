@@ -9,7 +9,7 @@
 
 #include "fuzz_host.h"
 #include "list_run/list_run.h"
-#include "memory_file_system.h"
+#include "platform/memory_file_system.h"
 #include "platform/fake_clock.h"
 #include "platform/virtual_screen.h"
 #include "radata/fdb.h"
@@ -79,7 +79,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
   felm::DriveRoots drives;
   drives['C' - 'A'] = "/DOSC";
-  felm::fuzz::MemoryFileSystem files(drives, "/DOSC");
+  felm::MemoryFileSystem files(drives, "/DOSC");
   for (const char* dir : {"/DOSC/LISTS", "/DOSC/RA/FDB/HDR", "/DOSC/RA/FDB/TXT"})
     files.AddDirectory(dir);
   files.WriteFile("/DOSC/RA/FILES.RA", FilesRa(area_name));

@@ -12,11 +12,11 @@
 #include <vector>
 
 #include "fuzz_host.h"
+#include "platform/cp437.h"
+#include "radata/fdb.h"
 #include "web/json_text.h"
 #include "web/new_files_feed.h"
 #include "web/web_text.h"
-#include "platform/cp437.h"
-#include "radata/fdb.h"
 #include "web_decoders.h"
 
 namespace {
@@ -169,7 +169,7 @@ void CheckFeedEntry(FuzzedDataProvider& in) {
 
   felm::AtomFeedText feed;
   std::string xml = feed.Head(heading);
-  feed.AppendEntry(area, area_name, record, description, &xml);
+  feed.AppendEntry(area, area_name, record, description, "area-1.html#e1", &xml);
   xml += felm::AtomFeedText::Tail();
 
   std::string board = felm::Cp437ToUtf8(heading.board_name);
@@ -190,11 +190,23 @@ void CheckFeedEntry(FuzzedDataProvider& in) {
   ReadsBackAs(Reader::kXmlAttribute,
               Between(xml, "<category term=\"area-" + number + "\" label=\"", "\"/>\n", &at),
               area_text);
-  std::string_view content = Between(xml, "<content type=\"text\">", "</content>\n</entry>\n", &at);
+  std::string_view content = Between(xml, "<content type=\"html\">", "</content>\n</entry>\n", &at);
   Require(xml.compare(at, std::string::npos, "</feed>\n") == 0,
           "the feed does not end after its entry");
-  std::string text, error;
-  if (!felm::fuzz::DecodeXmlText(content, false, &text, &error)) Broken("entry content: " + error);
+  // The content is HTML in XML text: each line of the text ends in <br>,
+  // and no other markup stands there.
+  std::string html, error;
+  if (!felm::fuzz::DecodeXmlText(content, false, &html, &error)) Broken("entry content: " + error);
+  std::string lines;
+  for (size_t from = 0;;) {
+    size_t end = html.find("<br>\n", from);
+    lines.append(html, from, end == std::string::npos ? std::string::npos : end - from);
+    if (end == std::string::npos) break;
+    lines.push_back('\n');
+    from = end + 5;
+  }
+  std::string text;
+  if (!felm::fuzz::DecodeHtmlText(lines, &text, &error)) Broken("entry content's HTML: " + error);
   // The size and date lines hold no line end: the description follows the
   // first empty line after them.
   std::string start = "Area " + number + ": " + area_text + "\nFile: " + name + "\nSize: ";

@@ -15,7 +15,7 @@
 #include "driver/felm_run.h"
 #include "driver/startup.h"
 #include "fuzz_host.h"
-#include "memory_file_system.h"
+#include "platform/memory_file_system.h"
 #include "platform/fake_clock.h"
 #include "platform/error_output.h"
 #include "platform/fake_environment.h"
@@ -42,7 +42,7 @@ felm::RaConfig ReadConfigRa(const std::string& bytes) {
   return config;
 }
 
-bool IsFileBaseFile(felm::fuzz::MemoryFileSystem& files, const std::string& config_ra,
+bool IsFileBaseFile(felm::MemoryFileSystem& files, const std::string& config_ra,
                     const std::string& path) {
   felm::RaConfig config = ReadConfigRa(config_ra);
   std::string base = felm::FileBaseDirectoryFrom(config.file_base_path());
@@ -60,7 +60,7 @@ bool IsFileBaseFile(felm::fuzz::MemoryFileSystem& files, const std::string& conf
 
 // Any file in the file base's HDR, IDX or TXT directory: the compaction
 // makes area files that were missing, and its work files.
-bool IsInFileBase(felm::fuzz::MemoryFileSystem& files, const std::string& config_ra,
+bool IsInFileBase(felm::MemoryFileSystem& files, const std::string& config_ra,
                   const std::string& path) {
   felm::RaConfig config = ReadConfigRa(config_ra);
   std::string base = felm::FileBaseDirectoryFrom(config.file_base_path());
@@ -86,7 +86,7 @@ std::string ConfigRa(FuzzedDataProvider& in) {
 
 // An area's header and description files: entries whose descriptions come
 // from the input, packed, or with the pointers as the input has them.
-void AddArea(FuzzedDataProvider& in, felm::fuzz::MemoryFileSystem& files, int number) {
+void AddArea(FuzzedDataProvider& in, felm::MemoryFileSystem& files, int number) {
   int count = in.ConsumeIntegralInRange(0, 4);
   bool packed = in.ConsumeIntegralInRange(0, 7) != 0;
   std::string text, headers;
@@ -110,7 +110,7 @@ void AddArea(FuzzedDataProvider& in, felm::fuzz::MemoryFileSystem& files, int nu
   if (in.ConsumeIntegralInRange(0, 7) != 0) files.WriteFile("/DOSC/RA/FDB/TXT/FDB" + n + ".TXT", text);
 }
 
-std::string FilesRa(FuzzedDataProvider& in, felm::fuzz::MemoryFileSystem& files) {
+std::string FilesRa(FuzzedDataProvider& in, felm::MemoryFileSystem& files) {
   static const uint16_t kGroups[] = {0, 1, 2, 5, 30, 40, 65535};
   int areas = in.ConsumeIntegralInRange(0, 5);
   std::string bytes;
@@ -141,7 +141,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   felm::DriveRoots drives;
   drives['C' - 'A'] = "/DOSC";
-  felm::fuzz::MemoryFileSystem files(drives, "/DOSC/RA");
+  felm::MemoryFileSystem files(drives, "/DOSC/RA");
   for (const char* dir : {"/DOSC/LISTS", "/DOSC/FILES", "/DOSC/RA/FDB/HDR", "/DOSC/RA/FDB/IDX",
                           "/DOSC/RA/FDB/TXT"})
     files.AddDirectory(dir);

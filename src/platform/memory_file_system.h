@@ -1,5 +1,5 @@
-#ifndef FELM_FUZZ_MEMORY_FILE_SYSTEM_H_
-#define FELM_FUZZ_MEMORY_FILE_SYSTEM_H_
+#ifndef FELM_PLATFORM_MEMORY_FILE_SYSTEM_H_
+#define FELM_PLATFORM_MEMORY_FILE_SYSTEM_H_
 
 #include <map>
 #include <memory>
@@ -10,7 +10,7 @@
 #include "platform/dos_path_resolver.h"
 #include "platform/file_system.h"
 
-namespace felm::fuzz {
+namespace felm {
 
 // The DOS file services over files held in memory, for runs of the whole
 // program that must be fast and touch no disk. Names resolve as on the
@@ -63,6 +63,6 @@ class MemoryFileSystem : public FileSystem {
   uint64_t next_inode_ = 1;
 };
 
-}  // namespace felm::fuzz
+}  // namespace felm
 
-#endif  // FELM_FUZZ_MEMORY_FILE_SYSTEM_H_
+#endif  // FELM_PLATFORM_MEMORY_FILE_SYSTEM_H_

@@ -9,7 +9,7 @@
 
 #include "config/section_parser.h"
 #include "fuzz_host.h"
-#include "memory_file_system.h"
+#include "platform/memory_file_system.h"
 #include "platform/fake_clock.h"
 
 namespace {
@@ -58,7 +58,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string text = in.ConsumeRemainingBytesAsString();
 
   felm::DriveRoots drives;
-  felm::fuzz::MemoryFileSystem files(drives, "/BOARD");
+  felm::MemoryFileSystem files(drives, "/BOARD");
   files.AddDirectory("/BOARD");
   files.WriteFile("/BOARD/FELM.CFG", text);
   felm::IoStatus io;

@@ -22,7 +22,7 @@
 #include "errors/exit_codes.h"
 #include "errors/stops.h"
 #include "fuzz_host.h"
-#include "memory_file_system.h"
+#include "platform/memory_file_system.h"
 #include "platform/fake_clock.h"
 #include "platform/virtual_screen.h"
 #include "radata/fdb.h"
@@ -57,7 +57,7 @@ struct AreaFiles {
   std::optional<std::string> header, index, text;
 };
 
-void AddArea(FuzzedDataProvider& in, felm::fuzz::MemoryFileSystem& files, int area) {
+void AddArea(FuzzedDataProvider& in, felm::MemoryFileSystem& files, int area) {
   static const uint8_t kAttributes[] = {0, hdr::kDeleted, hdr::kLocked,
                                         hdr::kDeleted | hdr::kLocked, 0x02, 0xff};
   int count = in.ConsumeIntegralInRange(0, 5);
@@ -99,7 +99,7 @@ void AddArea(FuzzedDataProvider& in, felm::fuzz::MemoryFileSystem& files, int ar
 }
 
 // FILES.RA and the areas' files; returns the number of whole records.
-int MakeBoard(FuzzedDataProvider& in, felm::fuzz::MemoryFileSystem& files) {
+int MakeBoard(FuzzedDataProvider& in, felm::MemoryFileSystem& files) {
   int areas = in.ConsumeIntegralInRange(0, 4);
   std::string bytes;
   for (int n = 1; n <= areas; ++n) {
@@ -166,7 +166,7 @@ felm::FileAreaRecord AreaRecord(const std::string& files_ra, int area) {
 }
 
 // Runs the compaction; it must complete.
-void Compact(felm::fuzz::MemoryFileSystem& files) {
+void Compact(felm::MemoryFileSystem& files) {
   felm::FakeClock clock;
   felm::VirtualScreen screen;
   felm::fuzz::ThrowingTerminator terminator;
@@ -188,7 +188,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
   felm::DriveRoots drives;
   drives['C' - 'A'] = "/DOSC";
-  felm::fuzz::MemoryFileSystem files(drives, "/DOSC/RA");
+  felm::MemoryFileSystem files(drives, "/DOSC/RA");
   for (const char* dir : {"/DOSC/RA/FDB/HDR", "/DOSC/RA/FDB/IDX", "/DOSC/RA/FDB/TXT"})
     files.AddDirectory(dir);
   const int areas = MakeBoard(in, files);
