@@ -81,8 +81,9 @@ class DosFile {
   // True at the end of the file, and for a file that is not open (which
   // also records kFileNotOpen).
   bool Eof();
-  // The open file's stamp as the host has it now (FileHandle::Stamp); a
-  // closed file answers kFileNotOpen. Records nothing.
+  // The open file's stamp as the host has it now (FileHandle::Stamp; the
+  // first after a locked open: as the open found it, of the size it read);
+  // a closed file answers kFileNotOpen. Records nothing.
   int Stamp(FileStamp* stamp);
   // Sends buffered output to the file.
   void Flush();

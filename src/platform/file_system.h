@@ -48,6 +48,9 @@ class FileHandle {
   virtual void StartWriteBack(int64_t /*offset*/, int64_t /*size*/) {}
   virtual int Close() = 0;
   // The open file's stamp; kInvalidFunction (1) where the host cannot tell.
+  // The first one after an open with a sharing mode, before any write, is
+  // the file as the open found it with its lock, the moment its Size()
+  // tells of too.
   virtual int Stamp(FileStamp* /*stamp*/) { return 1; }
 };
 
