@@ -41,9 +41,16 @@ void TakeOverAttributes(int fd, const struct stat& old) {
   fchmod(fd, old.st_mode & 07777);
 }
 
-// `new_file` takes the attributes of the plain file `old` describes.
+// `new_file` takes the attributes of the plain file `old` describes. A new
+// file that has them already (nearly every one: it was made in the old
+// one's directory, which gave it its owner) is left alone.
 void TakeOverAttributesOf(const struct stat& old, const std::string& new_file) {
   if (!S_ISREG(old.st_mode)) return;
+  struct stat made;
+  if (lstat(new_file.c_str(), &made) == 0 && S_ISREG(made.st_mode) &&
+      made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
+      (made.st_mode & 07777) == (old.st_mode & 07777))
+    return;
   int fd = open(new_file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   TakeOverAttributes(fd, old);
