@@ -286,6 +286,9 @@ FdbSwitchPlan AreaCompactor::RewriteRecords(bool header, bool index) {
 // The batch's switch makes the file durable.
 void AreaCompactor::Finish(DosFile& file, FdbKind kind, FdbSwitchPlan* plan) {
   plan->of(kind) = true;
+  // The disk writes the file while the next areas are compacted, so that
+  // the batch's sync finds little left to wait for.
+  file.StartWriteBack();
   // The last bytes reach the tally as the file is closed.
   file.Close();
   context_->Check(file.name());

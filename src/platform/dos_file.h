@@ -87,6 +87,10 @@ class DosFile {
   int Stamp(FileStamp* stamp);
   // Sends buffered output to the file.
   void Flush();
+  // Sends buffered output and asks the host to start writing the whole
+  // file to the disk now, without waiting (FileHandle::StartWriteBack): for
+  // a finished file that a sync will have to find on the disk.
+  void StartWriteBack();
   // Sends buffered output and makes the file's data durable.
   void Sync();
   // Sends buffered output and gives back the buffers' memory, for a file
