@@ -139,10 +139,19 @@ void AreaCompactor::CountRecords() {
   context_->Check(index_.name());
 }
 
+// Records travel as blocks: one read and one write per block, not per record.
+static_assert(sizeof(FdbHeader) == hdr::kRecordSize && alignof(FdbHeader) == 1);
+static_assert(sizeof(FdbIndex) == idx::kRecordSize && alignof(FdbIndex) == 1);
+
 void AreaCompactor::ReadBlock(int64_t count) {
   block_.resize(static_cast<size_t>(count));
-  for (FdbHeader& record : block_) header_.ReadRecord(record.bytes.data(), record.bytes.size());
+  header_.ReadRecord(block_.data(), block_.size() * hdr::kRecordSize);
   context_->Check(header_.name());
+}
+
+void AreaCompactor::WriteIndexBlock(const std::vector<FdbIndex>& records) {
+  new_index_.WriteBlock(records.data(), records.size() * idx::kRecordSize);
+  context_->Check(new_index_.name());
 }
 
 bool AreaCompactor::IndexMatches(const std::vector<FdbIndex>& records) {
@@ -200,25 +209,32 @@ FdbSwitchPlan AreaCompactor::Rewrite() {
     const int64_t count = std::min(kBlockRecords, record_count_ - done);
     ReadBlock(count);
     index_block.clear();
+    // The entries kept move to the front of the block, which is then
+    // written in one piece.
+    size_t kept_here = 0;
     for (FdbHeader& record : block_) {
       if (IsRemovedEntry(record)) continue;
       const int64_t pointer = record.description_pointer();
-      int64_t length = IsValidPointer(pointer, text_size_) ? window_->Take(pointer, &new_text_) : 0;
-      new_text_.WriteBlock(&kZero, 1);
-      context_->Check(new_text_.name());
+      int64_t length = 0;
+      if (IsValidPointer(pointer, text_size_)) {
+        length = window_->TakeTerminated(pointer, &new_text_);
+      } else {
+        new_text_.WriteBlock(&kZero, 1);
+        context_->Check(new_text_.name());
+      }
       if (offset + length + 1 > kMaxPointer) {
         context_->stops->FileBaseCheck("Cannot compress " + text_.name() +
                                        ", the descriptions would pass 2 GB");
       }
       record.set_description_pointer(static_cast<int32_t>(offset));
       offset += length + 1;
-      new_header_.WriteBlock(record.bytes.data(), record.bytes.size());
       index_block.push_back(MakeIndexRecord(record));
+      FdbHeader& place = block_[kept_here++];
+      if (&place != &record) place = record;
     }
+    new_header_.WriteBlock(block_.data(), kept_here * hdr::kRecordSize);
     context_->Check(new_header_.name());
-    for (const FdbIndex& entry : index_block)
-      new_index_.WriteBlock(entry.bytes.data(), entry.bytes.size());
-    context_->Check(new_index_.name());
+    WriteIndexBlock(index_block);
     if (index_same) index_same = IndexMatches(index_block);
     kept += static_cast<int64_t>(index_block.size());
     done += count;
@@ -245,17 +261,19 @@ FdbSwitchPlan AreaCompactor::RewriteRecords(bool header, bool index) {
   context_->Check(header_.name());
   if (header) OpenTemporary(new_header_, FdbKind::kHeader);
   if (index) OpenTemporary(new_index_, FdbKind::kIndex);
+  std::vector<FdbIndex> index_block;
   for (int64_t done = 0; done < record_count_;) {
     const int64_t count = std::min(kBlockRecords, record_count_ - done);
     ReadBlock(count);
-    for (const FdbHeader& record : block_) {
-      if (header) new_header_.WriteBlock(record.bytes.data(), record.bytes.size());
-      if (!index) continue;
-      FdbIndex entry = MakeIndexRecord(record);
-      new_index_.WriteBlock(entry.bytes.data(), entry.bytes.size());
+    if (header) {
+      new_header_.WriteBlock(block_.data(), block_.size() * hdr::kRecordSize);
+      context_->Check(new_header_.name());
     }
-    if (header) context_->Check(new_header_.name());
-    if (index) context_->Check(new_index_.name());
+    if (index) {
+      index_block.clear();
+      for (const FdbHeader& record : block_) index_block.push_back(MakeIndexRecord(record));
+      WriteIndexBlock(index_block);
+    }
     done += count;
   }
   FdbSwitchPlan plan;
@@ -268,6 +286,9 @@ FdbSwitchPlan AreaCompactor::RewriteRecords(bool header, bool index) {
 // The batch's switch makes the file durable.
 void AreaCompactor::Finish(DosFile& file, FdbKind kind, FdbSwitchPlan* plan) {
   plan->of(kind) = true;
+  // The disk writes the file while the next areas are compacted, so that
+  // the batch's sync finds little left to wait for.
+  file.StartWriteBack();
   // The last bytes reach the tally as the file is closed.
   file.Close();
   context_->Check(file.name());
@@ -305,7 +326,9 @@ bool AreaCompactor::NoAreaFileIsLink() {
   for (FdbKind kind : kSwitchOrder) {
     const std::string name = names_->AreaFile(kind, area_);
     FileStamp stamp;
-    if (context_->files->Stamp(name, &stamp) == 0 && stamp.link) {
+    const int code = names_->spelled() ? context_->files->StampAsListed(name, &stamp)
+                                       : context_->files->Stamp(name, &stamp);
+    if (code == 0 && stamp.link) {
       context_->stops->Warning("Area " + NumberText(area_) + " not compressed: " +
                                context_->files->HostPath(name) + " is a symbolic link");
       return false;

@@ -53,6 +53,7 @@ class AreaCompactor {
   void CountRecords();
   // Reads header records [first, first + count) into block_.
   void ReadBlock(int64_t count);
+  void WriteIndexBlock(const std::vector<FdbIndex>& records);
   // Compares the next index records with the old index file; false once
   // they differ.
   bool IndexMatches(const std::vector<FdbIndex>& records);

@@ -53,13 +53,21 @@ void DescriptionWindow::Load(Window& window, int64_t position) {
   context_->Check(window.file->name());
 }
 
-int64_t DescriptionWindow::Take(int64_t pointer, DosFile* out) {
+int64_t DescriptionWindow::Pass(int64_t pointer, DosFile* out, bool terminated) {
+  static constexpr char kZero = '\0';
+  auto end_text = [&](int64_t taken) {
+    if (terminated) {
+      out->WriteBlock(&kZero, 1);
+      context_->Check(out->name());
+    }
+    return taken;
+  };
   // A pointer equal to the file's size: an empty text.
-  if (pointer >= size_) return 0;
+  if (pointer >= size_) return end_text(0);
   Window& window = Choose(pointer);
   if (!window.Holds(pointer)) Load(window, pointer);
   // A file that came up shorter than its size said ends every text.
-  if (!window.Holds(pointer)) return 0;
+  if (!window.Holds(pointer)) return end_text(0);
   size_t offset = static_cast<size_t>(pointer - window.start);
   int64_t taken = 0;
   for (;;) {
@@ -67,15 +75,17 @@ int64_t DescriptionWindow::Take(int64_t pointer, DosFile* out) {
     size_t available = window.length - offset;
     const void* zero = std::memchr(begin, 0, available);
     size_t count = zero ? static_cast<size_t>(static_cast<const char*>(zero) - begin) : available;
-    if (out != nullptr && count > 0) {
-      out->WriteBlock(begin, count);
+    // The zero byte goes out with the text it ends.
+    const size_t passed = count + (terminated && zero != nullptr ? 1 : 0);
+    if (out != nullptr && passed > 0) {
+      out->WriteBlock(begin, passed);
       context_->Check(out->name());
     }
     taken += static_cast<int64_t>(count);
+    if (zero != nullptr) return taken;
     // The end of the file ends the text too; so does a file that came up
     // shorter than its size said.
-    if (zero != nullptr || window.end() >= size_ || window.length == 0 || size_ <= kWholeSize)
-      return taken;
+    if (window.end() >= size_ || window.length == 0 || size_ <= kWholeSize) return end_text(taken);
     Load(window, window.end());
     offset = 0;
   }

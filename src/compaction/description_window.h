@@ -37,7 +37,11 @@ class DescriptionWindow {
 
   // Passes the description at `pointer` (0 <= pointer <= size) to `out`,
   // without its zero byte, when `out` is not null; returns its length.
-  int64_t Take(int64_t pointer, DosFile* out);
+  int64_t Take(int64_t pointer, DosFile* out) { return Pass(pointer, out, false); }
+  // As Take, and the zero byte that ends the description follows it to
+  // `out` (one is added where the file's end ends it): in one write with
+  // the text where the zero stands in the window. REQUIRES: `out` is not null.
+  int64_t TakeTerminated(int64_t pointer, DosFile* out) { return Pass(pointer, out, true); }
 
  private:
   struct Window {
@@ -50,6 +54,7 @@ class DescriptionWindow {
     bool Holds(int64_t p) const { return length > 0 && p >= start && p < end(); }
   };
 
+  int64_t Pass(int64_t pointer, DosFile* out, bool terminated);
   Window& Choose(int64_t pointer);
   // Fills the window with the bytes from `position` on.
   void Load(Window& window, int64_t position);

@@ -78,6 +78,12 @@ void DosFile::Flush() {
   if (code != 0) io_->Fail(code);
 }
 
+void DosFile::StartWriteBack() {
+  if (!handle_) return;
+  Flush();
+  handle_->StartWriteBack(0, size_);
+}
+
 void DosFile::Sync() {
   if (!handle_) {
     io_->Fail(dos::kFileNotOpen);

@@ -81,11 +81,16 @@ class DosFile {
   // True at the end of the file, and for a file that is not open (which
   // also records kFileNotOpen).
   bool Eof();
-  // The open file's stamp as the host has it now (FileHandle::Stamp); a
-  // closed file answers kFileNotOpen. Records nothing.
+  // The open file's stamp as the host has it now (FileHandle::Stamp; the
+  // first after a locked open: as the open found it, of the size it read);
+  // a closed file answers kFileNotOpen. Records nothing.
   int Stamp(FileStamp* stamp);
   // Sends buffered output to the file.
   void Flush();
+  // Sends buffered output and asks the host to start writing the whole
+  // file to the disk now, without waiting (FileHandle::StartWriteBack): for
+  // a finished file that a sync will have to find on the disk.
+  void StartWriteBack();
   // Sends buffered output and makes the file's data durable.
   void Sync();
   // Sends buffered output and gives back the buffers' memory, for a file

@@ -48,6 +48,9 @@ class FileHandle {
   virtual void StartWriteBack(int64_t /*offset*/, int64_t /*size*/) {}
   virtual int Close() = 0;
   // The open file's stamp; kInvalidFunction (1) where the host cannot tell.
+  // The first one after an open with a sharing mode, before any write, is
+  // the file as the open found it with its lock, the moment its Size()
+  // tells of too.
   virtual int Stamp(FileStamp* /*stamp*/) { return 1; }
 };
 
@@ -203,6 +206,12 @@ class FileSystem {
   virtual int Rename(const std::string& from, const std::string& to) = 0;
   // Renames `from` over `to`, replacing it in one step (publishing a list).
   virtual int Replace(const std::string& from, const std::string& to) = 0;
+  // As Replace, for names whose last components are spelled as the disk
+  // spells them (a work file made under its name, an area file as its
+  // directory's listing spells it): no case variant is looked for.
+  virtual int ReplaceAsListed(const std::string& from, const std::string& to) {
+    return Replace(from, to);
+  }
   // Directories of a whole published tree (the web site). Each answers 1
   // (invalid function) on a file system that cannot do it.
   // Makes the new directory `name` private to the run (mode 0700, the run's

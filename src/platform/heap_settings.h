@@ -8,7 +8,8 @@ namespace felm {
 // mapping blocks of their own after each large free, and the run's large
 // buffers (the recordings of the pipelined pass, the web site's batches)
 // then stay in the heap of each thread that used them: a run on many
-// threads keeps several megabytes it does not use. Does nothing elsewhere.
+// threads keeps several megabytes it does not use. A free heap top of up
+// to 1 MB is kept for the next allocations. Does nothing elsewhere.
 void KeepLargeBlocksApart();
 
 }  // namespace felm

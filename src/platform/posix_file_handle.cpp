@@ -34,6 +34,7 @@ int PosixFileHandle::Read(void* buffer, size_t size, size_t* got) {
 int PosixFileHandle::Write(const void* data, size_t size) {
   if (fd_ < 0) return dos::kInvalidHandle;
   size_at_open_ = -1;
+  stamp_at_open_ = FileStamp{};
   const char* in = static_cast<const char*>(data);
   size_t done = 0;
   while (done < size) {
@@ -64,9 +65,19 @@ void StampFromStat(const struct stat& st, FileStamp* stamp) {
   stamp->mtime_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
 }
 
+void PosixFileHandle::NoteOpenedAs(const struct stat& st) {
+  size_at_open_ = static_cast<int64_t>(st.st_size);
+  StampFromStat(st, &stamp_at_open_);
+}
+
 int PosixFileHandle::Stamp(FileStamp* stamp) {
   *stamp = FileStamp{};
   if (fd_ < 0) return dos::kInvalidHandle;
+  if (stamp_at_open_.exists) {
+    *stamp = stamp_at_open_;
+    stamp_at_open_ = FileStamp{};
+    return dos::kOk;
+  }
   struct stat st;
   if (fstat(fd_, &st) != 0) return DosErrorFromErrno(errno);
   StampFromStat(st, stamp);
@@ -111,6 +122,7 @@ int PosixFileHandle::Lock(bool exclusive) {
   if (fd_ < 0) return dos::kInvalidHandle;
   // What the file held before the lock may have been changing.
   size_at_open_ = -1;
+  stamp_at_open_ = FileStamp{};
   struct flock lock = {};
   lock.l_type = exclusive ? F_WRLCK : F_RDLCK;
   lock.l_whence = SEEK_SET;

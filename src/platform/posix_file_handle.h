@@ -43,10 +43,15 @@ class PosixFileHandle : public FileHandle {
   // kSharingViolation; an exclusive lock on a read-only open kAccessDenied.
   int Lock(bool exclusive);
   int fd() const { return fd_; }
+  // The file as the opener's stat showed it just now, with the lock held:
+  // the next Size() and the next Stamp() answer it instead of asking the
+  // system again, so that both tell of one moment.
+  void NoteOpenedAs(const struct stat& st);
 
  private:
   int fd_;
   int64_t size_at_open_ = -1;  // -1: ask the system
+  FileStamp stamp_at_open_{};  // not exists: ask the system
 };
 
 }  // namespace felm

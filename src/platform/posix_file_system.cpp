@@ -260,8 +260,10 @@ int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
       fd = OpenRetryingOnSignal(*path, first, no_link);
     }
   } else {
-    existed = may_create && NameExists(*path);
+    // Open-or-create looks at the name only when the file is to be made.
+    existed = may_create && !open_or_create && NameExists(*path);
     fd = OpenRetryingOnSignal(*path, first, no_link);
+    if (open_or_create && fd >= 0) existed = true;
   }
   int err = fd < 0 ? errno : 0;
   std::string variant;
@@ -272,6 +274,7 @@ int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
   }
   if (err == ENOENT && open_or_create) {
     resolver_.Forget(*path);
+    existed = NameExists(*path);
     fd = OpenRetryingOnSignal(*path, mode, no_link);
     err = fd < 0 ? errno : 0;
   }
@@ -313,11 +316,11 @@ namespace {
 // settled; more mean something keeps replacing the file.
 constexpr int kLockTries = 8;
 
-// True when `path` still names the file that was opened as `opened`.
-bool StillNamed(const struct stat& opened, const std::string& path) {
-  struct stat by_name;
-  return stat(path.c_str(), &by_name) == 0 && opened.st_dev == by_name.st_dev &&
-         opened.st_ino == by_name.st_ino;
+// True when `path` still names the file that was opened as `opened`;
+// *by_name is then the file as the name shows it now.
+bool StillNamed(const struct stat& opened, const std::string& path, struct stat* by_name) {
+  return stat(path.c_str(), by_name) == 0 && opened.st_dev == by_name->st_dev &&
+         opened.st_ino == by_name->st_ino;
 }
 
 }  // namespace
@@ -349,7 +352,10 @@ int PosixFileSystem::OpenLocked(const std::string& name, OpenMode mode, ShareMod
     auto* posix = static_cast<PosixFileHandle*>(handle.get());
     code = posix->Lock(share == ShareMode::kDenyAll);
     if (code != dos::kOk) return code;
-    if (StillNamed(opened, path)) {
+    struct stat locked;
+    if (StillNamed(opened, path, &locked)) {
+      // Taken after the lock: what the file is as it is read from now on.
+      posix->NoteOpenedAs(locked);
       *file = std::move(handle);
       return dos::kOk;
     }
@@ -446,9 +452,13 @@ int PosixFileSystem::Delete(const std::string& name) {
 }
 
 int PosixFileSystem::ResolveRenamed(const std::string& from, const std::string& to,
-                                    std::string* from_path, std::string* to_path) {
-  int code = resolver_.Resolve(from, from_path);
-  if (code == dos::kOk) code = resolver_.Resolve(to, to_path);
+                                    std::string* from_path, std::string* to_path,
+                                    bool as_listed) {
+  auto resolve = [&](const std::string& name, std::string* path) {
+    return as_listed ? resolver_.ResolveForOpen(name, path) : resolver_.Resolve(name, path);
+  };
+  int code = resolve(from, from_path);
+  if (code == dos::kOk) code = resolve(to, to_path);
   if (code != dos::kOk) return code;
   resolver_.Forget(*from_path);
   resolver_.Forget(*to_path);
@@ -467,6 +477,13 @@ int PosixFileSystem::Rename(const std::string& from, const std::string& to) {
 int PosixFileSystem::Replace(const std::string& from, const std::string& to) {
   std::string from_path, to_path;
   int code = ResolveRenamed(from, to, &from_path, &to_path);
+  if (code != dos::kOk) return code;
+  return DosErrorFromErrno(RenameErrno(ReplaceKeepingPlace(from_path, to_path), from_path));
+}
+
+int PosixFileSystem::ReplaceAsListed(const std::string& from, const std::string& to) {
+  std::string from_path, to_path;
+  int code = ResolveRenamed(from, to, &from_path, &to_path, /*as_listed=*/true);
   if (code != dos::kOk) return code;
   return DosErrorFromErrno(RenameErrno(ReplaceKeepingPlace(from_path, to_path), from_path));
 }

@@ -75,6 +75,7 @@ class PosixFileSystem : public FileSystem {
   // new file takes the permission bits, group and (where the process may
   // set it) owner of the file it replaces.
   int Replace(const std::string& from, const std::string& to) override;
+  int ReplaceAsListed(const std::string& from, const std::string& to) override;
   // mkdirat in the directory that holds it, opened first and looked at
   // through its descriptor; the handle is a PosixDirectoryHandle.
   int MakePrivateDirectory(const std::string& name,
@@ -115,9 +116,10 @@ class PosixFileSystem : public FileSystem {
   int OpenLocked(const std::string& name, OpenMode mode, ShareMode share,
                  std::unique_ptr<FileHandle>* file, bool no_link);
   // The host paths of both names of a rename, each forgotten by the
-  // resolver's caches, as the rename changes them.
+  // resolver's caches, as the rename changes them; `as_listed`: both last
+  // components as written (DosPathResolver::ResolveForOpen).
   int ResolveRenamed(const std::string& from, const std::string& to, std::string* from_path,
-                     std::string* to_path);
+                     std::string* to_path, bool as_listed = false);
   DosPathResolver resolver_;
   ThreadBudget threads_;
 };

@@ -385,6 +385,56 @@ TEST_F(PosixFileSystemTest, CreatingOpensTakeAnExistingCaseVariant) {
   EXPECT_FALSE(host_.Exists("dir/FDB1.HDR"));
 }
 
+// Whatever stands at the name, a replace keeps its place: a plain file's
+// mode goes to the new file, a link stays a link and the file it names is
+// replaced. The compaction's replace (ReplaceAsListed) takes the names as
+// spelled; a plain Replace finds the old file's case variant.
+TEST_F(PosixFileSystemTest, ReplaceKeepsTheOldFilesPlaceAndMode) {
+  struct Case {
+    const char* what;
+    bool as_listed;
+    const char* to;        // the DOS name replaced
+    const char* replaced;  // the host file that then holds "new"
+    mode_t mode;           // the replaced file's mode afterwards
+  };
+  const Case cases[] = {
+      {"a plain file", false, "DIR\\PLAIN.HDR", "dir/PLAIN.HDR", 0640},
+      {"a plain file, as listed", true, "DIR\\PLAIN.HDR", "dir/PLAIN.HDR", 0640},
+      {"a case variant", false, "DIR\\FDB1.HDR", "dir/fdb1.Hdr", 0640},
+      {"a case variant, as listed", true, "DIR\\fdb1.Hdr", "dir/fdb1.Hdr", 0640},
+      {"a link to a plain file", true, "DIR\\LINK.HDR", "real/TARGET.HDR", 0640},
+      {"a dangling link", false, "DIR\\DANGLING.HDR", "real/MISSING.HDR", 0644},
+      {"no file", true, "DIR\\NEW.HDR", "dir/NEW.HDR", 0644},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::filesystem::remove_all(host_.Path("dir"));
+    std::filesystem::remove_all(host_.Path("real"));
+    host_.MakeDir("dir");
+    host_.MakeDir("real");
+    for (const char* old_file : {"dir/PLAIN.HDR", "dir/fdb1.Hdr", "real/TARGET.HDR"}) {
+      host_.WriteFile(old_file, "old");
+      ASSERT_EQ(chmod(host_.Path(old_file).c_str(), 0640), 0);
+    }
+    ASSERT_EQ(symlink(host_.Path("real/TARGET.HDR").c_str(), host_.Path("dir/LINK.HDR").c_str()), 0);
+    ASSERT_EQ(symlink(host_.Path("real/MISSING.HDR").c_str(),
+                      host_.Path("dir/DANGLING.HDR").c_str()), 0);
+    host_.WriteFile("dir/WORK.$HD", "new");
+    ASSERT_EQ(chmod(host_.Path("dir/WORK.$HD").c_str(), 0644), 0);
+    const int code = c.as_listed ? files().ReplaceAsListed("DIR\\WORK.$HD", c.to)
+                                 : files().Replace("DIR\\WORK.$HD", c.to);
+    ASSERT_EQ(code, 0);
+    EXPECT_EQ(host_.ReadFile(c.replaced), "new");
+    struct stat st;
+    ASSERT_EQ(stat(host_.Path(c.replaced).c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, c.mode);
+    EXPECT_FALSE(host_.Exists("dir/WORK.$HD"));
+    EXPECT_FALSE(host_.Exists("dir/FDB1.HDR"));
+    EXPECT_TRUE(std::filesystem::is_symlink(host_.Path("dir/LINK.HDR")));
+    EXPECT_TRUE(std::filesystem::is_symlink(host_.Path("dir/DANGLING.HDR")));
+  }
+}
+
 TEST_F(PosixFileSystemTest, PermissionDeniedIsAccessDenied) {
   if (geteuid() == 0) GTEST_SKIP() << "root ignores permissions";
   host_.WriteFile("LOCKED.TXT", "x");

@@ -1,6 +1,9 @@
 // Sharing modes as advisory locks, and syncs, on the host.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <memory>
 
 #include "platform/dos_errors.h"
@@ -65,6 +68,37 @@ TEST_F(PosixLocksTest, OpenOrCreateNeverEmptiesAFile) {
   EXPECT_TRUE(io.ok());
   EXPECT_EQ(host_.ReadFile("AREA.HDR"), "records");
   EXPECT_TRUE(host_.Exists("NEW.HDR"));
+}
+
+// The compaction reads a file up to the size its locked open found and
+// later compares the stamp it took then: both must tell of one moment, or
+// bytes the board appends in between would be neither read nor noticed.
+TEST_F(PosixLocksTest, ALockedOpenTellsSizeAndStampOfOneMoment) {
+  IoStatus io;
+  DosFile file(&host_.posix_files(), &io);
+  file.Assign(host_.Path("AREA.HDR"));
+  file.Reset(OpenMode::kOpenOrCreate, ShareMode::kDenyAll);
+  // The board appends without asking for a lock.
+  int board = open(host_.Path("AREA.HDR").c_str(), O_WRONLY | O_APPEND);
+  ASSERT_GE(board, 0);
+  ASSERT_EQ(write(board, "+upload", 7), 7);
+  close(board);
+  FileStamp stamp;
+  ASSERT_EQ(file.Stamp(&stamp), 0);
+  EXPECT_EQ(file.Size(), 7);
+  EXPECT_EQ(stamp.size, 7);
+  // Only the first stamp is the open's; the next is the file as it is now.
+  ASSERT_EQ(file.Stamp(&stamp), 0);
+  EXPECT_EQ(stamp.size, 14);
+  // So is any stamp after the file variable's own writes.
+  file.Reset(OpenMode::kOpenOrCreate, ShareMode::kDenyAll);
+  file.Seek(14);
+  file.WriteBlock("!", 1);
+  file.Flush();
+  ASSERT_EQ(file.Stamp(&stamp), 0);
+  EXPECT_EQ(stamp.size, 15);
+  file.Close();
+  EXPECT_TRUE(io.ok());
 }
 
 TEST_F(PosixLocksTest, SyncsOfFilesAndDirectories) {

@@ -41,10 +41,16 @@ void TakeOverAttributes(int fd, const struct stat& old) {
   fchmod(fd, old.st_mode & 07777);
 }
 
-// When `old_file` exists as a plain file, `new_file` takes its attributes.
-void TakeOverAttributesOf(const std::string& old_file, const std::string& new_file) {
-  struct stat old;
-  if (stat(old_file.c_str(), &old) != 0 || !S_ISREG(old.st_mode)) return;
+// `new_file` takes the attributes of the plain file `old` describes. A new
+// file that has them already (nearly every one: it was made in the old
+// one's directory, which gave it its owner) is left alone.
+void TakeOverAttributesOf(const struct stat& old, const std::string& new_file) {
+  if (!S_ISREG(old.st_mode)) return;
+  struct stat made;
+  if (lstat(new_file.c_str(), &made) == 0 && S_ISREG(made.st_mode) &&
+      made.st_uid == old.st_uid && made.st_gid == old.st_gid &&
+      (made.st_mode & 07777) == (old.st_mode & 07777))
+    return;
   int fd = open(new_file.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
   if (fd < 0) return;
   TakeOverAttributes(fd, old);
@@ -93,27 +99,29 @@ int RenameOver(const std::string& from, const std::string& to) {
   return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
 }
 
-// Only a plain file is ever replaced (or a name made): a device, FIFO or
-// socket in the list's place, directly or behind a link, stays what it is.
-// Run as root, renaming over /dev/null would put a plain file there.
-bool MayBeReplaced(const std::string& target) {
-  struct stat st;
-  return lstat(target.c_str(), &st) != 0 || S_ISREG(st.st_mode);
-}
-
 }  // namespace
 
 int ReplaceKeepingPlace(const std::string& from, const std::string& to) {
-  std::string target = FinalTarget(to);
-  if (!MayBeReplaced(target)) return EACCES;
-  TakeOverAttributesOf(target, from);
+  // One look at the name tells a plain file (nearly always) from a link.
+  struct stat old;
+  bool exists = lstat(to.c_str(), &old) == 0;
+  std::string target = to;
+  if (exists && S_ISLNK(old.st_mode)) {
+    target = FinalTarget(to);
+    exists = lstat(target.c_str(), &old) == 0;
+  }
+  // Only a plain file is ever replaced (or a name made): a device, FIFO or
+  // socket in the list's place, directly or behind a link, stays what it
+  // is. Run as root, renaming over /dev/null would put a plain file there.
+  if (exists && !S_ISREG(old.st_mode)) return EACCES;
+  if (exists) TakeOverAttributesOf(old, from);
   int err = RenameOver(from, target);
   if (err != EXDEV || target == to) return err;
   // The link points to another file system: rename from a copy made there.
   std::string copy;
   err = CopyBeside(from, target, &copy);
   if (err != 0) return err;
-  TakeOverAttributesOf(target, copy);
+  if (exists) TakeOverAttributesOf(old, copy);
   err = RenameOver(copy, target);
   if (err != 0) {
     unlink(copy.c_str());

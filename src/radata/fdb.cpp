@@ -23,6 +23,11 @@ bool ValidKeyword(int k) { return k >= 1 && k <= static_cast<int>(hdr::kKeywordC
 
 size_t KeywordOffset(int k) { return hdr::kKeywords + hdr::kKeywordSlot * (k - 1); }
 
+// The length DecodePString gives the string at `offset` of a header record.
+size_t PStringLength(const uint8_t* record, size_t offset, size_t capacity) {
+  return std::min<size_t>({record[offset], capacity, hdr::kRecordSize - offset - 1});
+}
+
 }  // namespace
 
 std::string FdbHeaderPath(const std::string& file_base_directory, uint32_t area) {
@@ -91,19 +96,24 @@ uint32_t KeywordHash(const std::string& keyword) {
 }
 
 FdbIndex MakeIndexRecord(const FdbHeader& header) {
+  // Straight from the record's bytes: a compaction makes one of these for
+  // every entry, and the decoded strings would only be hashed and dropped.
   FdbIndex index;
+  const uint8_t* record = header.bytes.data();
   // The name field is copied as it stands, bytes behind the name included,
   // with a length byte the index can hold.
   constexpr size_t kNameField = hdr::kFileNameCapacity + 1;
-  std::copy_n(header.bytes.data() + hdr::kFileName, kNameField,
-              index.bytes.data() + idx::kFileName);
-  index.bytes[idx::kFileName] = static_cast<uint8_t>(header.file_name().size());
-  EncodeI32(index.bytes.data() + idx::kUploadDate, header.upload_date());
+  std::copy_n(record + hdr::kFileName, kNameField, index.bytes.data() + idx::kFileName);
+  index.bytes[idx::kFileName] =
+      static_cast<uint8_t>(PStringLength(record, hdr::kFileName, hdr::kFileNameCapacity));
+  std::copy_n(record + hdr::kUploadDate, 4, index.bytes.data() + idx::kUploadDate);
   for (int k = 1; k <= static_cast<int>(hdr::kKeywordCount); ++k) {
-    EncodeU32(index.bytes.data() + idx::kKeywordHashes + 4 * (k - 1),
-              KeywordHash(header.keyword(k)));
+    const size_t offset = KeywordOffset(k);
+    const size_t length = PStringLength(record, offset, hdr::kKeywordCapacity);
+    const uint32_t hash = length == 0 ? 0 : UpdateCrc32(0xFFFFFFFFu, record + offset + 1, length);
+    EncodeU32(index.bytes.data() + idx::kKeywordHashes + 4 * (k - 1), hash);
   }
-  EncodeI32(index.bytes.data() + idx::kDescriptionPointer, header.description_pointer());
+  std::copy_n(record + hdr::kDescriptionPointer, 4, index.bytes.data() + idx::kDescriptionPointer);
   return index;
 }
 

@@ -17,6 +17,7 @@ using switch_steps::Check;
 using switch_steps::DeleteHeldFile;
 using switch_steps::RemoveMarker;
 using switch_steps::ReplaceFile;
+using switch_steps::ReplaceListedFile;
 using switch_steps::SyncDirectory;
 using switch_steps::SyncFileSystem;
 
@@ -47,17 +48,17 @@ void RenameTemporaries(FileSystem& files, IoStatus& io, Stops& stops, const FdbW
                        const FdbSwitchPlan& plan) {
   for (FdbKind kind : kSwitchOrder) {
     if (plan.of(kind))
-      ReplaceFile(files, io, stops, names.Temporary(kind, plan.area),
-                  names.AreaFile(kind, plan.area));
+      ReplaceListedFile(files, io, stops, names.Temporary(kind, plan.area),
+                        names.AreaFile(kind, plan.area), names.spelled());
   }
 }
 
-// The stamp of a name; nullopt where the host cannot tell. Any other
-// failure stops the program.
+// The stamp of an area file's name; nullopt where the host cannot tell.
+// Any other failure stops the program.
 std::optional<FileStamp> StampOf(FileSystem& files, IoStatus& io, Stops& stops,
-                                 const std::string& name) {
+                                 const FdbWorkFiles& names, const std::string& name) {
   FileStamp stamp;
-  int code = files.Stamp(name, &stamp);
+  int code = names.spelled() ? files.StampAsListed(name, &stamp) : files.Stamp(name, &stamp);
   if (code == dos::kInvalidFunction) return std::nullopt;
   io.Fail(code);
   Check(io, stops, name);
@@ -71,7 +72,7 @@ std::string ChangedAreaFile(FileSystem& files, IoStatus& io, Stops& stops,
   for (FdbKind kind : kSwitchOrder) {
     const std::string area_file = names.AreaFile(kind, plan.area);
     const FileStamp& read = plan.stamp_of(kind);
-    const std::optional<FileStamp> now = StampOf(files, io, stops, area_file);
+    const std::optional<FileStamp> now = StampOf(files, io, stops, names, area_file);
     if (read.exists && now && !read.Unchanged(*now)) return area_file;
   }
   return {};

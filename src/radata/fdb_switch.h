@@ -56,6 +56,11 @@ class FdbWorkFiles {
   std::string AreaFile(FdbKind kind, uint32_t area) const;
   // REQUIRES: `spellings` outlives this object; null for none.
   void UseSpellings(const FdbSpellings* spellings) { spellings_ = spellings; }
+  // True with spellings: then AreaFile spells each name as the disk's
+  // listing did, and the name is used as it stands (FileSystem's AsListed
+  // calls), since the board renames no area file while the compaction
+  // holds the file-base lock.
+  bool spelled() const { return spellings_ != nullptr; }
   // HDR\COMPRESS.MRK, and the name a new marker is written under first.
   std::string Marker() const;
   std::string MarkerTemporary() const;

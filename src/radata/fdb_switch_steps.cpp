@@ -19,7 +19,12 @@ void SyncFileSystem(FileSystem& files, IoStatus& io, Stops& stops, const std::st
 
 void ReplaceFile(FileSystem& files, IoStatus& io, Stops& stops, const std::string& from,
                  const std::string& to) {
-  io.Fail(files.Replace(from, to));
+  ReplaceListedFile(files, io, stops, from, to, /*as_listed=*/false);
+}
+
+void ReplaceListedFile(FileSystem& files, IoStatus& io, Stops& stops, const std::string& from,
+                       const std::string& to, bool as_listed) {
+  io.Fail(as_listed ? files.ReplaceAsListed(from, to) : files.Replace(from, to));
   Check(io, stops, from);
 }
 

@@ -19,6 +19,9 @@ void SyncDirectory(FileSystem& files, IoStatus& io, Stops& stops, const std::str
 void SyncFileSystem(FileSystem& files, IoStatus& io, Stops& stops, const std::string& directory);
 void ReplaceFile(FileSystem& files, IoStatus& io, Stops& stops, const std::string& from,
                  const std::string& to);
+// As ReplaceFile, through FileSystem::ReplaceAsListed when `as_listed`.
+void ReplaceListedFile(FileSystem& files, IoStatus& io, Stops& stops, const std::string& from,
+                       const std::string& to, bool as_listed);
 // Whether the file is there. Only "not found" means it is not: a test that
 // fails for another reason stops the program, or a switch could be taken for
 // done when it is not.

@@ -4,6 +4,11 @@
 // takes the one path every allocation takes.
 #define XXH_STATIC_LINKING_ONLY
 #include <xxhash.h>
+#if FELM_XXHASH_DISPATCH
+// The same sums, by the widest vector unit the machine has: the calls
+// below become the library's dispatching ones.
+#include <xxh_x86dispatch.h>
+#endif
 
 #include <algorithm>
 #include <vector>
