@@ -119,7 +119,7 @@ constexpr std::string_view kSearchScript = R"JS(
       if (!entry) return;
       var item = document.createElement("li");
       var link = document.createElement("a");
-      link.href = "area-" + entry[0] + ".html#e" + entry[1];
+      link.href = "area-" + entry[0] + ".html#" + entry[1];
       link.textContent = entry[2];
       item.appendChild(link);
       var name = areas && areas[entry[0]];

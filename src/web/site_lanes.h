@@ -29,6 +29,8 @@ struct SiteCall {
   // among the areas with a page (from 0).
   uint32_t index = 0;
   uint32_t ordinal = 0;
+  // kEntry: which entry of its name in its area it is (from 1).
+  uint32_t occurrence = 0;
   int64_t files = 0;  // kAreaEnds: the area's totals
   int64_t bytes = 0;
   FdbHeader record{};

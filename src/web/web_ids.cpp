@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <string>
 
 namespace felm {
 namespace {
@@ -93,6 +94,31 @@ std::string Rfc3339Text(const LocalDateTime& local, int utc_offset_minutes) {
   std::string text;
   AppendRfc3339Text(local, utc_offset_minutes, &text);
   return text;
+}
+
+void AppendEntryAnchor(std::string_view file_name, uint32_t occurrence, std::string* out) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out->append("f-");
+  for (unsigned char c : file_name) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      out->push_back(static_cast<char>(c));
+    } else if (c == '.') {
+      out->push_back('-');
+    } else {
+      // After '_' always come two hex digits, so no two names give the
+      // same text and "__" never comes from a name.
+      out->push_back('_');
+      out->push_back(kHex[c >> 4]);
+      out->push_back(kHex[c & 15]);
+    }
+  }
+  if (occurrence > 1) out->append("__").append(std::to_string(occurrence));
+}
+
+std::string EntryAnchor(std::string_view file_name, uint32_t occurrence) {
+  std::string anchor;
+  AppendEntryAnchor(file_name, occurrence, &anchor);
+  return anchor;
 }
 
 std::string UrlPathSegment(std::string_view name) {

@@ -144,6 +144,7 @@ void WebSite::AreaStarts(uint32_t area, std::string_view area_name) {
   }
   areas_.push_back(std::move(summary));
   index_in_area_ = 0;
+  names_in_area_.clear();
 
   SiteBatch& batch = lanes_->batch();
   SiteCall call;
@@ -174,6 +175,7 @@ void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_n
   call.area = area.number;
   call.index = ++index_in_area_;
   call.ordinal = ordinal_++;
+  call.occurrence = ++names_in_area_[std::string(name)];
   call.record = record;
   call.name_at = batch.Keep(name);
   call.name_length = name.size();
@@ -247,8 +249,8 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
       }
       EntryCells(call.record, batch.Text(call.text_at, call.text_length), &lane.cells);
       // In pieces: the page's buffer is the only copy.
-      page.Write("<tr id=\"e");
-      page.Write(NumberText(call.index));
+      page.Write("<tr id=\"");
+      page.Write(EntryAnchor(batch.Text(call.name_at, call.name_length), call.occurrence));
       page.Write("\"><td class=\"n\">");
       page.Write(WebText(batch.Text(call.name_at, call.name_length)));
       page.Write("</td>");
@@ -302,8 +304,10 @@ void WebSite::NewFilesCall(LaneState& lane, const SiteCall& call, const SiteBatc
       NewRow row;
       row.date = call.record.file_date();
       row.row.assign("<tr><td class=\"n\"><a href=\"area-").append(area.number_text);
-      row.row.append(".html#e").append(NumberText(call.index)).append("\">");
-      row.row.append(WebText(batch.Text(call.name_at, call.name_length)));
+      std::string_view name = batch.Text(call.name_at, call.name_length);
+      row.row.append(".html#");
+      AppendEntryAnchor(name, call.occurrence, &row.row);
+      row.row.append("\">").append(WebText(name));
       row.row.append("</a></td>").append(lane.cells);
       lane.new_rows.push_back(std::move(row));
       feed_.Write(feed_text_.Entry(area.number, area.name, call.record, used));
@@ -344,6 +348,8 @@ void WebSite::JsonCall(LaneState& lane, const SiteCall& call, const SiteBatch& b
       const FdbHeader& record = call.record;
       text_.assign(call.index > 1 ? ",\n{\"name\":\"" : "\n{\"name\":\"");
       AppendJsonText(batch.Text(call.name_at, call.name_length), &text_);
+      text_.append("\",\"anchor\":\"");
+      AppendEntryAnchor(batch.Text(call.name_at, call.name_length), call.occurrence, &text_);
       text_.append("\",\"size\":").append(NumberText(ListedSize(record)));
       text_.append(",\"date\":\"");
       text_.append(SiteDateTime(LocalFromDosDateTime(record.file_date())));
@@ -371,16 +377,16 @@ void WebSite::SearchCall(LaneState& lane, const SiteCall& call, const SiteBatch&
     lane.index->Add(call.ordinal, batch.Text(call.text_at, call.text_length));
   }
   if (lane.part != 0) return;  // the entry tables are the first part's
-  AddToEntryTable(call.ordinal, call.area, call.index, name);
+  AddToEntryTable(call, name);
   if (call.ordinal % kSearchEntryBlock == kSearchEntryBlock - 1)
     FlushEntryTable(lane, call.ordinal / kSearchEntryBlock);
 }
 
-void WebSite::AddToEntryTable(uint32_t ordinal, uint32_t area, uint32_t index,
-                              std::string_view name) {
-  if (ordinal % kSearchEntryBlock != 0) entry_table_ += ",";
-  entry_table_.append("[").append(NumberText(area)).append(",").append(NumberText(index));
-  entry_table_.append(",\"");
+void WebSite::AddToEntryTable(const SiteCall& call, std::string_view name) {
+  if (call.ordinal % kSearchEntryBlock != 0) entry_table_ += ",";
+  entry_table_.append("[").append(NumberText(call.area)).append(",\"");
+  AppendEntryAnchor(name, call.occurrence, &entry_table_);
+  entry_table_.append("\",\"");
   AppendJsonText(name, &entry_table_);
   entry_table_.append("\"]");
 }

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "lists/entry_copy.h"
@@ -39,7 +40,7 @@ struct SiteHeading {
 // The static web site of the listing (HTML_SITE), written in the list
 // run's pass:
 //   index.html      the areas with their file counts and sizes
-//   area-<n>.html   an area's entries, an anchor "e<k>" per entry
+//   area-<n>.html   an area's entries, each with its anchor (EntryAnchor)
 //   area-<n>.xml    an area's new files as an Atom feed
 //   new.html        the new files by area, newest first
 //   feed.xml        every new file as an Atom feed
@@ -165,7 +166,7 @@ class WebSite : public EntryCopy {
   // The cells of an entry's row after its name, with the row's end.
   void EntryCells(const FdbHeader& record, std::string_view used, std::string* cells) const;
   void WriteNewRows(LaneState& lane);
-  void AddToEntryTable(uint32_t ordinal, uint32_t area, uint32_t index, std::string_view name);
+  void AddToEntryTable(const SiteCall& call, std::string_view name);
   void FlushEntryTable(LaneState& lane, uint32_t block);
 
   // Set up by Create and read by every lane.
@@ -191,6 +192,8 @@ class WebSite : public EntryCopy {
   std::vector<AreaSummary> areas_;
   uint32_t ordinal_ = 0;
   uint32_t index_in_area_ = 0;
+  // How many entries of each file name the area has had so far.
+  std::unordered_map<std::string, uint32_t> names_in_area_;
 
   std::vector<std::unique_ptr<LaneState>> lane_states_;
   // The new-files lane's.

@@ -82,7 +82,8 @@ TEST_F(WebSiteTest, PagesHoldEveryAreaAndEntry) {
   EXPECT_NE(index.find("<p>The &lt;Best&gt; Board, "), std::string::npos);
 
   std::string area = Site("area-1.html");
-  EXPECT_EQ(All(area, "<tr id=\"(e[0-9]+)\">"), (std::vector<std::string>{"e1", "e2", "e3"}));
+  EXPECT_EQ(All(area, "<tr id=\"([^\"]+)\">"),
+            (std::vector<std::string>{"f-OLD-ZIP", "f-NEW-ZIP", "f-NEWER-ZIP"}));
   EXPECT_NE(area.find("<td class=\"n\">OLD.ZIP</td><td class=\"s\">1,234,567</td>"),
             std::string::npos);
   EXPECT_NE(area.find("Old\ntool &lt;/td&gt;&lt;script&gt;</td>"), std::string::npos);
@@ -92,8 +93,8 @@ TEST_F(WebSiteTest, PagesHoldEveryAreaAndEntry) {
 
   // The new files, newest first, linked to their entries.
   std::string fresh = Site("new.html");
-  EXPECT_EQ(All(fresh, "<a href=\"(area-1\\.html#e[0-9]+)\">"),
-            (std::vector<std::string>{"area-1.html#e3", "area-1.html#e2"}));
+  EXPECT_EQ(All(fresh, "<a href=\"(area-1\\.html#[^\"]+)\">"),
+            (std::vector<std::string>{"area-1.html#f-NEWER-ZIP", "area-1.html#f-NEW-ZIP"}));
   EXPECT_EQ(fresh.find("GAME.ARJ"), std::string::npos);
   for (const char* feed : {"feed.xml", "area-1.xml", "area-3.xml"}) EXPECT_EQ(XmlLint(feed), 0);
   EXPECT_EQ(All(Site("feed.xml"), "<title>([^<]*)</title>").size(), 3u);  // the feed's and 2
@@ -102,8 +103,8 @@ TEST_F(WebSiteTest, PagesHoldEveryAreaAndEntry) {
   std::string search = Site("search.html");
   EXPECT_NE(search.find("<script>"), std::string::npos);
   EXPECT_EQ(Site("s/e/0.js"),
-            "felmEntries(0,[[1,1,\"OLD.ZIP\"],[1,2,\"NEW.ZIP\"],[1,3,\"NEWER.ZIP\"],"
-            "[3,1,\"GAME.ARJ\"]]);\n");
+            "felmEntries(0,[[1,\"f-OLD-ZIP\",\"OLD.ZIP\"],[1,\"f-NEW-ZIP\",\"NEW.ZIP\"],"
+            "[1,\"f-NEWER-ZIP\",\"NEWER.ZIP\"],[3,\"f-GAME-ARJ\",\"GAME.ARJ\"]]);\n");
   EXPECT_EQ(Site("s/areas.js"), "felmAreas({\"1\":\"Tools & <more>\",\"3\":\"Games\"});\n");
   EXPECT_NE(Site("s/fr.js").find("\"fresh\":\"1\",\"fresher\":\"2\""), std::string::npos);
   EXPECT_TRUE(host_.Exists("SITE/.felm-site"));
@@ -121,7 +122,7 @@ TEST_F(WebSiteTest, FilesJsonHoldsTheListing) {
   std::string created = json.substr(json.find("\"created\":"), 31);
   EXPECT_EQ(json, "{\"board\":\"B\xC3\xA9 \\\"q\\\"\"," + created +
                       ",\"areas\":[\n{\"number\":1,\"name\":\"A\xE2\x98\xBArea\",\"group\":4,"
-                      "\"entries\":[\n{\"name\":\"GONE.ZIP\",\"size\":0,"
+                      "\"entries\":[\n{\"name\":\"GONE.ZIP\",\"anchor\":\"f-GONE-ZIP\",\"size\":0,"
                       "\"date\":\"2024-03-01T12:00:00\",\"downloads\":7,\"new\":true,"
                       "\"description\":\"Line 1\\nLine \\\\2\"}]}\n]}\n");
 }
@@ -191,7 +192,7 @@ TEST_F(WebSiteTest, PiecesAndEntryTablesKeepApart) {
   ASSERT_TRUE(Run().web_copies_published);
   std::string table = "felmEntries(0,[";
   for (int k = 0; k < 12; ++k)
-    table += std::string(k ? "," : "") + "[1," + std::to_string(k + 1) + ",\"F" +
+    table += std::string(k ? "," : "") + "[1,\"f-F" + std::to_string(k) + "-ZIP\",\"F" +
              std::to_string(k) + ".ZIP\"]";
   EXPECT_EQ(Site("s/e/0.js"), table + "]);\n");
   for (int k = 0; k < 10; ++k) {
@@ -247,12 +248,59 @@ TEST_F(WebSiteTest, DirectoryOfAnotherKindIsNeverReplaced) {
 TEST_F(WebSiteTest, NewFilesWithoutANewfilesList) {
   AddArea("Area", {File("OLD.ZIP", 1, "a"), File("NEW.ZIP", 1, "b", Date(2024, 3, 1))});
   ASSERT_TRUE(Run().web_copies_published);
-  EXPECT_EQ(All(Site("new.html"), "<a href=\"(area-1\\.html#e[0-9]+)\">"),
-            (std::vector<std::string>{"area-1.html#e2"}));
+  EXPECT_EQ(All(Site("new.html"), "<a href=\"(area-1\\.html#[^\"]+)\">"),
+            (std::vector<std::string>{"area-1.html#f-NEW-ZIP"}));
   // Without NEW_DAYS nothing is new.
   section_.new_files_cutoff = 0;
   ASSERT_TRUE(Run().web_copies_published);
   EXPECT_NE(Site("new.html").find("<p>No new files.</p>"), std::string::npos);
+}
+
+// An entry keeps its anchor when an entry before it goes, on the page, in
+// the new files, in the search's entry table and in files.json; a second
+// entry of the same name keeps its suffix while the first stays.
+TEST_F(WebSiteTest, AnchorsSurviveADeletionBeforeThem) {
+  WantNewfilesList();
+  std::vector<EntrySpec> entries = {
+      File("FIRST.ZIP", 1, "goes"), File("GFX00018.ARJ", 1, "a picture", Date(2024, 3, 1)),
+      File("TWIN.ZIP", 1, "first twin"), File("TWIN.ZIP", 1, "second twin"),
+      File("UTIL0019.EXE", 1, "a tool")};
+  struct Anchored {
+    std::string page, fresh, table, json;
+  };
+  auto anchors = [&]() {
+    Anchored found;
+    for (const std::string& id : All(Site("area-1.html"), "<tr id=\"([^\"]+)\">"))
+      found.page += id + " ";
+    for (const std::string& id : All(Site("new.html"), "href=\"area-1\\.html#([^\"]+)\""))
+      found.fresh += id + " ";
+    for (const std::string& id : All(Site("s/e/0.js"), "\\[1,\"([^\"]+)\""))
+      found.table += id + " ";
+    for (const std::string& id : All(Site("files.json"), "\"anchor\":\"([^\"]+)\""))
+      found.json += id + " ";
+    return found;
+  };
+  AddArea("Area", entries);
+  ASSERT_TRUE(Run().web_copies_published);
+  Anchored before = anchors();
+  EXPECT_EQ(before.page, "f-FIRST-ZIP f-GFX00018-ARJ f-TWIN-ZIP f-TWIN-ZIP__2 f-UTIL0019-EXE ");
+  EXPECT_EQ(before.fresh, "f-GFX00018-ARJ ");
+  EXPECT_EQ(before.table, before.page);
+  EXPECT_EQ(before.json, before.page);
+
+  TearDownBoard();
+  entries.erase(entries.begin());
+  AddArea("Area", entries);
+  ASSERT_TRUE(Run().web_copies_published);
+  Anchored after = anchors();
+  EXPECT_EQ(after.page, "f-GFX00018-ARJ f-TWIN-ZIP f-TWIN-ZIP__2 f-UTIL0019-EXE ");
+  EXPECT_EQ(after.fresh, before.fresh);
+  EXPECT_EQ(after.table, after.page);
+  EXPECT_EQ(after.json, after.page);
+  std::string page = Site("area-1.html");
+  size_t twin = page.find("<tr id=\"f-TWIN-ZIP__2\"><td class=\"n\">TWIN.ZIP</td>");
+  ASSERT_NE(twin, std::string::npos);
+  EXPECT_LT(page.find("second twin", twin), page.find("</tr>", twin));
 }
 
 TEST_F(WebSiteTest, StopLeavesTheOldSite) {
