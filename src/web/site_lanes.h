@@ -40,6 +40,9 @@ struct SiteCall {
   size_t name_length = 0;
   size_t text_at = 0;
   size_t text_length = 0;
+  // kEntry: its download link (CP437), none when empty.
+  size_t link_at = 0;
+  size_t link_length = 0;
 };
 
 // Calls in the order they came, their texts side by side.

@@ -181,6 +181,11 @@ void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_n
   call.name_length = name.size();
   call.text_at = batch.Keep(used);
   call.text_length = used.size();
+  if (!heading_.downloads.empty() && (record.attribute() & layout::fdb_header::kOffline) == 0) {
+    std::string link = heading_.downloads.Link(area.number, name);
+    call.link_at = batch.Keep(link);
+    call.link_length = link.size();
+  }
   batch.calls.push_back(call);
   lanes_->Filled();
 }
@@ -252,8 +257,13 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
       page.Write("<tr id=\"");
       page.Write(EntryAnchor(batch.Text(call.name_at, call.name_length), call.occurrence));
       page.Write("\"><td class=\"n\">");
+      if (call.link_length != 0) {
+        page.Write("<a href=\"");
+        page.Write(WebText(batch.Text(call.link_at, call.link_length)));
+        page.Write("\">");
+      }
       page.Write(WebText(batch.Text(call.name_at, call.name_length)));
-      page.Write("</td>");
+      page.Write(call.link_length != 0 ? "</a></td>" : "</td>");
       page.Write(lane.cells);
       return;
     case SiteCall::Kind::kAreaEnds:

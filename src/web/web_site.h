@@ -13,6 +13,7 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "support/dates.h"
+#include "web/download_links.h"
 #include "web/new_files_feed.h"
 #include "web/search_index.h"
 #include "web/site_file.h"
@@ -35,6 +36,9 @@ struct SiteHeading {
   // writes one, else those dated after `new_files_cutoff` when it is set.
   bool newfiles_list = false;
   DosDateTime new_files_cutoff = 0;
+  // Where the files are downloaded (HTML_DOWNLOAD); asked on the thread
+  // that calls AddEntry.
+  DownloadLinks downloads;
 };
 
 // The static web site of the listing (HTML_SITE), written in the list

@@ -303,6 +303,35 @@ TEST_F(WebSiteTest, AnchorsSurviveADeletionBeforeThem) {
   EXPECT_LT(page.find("second twin", twin), page.find("</tr>", twin));
 }
 
+// A file's link: the mapping's URL, the rest of the area's path and the
+// file name as the host spells them, percent-encoded from UTF-8. The
+// longest mapping wins, DOS and host paths compare as the board names
+// them, and an offline file or an area outside every mapping gets none.
+TEST_F(WebSiteTest, DownloadLinksFollowTheMappings) {
+  host_.environment().Set("FELM_DRIVE_C", host_.Path("drive"));
+  host_.MakeDir("drive/files/Tools");
+  host_.WriteFile("drive/files/Tools/a b.zip", "x");
+  EntrySpec offline = File("GONE.ZIP", 5, "offline");
+  offline.attribute = layout::fdb_header::kOffline;
+  AddArea("Tools", {File("A B.ZIP", 1, "spaces"), File("M\x81LLER.ZIP", 1, "CP437"), offline});
+  AddArea("Games", {File("G.ARJ", 1, "a game")});
+  AddArea("Other", {File("O.ZIP", 1, "outside")});
+  for (FileAreaRecord& area : areas_) area.path = "C:\\FILES\\" + area.name + "\\";
+  areas_[2].path = "D:\\ELSEWHERE\\";
+  section_.html_downloads = {{"c:\\files", "https://bbs.example/dl/"},
+                             {host_.Path("drive/FILES/GAMES"), "http://games.example"}};
+  ASSERT_TRUE(Run().web_copies_published);
+  EXPECT_EQ(All(Site("area-1.html"), "<td class=\"n\">(.*?)</td>"),
+            (std::vector<std::string>{
+                "<a href=\"https://bbs.example/dl/Tools/a%20b.zip\">A B.ZIP</a>",
+                "<a href=\"https://bbs.example/dl/Tools/M%C3%BCLLER.ZIP\">M\xC3\xBCLLER.ZIP</a>",
+                "GONE.ZIP"}));
+  EXPECT_EQ(All(Site("area-2.html"), "<td class=\"n\">(.*?)</td>"),
+            (std::vector<std::string>{"<a href=\"http://games.example/G.ARJ\">G.ARJ</a>"}));
+  EXPECT_EQ(All(Site("area-3.html"), "<td class=\"n\">(.*?)</td>"),
+            (std::vector<std::string>{"O.ZIP"}));
+}
+
 TEST_F(WebSiteTest, StopLeavesTheOldSite) {
   MakeOldSite();
   AddArea("Unpacked",
