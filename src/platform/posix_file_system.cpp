@@ -470,14 +470,17 @@ int PosixFileSystem::Replace(const std::string& from, const std::string& to) {
   return DosErrorFromErrno(RenameErrno(ReplaceKeepingPlace(from_path, to_path), from_path));
 }
 
-int PosixFileSystem::MakePrivateDirectory(const std::string& name,
+int PosixFileSystem::MakePrivateDirectory(const std::string& name, const TreeModel& model,
                                           std::unique_ptr<DirectoryHandle>* directory) {
   directory->reset();
   std::string path;
   int code = resolver_.Resolve(name, &path);
   if (code != dos::kOk) return code;
   resolver_.Forget(path);
-  return MakePrivateHostDirectory(path, name, directory);
+  HostTreeModel host_model;
+  if (!model.directory.empty()) host_model.directory = HostPath(model.directory);
+  if (!model.file.empty()) host_model.file = HostPath(model.file);
+  return MakePrivateHostDirectory(path, name, host_model, directory);
 }
 
 bool PosixFileSystem::RootInOpenDirectory(const std::string& name) {

@@ -409,6 +409,16 @@ void WebSite::FlushEntryTable(LaneState& lane, uint32_t block) {
 }
 
 int WebSite::MakeWorkDirectory() {
+  // The new site keeps what the sysop set on the old one: its directory's
+  // owner, group and mode, and its index page's for every file.
+  TreeModel model;
+  model.directory = target_;
+  unsigned char attributes = 0;
+  for (std::string_view file : {std::string_view("index.html"), kMarker}) {
+    model.file = target_ + "/" + std::string(file);
+    if (files_->GetAttributes(model.file, &attributes) == 0) break;
+    model.file.clear();
+  }
   // A run killed with this process id may have left the first name.
   constexpr int kTries = 100;
   int code = dos::kFileExists;
@@ -417,7 +427,7 @@ int WebSite::MakeWorkDirectory() {
     work_.append(tag_);
     if (attempt > 0) work_.append("-").append(std::to_string(attempt));
     work_.append(".tmp");
-    code = files_->MakePrivateDirectory(work_, &top_);
+    code = files_->MakePrivateDirectory(work_, model, &top_);
   }
   return code;
 }
