@@ -94,9 +94,6 @@ int WebSite::Create(const SiteHeading& heading) {
                         kSearchMemory / static_cast<size_t>(lane->parts), lane->part);
   }
 
-  std::string board = board_.empty() ? "Files" : board_;
-  new_page_.Create(top_.get(), "new.html");
-  new_page_.Write(SitePageTop(board, board + ": new files", "New files", heading.created));
   feed_.Create(top_.get(), "feed.xml");
   feed_.Write(feed_text_.Head(MakeFeedHeading("feed.xml", "new.html")));
   json_.Create(top_.get(), "files.json");
@@ -305,44 +302,27 @@ void WebSite::NewFilesCall(LaneState& lane, const SiteCall& call, const SiteBatc
   const LaneArea& area = lane.area;
   switch (call.kind) {
     case SiteCall::Kind::kAreaStarts:
-      lane.new_rows.clear();
+    case SiteCall::Kind::kAreaEnds:
       return;
     case SiteCall::Kind::kEntry: {
       if (!call.is_new) return;
       std::string_view used = batch.Text(call.text_at, call.text_length);
       EntryCells(call.record, used, &lane.cells);
-      NewRow row;
+      NewFileRow row;
       row.date = call.record.file_date();
       row.row.assign("<tr><td class=\"n\"><a href=\"area-").append(area.number_text);
       std::string_view name = batch.Text(call.name_at, call.name_length);
       row.row.append(".html#");
       AppendEntryAnchor(name, call.occurrence, &row.row);
       row.row.append("\">").append(WebText(name));
-      row.row.append("</a></td>").append(lane.cells);
+      row.row.append("</a></td><td class=\"a\"><a href=\"area-").append(area.number_text);
+      row.row.append(".html\">").append(area.number_text).append(" \xC2\xB7 ");
+      row.row.append(WebText(area.name)).append("</a></td>").append(lane.cells);
       lane.new_rows.push_back(std::move(row));
       feed_.Write(feed_text_.Entry(area.number, area.name, call.record, used));
       return;
     }
-    case SiteCall::Kind::kAreaEnds:
-      WriteNewRows(lane);
-      return;
   }
-}
-
-void WebSite::WriteNewRows(LaneState& lane) {
-  std::vector<NewRow>& rows = lane.new_rows;
-  if (rows.empty()) return;
-  // Newest first; files of the same date keep the order of the list.
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const NewRow& a, const NewRow& b) { return a.date > b.date; });
-  const LaneArea& area = lane.area;
-  new_page_.Write("<h2><a href=\"area-" + area.number_text + ".html\">" + area.number_text +
-                  " \xC2\xB7 " + WebText(area.name) + "</a></h2>\n");
-  new_page_.Write(EntryTableOpening(heading_.counters, false));
-  for (const NewRow& row : rows) new_page_.Write(row.row);
-  new_page_.Write(EntryTableClosing());
-  new_page_empty_ = false;
-  rows.clear();
 }
 
 // files.json.

@@ -15,6 +15,7 @@
 #include "support/dates.h"
 #include "web/download_links.h"
 #include "web/new_files_feed.h"
+#include "web/new_pages.h"
 #include "web/search_index.h"
 #include "web/site_file.h"
 #include "web/site_lanes.h"
@@ -46,7 +47,8 @@ struct SiteHeading {
 //   index.html      the areas with their file counts and sizes
 //   area-<n>.html   an area's entries, each with its anchor (EntryAnchor)
 //   area-<n>.xml    an area's new files as an Atom feed
-//   new.html        the new files by area, newest first
+//   new.html        the new files, newest day first, in pages
+//                   (new-2.html, ...) of kNewFilesPerPage
 //   feed.xml        every new file as an Atom feed
 //   search.html     the search, with its index in s/ and the entry tables
 //                   in s/e/ (SearchIndex)
@@ -114,10 +116,6 @@ class WebSite : public EntryCopy {
     int64_t files = 0;
     int64_t bytes = 0;
   };
-  struct NewRow {
-    DosDateTime date = 0;
-    std::string row;
-  };
   // What a lane does. The area pages may be shared out among several
   // lanes, each taking every `parts`-th area, and the search index among
   // several, each taking every `parts`-th batch's entries.
@@ -140,7 +138,7 @@ class WebSite : public EntryCopy {
     SiteFile feed;  // the area's feed
     AtomFeedText feed_text;
     std::string cells;
-    std::vector<NewRow> new_rows;
+    std::vector<NewFileRow> new_rows;
     std::optional<SearchIndex> index;  // the search lane's part of the index
     void Keep(int code) {
       if (failure == 0) failure = code;
@@ -169,7 +167,6 @@ class WebSite : public EntryCopy {
   void SearchCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
   // The cells of an entry's row after its name, with the row's end.
   void EntryCells(const FdbHeader& record, std::string_view used, std::string* cells) const;
-  void WriteNewRows(LaneState& lane);
   void AddToEntryTable(const SiteCall& call, std::string_view name);
   void FlushEntryTable(LaneState& lane, uint32_t block);
 
@@ -201,10 +198,8 @@ class WebSite : public EntryCopy {
 
   std::vector<std::unique_ptr<LaneState>> lane_states_;
   // The new-files lane's.
-  SiteFile new_page_;
   SiteFile feed_;
   AtomFeedText feed_text_;
-  bool new_page_empty_ = true;
   // The files.json lane's.
   SiteFile json_;
   std::string text_;

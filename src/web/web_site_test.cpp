@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -330,6 +331,59 @@ TEST_F(WebSiteTest, DownloadLinksFollowTheMappings) {
             (std::vector<std::string>{"<a href=\"http://games.example/G.ARJ\">G.ARJ</a>"}));
   EXPECT_EQ(All(Site("area-3.html"), "<td class=\"n\">(.*?)</td>"),
             (std::vector<std::string>{"O.ZIP"}));
+}
+
+// The new files newest day first, whatever their area, each day under its
+// date, in pages of kNewFilesPerPage linked both ways; every page says the
+// period it covers and links the feed.
+TEST_F(WebSiteTest, NewFilesPagesByDay) {
+  auto name = [](char letter, int k) {
+    std::string text(1, letter);
+    text += std::to_string(k);
+    text += ".ZIP";
+    return text;
+  };
+  std::vector<EntrySpec> tools, games;
+  for (int k = 0; k < 400; ++k) tools.push_back(File(name('T', k), 1, "t", Date(2024, 3, 1 + k % 5)));
+  for (int k = 0; k < 250; ++k) games.push_back(File(name('G', k), 1, "g", Date(2024, 3, 6)));
+  games.push_back(File("OLD.ZIP", 1, "not new", Date(2024, 1, 1)));
+  AddArea("Tools", tools);
+  AddArea("Games", games);
+  ASSERT_TRUE(Run().web_copies_published);
+  const std::vector<std::string> pages = {"new.html", "new-2.html", "new-3.html"};
+  EXPECT_FALSE(host_.Exists("SITE/new-4.html"));
+  std::vector<std::string> days;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    std::string page = Site(pages[i]);
+    EXPECT_NE(page.find("<p>Files dated from <time datetime=\"2024-02-01\">1 February 2024</time> "
+                        "on, newest first: 650 files. <a href=\"feed.xml\">"),
+              std::string::npos)
+        << pages[i];
+    EXPECT_EQ(All(page, "<a rel=\"prev\" href=\"([^\"]+)\">").size(), i > 0 ? 2u : 0u);
+    if (i > 0) {
+      EXPECT_EQ(All(page, "rel=\"prev\" href=\"([^\"]+)\"")[0], pages[i - 1]);
+    }
+    EXPECT_EQ(All(page, "<a rel=\"next\" href=\"([^\"]+)\">").size(), i + 1 < pages.size() ? 2u : 0u);
+    if (i + 1 < pages.size()) {
+      EXPECT_EQ(All(page, "rel=\"next\" href=\"([^\"]+)\"")[0], pages[i + 1]);
+    }
+    std::vector<std::string> here = All(page, "<td class=\"n\"><a href=\"area-[0-9]\\.html#[^\"]+\">([^<]+)</a>");
+    EXPECT_EQ(here.size(), i < 2 ? 300u : 50u) << pages[i];
+    names.insert(names.end(), here.begin(), here.end());
+    for (const std::string& day : All(page, "<h2><time datetime=\"([0-9-]+)\">")) {
+      if (days.empty() || days.back() != day) days.push_back(day);
+    }
+  }
+  EXPECT_EQ(days, (std::vector<std::string>{"2024-03-06", "2024-03-05", "2024-03-04", "2024-03-03",
+                                           "2024-03-02", "2024-03-01"}));
+  // The newest day's files in list order; the area is named beside each.
+  EXPECT_EQ(names.front(), "G0.ZIP");
+  EXPECT_EQ(names[250], "T4.ZIP");
+  EXPECT_EQ(names.back(), "T395.ZIP");
+  EXPECT_NE(Site("new.html").find("<td class=\"a\"><a href=\"area-2.html\">2 \xC2\xB7 Games</a></td>"),
+            std::string::npos);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "OLD.ZIP"), 0);
 }
 
 TEST_F(WebSiteTest, StopLeavesTheOldSite) {
