@@ -82,6 +82,8 @@ CHROMIUM=$(command -v chromium || command -v chromium-browser) ||
   fail "chromium not on PATH"
 export CHROMIUM
 node "$web/site_check.js" "$site" "${FELM_SITE_SHOTS:-}" 5 mouse || fail "the site in chromium"
+node "$web/axe_check.js" "$site"/index.html "$site"/area-5.html "$site"/new.html "$site"/search.html ||
+  fail "axe-core on the site"
 
 # Links kept from this run (a bookmark, a shared search) still land on
 # their files once the first entry of the area has been deleted and the
