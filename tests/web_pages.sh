@@ -52,6 +52,11 @@ links=$(grep -o 'href="#area-[0-9]*"' "$scratch/dom.html" | wc -l)
 grep -q '<title>The Test Board: All files, [0-9-]*</title>' "$scratch/dom.html" || fail "page title"
 grep -qE '<(script|img|iframe|link)' "$scratch/dom.html" && fail "the page loads something"
 
+# The copies on a phone: axe-core finds nothing (each block reached by
+# the keyboard).
+CHROMIUM=$chromium node "$src/tests/web/axe_check.js" "$lists/allfiles.html" "$lists/newfiles.html" ||
+  fail "axe-core on the web copies"
+
 # The screenshot: a PNG of the window's size, not an empty picture.
 [ "$(head -c 8 "$scratch/page.png" | od -An -tx1 | tr -d ' ')" = 89504e470d0a1a0a ] || fail "no PNG"
 size=$(od -An -tu1 -j16 -N8 "$scratch/page.png" | awk '{ print ($2 * 65536 + $3 * 256 + $4) "x" ($6 * 65536 + $7 * 256 + $8) }')

@@ -157,6 +157,30 @@ CHROMIUM=$(command -v chromium || command -v chromium-browser) ||
   fail "chromium not on PATH"
 export CHROMIUM
 node "$web/site_check.js" "$site" "${FELM_SITE_SHOTS:-}" 5 mouse || fail "the site in chromium"
+node "$web/axe_check.js" "$site"/index.html "$site"/area-5.html "$site"/new.html "$site"/search.html ||
+  fail "axe-core on the site"
+
+# Links kept from this run (a bookmark, a shared search) still land on
+# their files once the first entry of the area has been deleted and the
+# file base compacted: the files after it have moved up one place.
+kept=$(python3 - "$site/files.json" <<'PY'
+import json, sys
+area = [a for a in json.load(open(sys.argv[1], encoding="utf-8"))["areas"] if a["number"] == 5][0]
+for e in area["entries"][1::6]:
+    print("area-5.html#%s %s" % (e["anchor"], e["name"]))
+PY
+)
+first=$(python3 -c 'import json,sys; print([a for a in json.load(open(sys.argv[1]))["areas"] if a["number"] == 5][0]["entries"][0]["name"])' "$site/files.json")
+python3 - "$board/FDB/HDR/FDB5.HDR" <<'PY'
+import sys
+hdr = bytearray(open(sys.argv[1], "rb").read())
+hdr[71] |= 0x01  # the first entry's attribute: deleted
+open(sys.argv[1], "wb").write(hdr)
+PY
+run_felm || fail "felm after a deletion: exit $? $(cat "$scratch/err.txt")"
+grep -q "\"name\":\"$first\"" "$site/files.json" && fail "$first was not deleted"
+# shellcheck disable=SC2086
+node "$web/bookmark_check.js" "$site" $kept || fail "links kept from the last run"
 
 # With the site's address the feeds' links are absolute and each feed
 # names itself.

@@ -17,7 +17,7 @@ constexpr std::string_view kKeywords[] = {
     "SORT_BY_GROUPS",    "SHOW_SIZE",        "MISSING_TEXT",     "INFO_BBSNAME",
     "INFO_SYSOPNAME",    "INFO_PHONENUMBER", "INFO_ADLINE1",     "INFO_ADLINE2",
     "INFO_ADLINE3",      "HTML_ALLFILES",    "HTML_NEWFILES",    "FEED_NEWFILES",
-    "HTML_SITE",         "HTML_SITE_URL",
+    "HTML_SITE",         "HTML_SITE_URL",    "HTML_DOWNLOAD",
 };
 
 // Edits (insert, delete, replace, swap of neighbours) between a and b.

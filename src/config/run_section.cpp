@@ -16,6 +16,7 @@ void ResetSectionDefaults(RunSection& section) {
   section.want_new_files = false;
   section.include_siteinfo = false;
   section.sort_by_groups = false;
+  section.html_downloads.clear();
   section.minimum_security = 0;
   section.maximum_security = 65535;
   section.section_has_keywords = false;

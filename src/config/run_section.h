@@ -12,6 +12,13 @@
 
 namespace felm {
 
+// HTML_DOWNLOAD: callers download the files under `directory` (a DOS or
+// host path) from `url` (CP437, as FELM.CFG has it).
+struct DownloadMapping {
+  std::string directory;
+  std::string url;
+};
+
 // The run's settings, named after the FELM.CFG keywords that set them. Some
 // are put back before every section (ResetSectionDefaults); the others carry
 // over from the section that last set them.
@@ -56,6 +63,8 @@ struct RunSection {
   AreaSelection selection;
   bool include_siteinfo = false;
   bool sort_by_groups = false;
+  // The web site's download links, in the order of the lines.
+  std::vector<DownloadMapping> html_downloads;
 
   // Set when ParseSection starts; widened by INCLUDE_FGROUPS.
   int32_t group_range_low = 30;

@@ -175,6 +175,15 @@ void LineHandler::HandleWebCopies() {
   }
   // Not a file name, but kept whole as one: a cut address leads elsewhere.
   if (AtStart("HTML_SITE_URL")) section_.html_site_url = FileName();
+  if (AtStart("HTML_DOWNLOAD")) {
+    // The directory may hold blanks, a URL never does: the URL is the last
+    // word. A line without both is no mapping.
+    std::string value = FileName();
+    size_t blank = value.find_last_of(" \t");
+    size_t end = blank == std::string::npos ? blank : value.find_last_not_of(" \t", blank);
+    if (end != std::string::npos)
+      section_.html_downloads.push_back({value.substr(0, end + 1), value.substr(blank + 1)});
+  }
 }
 
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";

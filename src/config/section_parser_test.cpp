@@ -174,6 +174,24 @@ TEST_F(ConfigLineTest, WebCopyNamesAreFileNames) {
   EXPECT_FALSE(section_.want_new_files);
 }
 
+// A mapping per line, in their order: the URL is the last word, the
+// directory all before it; a line without both maps nothing.
+TEST_F(ConfigLineTest, DownloadMappingsRepeat) {
+  for (const char* line :
+       {"HTML_DOWNLOAD C:\\RA\\FILES https://bbs.example/files/",
+        "HTML_DOWNLOAD  /srv/bbs/My Files\t http://h/dl  ", "HTML_DOWNLOAD https://nowhere/",
+        "HTML_DOWNLOAD "})
+    EXPECT_TRUE(Apply(line)) << line;
+  ASSERT_EQ(section_.html_downloads.size(), 2u);
+  EXPECT_EQ(section_.html_downloads[0].directory, "C:\\RA\\FILES");
+  EXPECT_EQ(section_.html_downloads[0].url, "https://bbs.example/files/");
+  EXPECT_EQ(section_.html_downloads[1].directory, "/srv/bbs/My Files");
+  EXPECT_EQ(section_.html_downloads[1].url, "http://h/dl");
+  // Each section names its own.
+  ResetSectionDefaults(section_);
+  EXPECT_TRUE(section_.html_downloads.empty());
+}
+
 TEST_F(ConfigLineTest, NewDaysSetsTheCutoffAtOnce) {
   Apply("NEW_DAYS 7");
   DateFields cutoff = UnpackDosDateTime(section_.new_files_cutoff);

@@ -257,11 +257,12 @@ int FaultInjectionFileSystem::Replace(const std::string& from, const std::string
 }
 
 int FaultInjectionFileSystem::MakePrivateDirectory(const std::string& name,
+                                                   const TreeModel& model,
                                                    std::unique_ptr<DirectoryHandle>* directory) {
   directory->reset();
   if (int code = Count(FsOperation::kMakeDirectory, name)) return code;
   std::unique_ptr<DirectoryHandle> made;
-  int code = target()->MakePrivateDirectory(name, &made);
+  int code = target()->MakePrivateDirectory(name, model, &made);
   if (code == 0)
     *directory = std::make_unique<FaultInjectionDirectoryHandle>(this, std::move(made));
   return code;

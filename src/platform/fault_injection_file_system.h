@@ -96,7 +96,7 @@ class FaultInjectionFileSystem : public FileSystemWrapper {
   int Rename(const std::string& from, const std::string& to) override;
   int Replace(const std::string& from, const std::string& to) override;
   // Counts as kMakeDirectory.
-  int MakePrivateDirectory(const std::string& name,
+  int MakePrivateDirectory(const std::string& name, const TreeModel& model,
                            std::unique_ptr<DirectoryHandle>* directory) override;
   int ExchangeDirectory(const std::string& from, const std::string& to) override;
   int RemoveTree(const std::string& name) override;

@@ -102,9 +102,10 @@ class DirectoryHandle {
   // whatever was put in its place is left alone.
   virtual int RemoveWhole() = 0;
   // For a directory that FileSystem::MakePrivateDirectory made, just before
-  // it is published: gives it the mode a directory made in its place would
-  // have had (0755 less the umask) and, where the run may give files away,
-  // the owner and group of the directory that holds it. kAccessDenied when
+  // it is published: gives it the owner, group and mode of its model's
+  // directory, else the mode a directory made in its place would have had
+  // (0755 less the umask) and, where the run may give files away, the owner
+  // and group of the directory that holds it. kAccessDenied when
   // its name names another directory by now (nothing is changed then).
   virtual int OpenToReaders() = 0;
   // Whether several threads may call it at once.
@@ -112,6 +113,18 @@ class DirectoryHandle {
   // The DOS name of the directory (the made directory's name, then "/" and
   // each subdirectory's), for messages.
   virtual const std::string& name() const = 0;
+};
+
+// What a tree made in a private directory takes over from the one it is
+// to replace, as a replaced list keeps the old one's owner, group and
+// mode: its directories those of `directory`, its files those of `file`
+// (DOS names; each only when it is there, a directory or a plain file as
+// named, no link). Where the process may not give a file its owner it
+// gives the group alone, where it may; what is not taken over is as the
+// run makes it: the mode the umask leaves.
+struct TreeModel {
+  std::string directory;
+  std::string file;
 };
 
 // DOS sharing modes, kept on the host as advisory locks on the whole file
@@ -219,7 +232,8 @@ class FileSystem {
   // tree is then made through the handle. Fails with kAccessDenied when the
   // name exists in any form, and when the run is root's and the directory
   // that holds `name` may be written by other users (RootInOpenDirectory).
-  virtual int MakePrivateDirectory(const std::string& /*name*/,
+  // The tree follows `model` (TreeModel).
+  virtual int MakePrivateDirectory(const std::string& /*name*/, const TreeModel& /*model*/,
                                    std::unique_ptr<DirectoryHandle>* directory) {
     directory->reset();
     return 1;

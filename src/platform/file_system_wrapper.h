@@ -54,9 +54,9 @@ class FileSystemWrapper : public FileSystem {
   int Replace(const std::string& from, const std::string& to) override {
     return target_->Replace(from, to);
   }
-  int MakePrivateDirectory(const std::string& name,
+  int MakePrivateDirectory(const std::string& name, const TreeModel& model,
                            std::unique_ptr<DirectoryHandle>* directory) override {
-    return target_->MakePrivateDirectory(name, directory);
+    return target_->MakePrivateDirectory(name, model, directory);
   }
   bool RootInOpenDirectory(const std::string& name) override {
     return target_->RootInOpenDirectory(name);

@@ -57,10 +57,27 @@ int OpenDirectoryAt(int dir_fd, const char* name) {
   return fd;
 }
 
-// A file that fails to change hands stays the run's, as it was made.
-void GiveAway(int fd, const GivenOwner& owner) {
-  if (!owner.give) return;
-  if (fchown(fd, owner.user, owner.group) != 0) return;
+// A file that fails to change hands stays the run's, as it was made, or
+// takes the group alone where the run is a member of it. The mode comes
+// after, since fchown may clear set-id bits.
+void GiveAway(int fd, const GivenAttributes& given) {
+  if (given.give && fchown(fd, given.user, given.group) != 0 && given.set_mode &&
+      fchown(fd, static_cast<uid_t>(-1), given.group) != 0) {
+    // Not a member of the group either: the file keeps the run's.
+  }
+  if (given.set_mode) fchmod(fd, given.mode);
+}
+
+// What the tree takes from the one it replaces, whose directory or one of
+// whose files `st` describes.
+GivenAttributes TakenFrom(const struct stat& st, mode_t bits) {
+  GivenAttributes given;
+  given.give = st.st_uid != geteuid() || st.st_gid != getegid();
+  given.user = st.st_uid;
+  given.group = st.st_gid;
+  given.set_mode = true;
+  given.mode = st.st_mode & bits;
+  return given;
 }
 
 }  // namespace
@@ -90,7 +107,7 @@ int PosixDirectoryHandle::CreateFile(const std::string& name, std::unique_ptr<Fi
     fd = openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
   } while (fd < 0 && errno == EINTR);
   if (fd < 0) return Failure(errno, name);
-  GiveAway(fd, owner_);
+  GiveAway(fd, owner_.files);
   *file = std::make_unique<PosixFileHandle>(fd, 0);
   return dos::kOk;
 }
@@ -119,7 +136,10 @@ int PosixDirectoryHandle::MakeDirectory(const std::string& name,
   if (mkdirat(fd_, name.c_str(), 0755) != 0) return Failure(errno, name);
   int fd = OpenDirectoryAt(fd_, name.c_str());
   if (fd < 0) return Failure(errno, name);
-  GiveAway(fd, owner_);
+  // The run goes on writing in it, and the next run removes what is in it.
+  GivenAttributes given = owner_.directories;
+  if (given.set_mode) given.mode |= S_IRWXU;
+  GiveAway(fd, given);
   *directory = std::make_unique<PosixDirectoryHandle>(fd, name_ + "/" + name,
                                                       host_path_ + "/" + name, owner_, false, 0,
                                                       threads_);
@@ -154,8 +174,8 @@ bool PosixDirectoryHandle::StillNamed() const {
 int PosixDirectoryHandle::OpenToReaders() {
   if (!top_) return dos::kInvalidFunction;
   if (!StillNamed()) return dos::kAccessDenied;
-  if (fchmod(fd_, mode_) != 0) return Failure(errno, "");
-  GiveAway(fd_, owner_);
+  if (!owner_.directories.set_mode && fchmod(fd_, mode_) != 0) return Failure(errno, "");
+  GiveAway(fd_, owner_.directories);
   return dos::kOk;
 }
 
@@ -168,7 +188,7 @@ bool RootInOpenHostDirectory(const std::string& path) {
 }
 
 int MakePrivateHostDirectory(const std::string& path, const std::string& name,
-                             const ThreadBudget& threads,
+                             const HostTreeModel& model, const ThreadBudget& threads,
                              std::unique_ptr<DirectoryHandle>* directory) {
   directory->reset();
   std::string parent, base;
@@ -211,9 +231,17 @@ int MakePrivateHostDirectory(const std::string& path, const std::string& name,
     return dos::kAccessDenied;
   }
   GivenOwner owner;
-  owner.give = root && (holder.st_uid != made.st_uid || holder.st_gid != made.st_gid);
-  owner.user = holder.st_uid;
-  owner.group = holder.st_gid;
+  owner.files.give = root && (holder.st_uid != made.st_uid || holder.st_gid != made.st_gid);
+  owner.files.user = holder.st_uid;
+  owner.files.group = holder.st_gid;
+  owner.directories = owner.files;
+  // The tree it replaces: as named, no link followed.
+  struct stat old;
+  if (!model.directory.empty() && lstat(model.directory.c_str(), &old) == 0 && S_ISDIR(old.st_mode))
+    owner.directories = TakenFrom(old, 07777);
+  // Set-id bits mean nothing on a page; they are not copied.
+  if (!model.file.empty() && lstat(model.file.c_str(), &old) == 0 && S_ISREG(old.st_mode))
+    owner.files = TakenFrom(old, 0777);
   *directory = std::make_unique<PosixDirectoryHandle>(
       fd, name, path, owner, true, (0755 & ~CurrentUmask()) | (made.st_mode & S_ISGID), threads);
   return dos::kOk;

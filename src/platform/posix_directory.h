@@ -11,12 +11,25 @@
 
 namespace felm {
 
-// Who gets what a run as root makes in a private directory: the owner and
-// group of the directory that holds it, as every file the run makes does.
-struct GivenOwner {
+// What a file or directory made in a private directory gets: as root the
+// owner and group of the directory that holds it, as every file the run
+// makes does; or those of the tree it replaces, with their mode.
+struct GivenAttributes {
   bool give = false;  // false: what is made stays the run's own
   uid_t user = 0;
   gid_t group = 0;
+  bool set_mode = false;  // false: the mode the umask leaves
+  mode_t mode = 0;
+};
+struct GivenOwner {
+  GivenAttributes files;
+  GivenAttributes directories;
+};
+
+// TreeModel with host paths.
+struct HostTreeModel {
+  std::string directory;
+  std::string file;
 };
 
 // A directory on the host, open at a descriptor; everything in it is made
@@ -28,7 +41,8 @@ struct GivenOwner {
 class PosixDirectoryHandle : public DirectoryHandle {
  public:
   // Takes `fd`. `host_path` is where it was made; `top` for the directory
-  // MakePrivateDirectory made, which OpenToReaders may open, with `mode`.
+  // MakePrivateDirectory made, which OpenToReaders opens with `mode` and
+  // the owner of `owner.directories` (whose mode, when set, wins).
   // `threads`: what removing a tree below it may use.
   PosixDirectoryHandle(int fd, std::string name, std::string host_path, GivenOwner owner, bool top,
                        mode_t mode, const ThreadBudget& threads);
@@ -61,9 +75,10 @@ class PosixDirectoryHandle : public DirectoryHandle {
 
 // Makes and opens the private directory `path` (0700, the run's own),
 // refusing a directory that holds it which other users may write when the
-// run is root (RootInOpenDirectory). `name` is its DOS name.
+// run is root (RootInOpenDirectory). `name` is its DOS name; the tree
+// follows `model` (TreeModel).
 int MakePrivateHostDirectory(const std::string& path, const std::string& name,
-                             const ThreadBudget& threads,
+                             const HostTreeModel& model, const ThreadBudget& threads,
                              std::unique_ptr<DirectoryHandle>* directory);
 
 // Whether the run is root's and the directory that holds `path` (links

@@ -488,14 +488,17 @@ int PosixFileSystem::ReplaceAsListed(const std::string& from, const std::string&
   return DosErrorFromErrno(RenameErrno(ReplaceKeepingPlace(from_path, to_path), from_path));
 }
 
-int PosixFileSystem::MakePrivateDirectory(const std::string& name,
+int PosixFileSystem::MakePrivateDirectory(const std::string& name, const TreeModel& model,
                                           std::unique_ptr<DirectoryHandle>* directory) {
   directory->reset();
   std::string path;
   int code = resolver_.Resolve(name, &path);
   if (code != dos::kOk) return code;
   resolver_.Forget(path);
-  return MakePrivateHostDirectory(path, name, threads_, directory);
+  HostTreeModel host_model;
+  if (!model.directory.empty()) host_model.directory = HostPath(model.directory);
+  if (!model.file.empty()) host_model.file = HostPath(model.file);
+  return MakePrivateHostDirectory(path, name, host_model, threads_, directory);
 }
 
 bool PosixFileSystem::RootInOpenDirectory(const std::string& name) {

@@ -78,7 +78,7 @@ class PosixFileSystem : public FileSystem {
   int ReplaceAsListed(const std::string& from, const std::string& to) override;
   // mkdirat in the directory that holds it, opened first and looked at
   // through its descriptor; the handle is a PosixDirectoryHandle.
-  int MakePrivateDirectory(const std::string& name,
+  int MakePrivateDirectory(const std::string& name, const TreeModel& model,
                            std::unique_ptr<DirectoryHandle>* directory) override;
   bool RootInOpenDirectory(const std::string& name) override;
   // renameat2(RENAME_EXCHANGE) when `to` exists, else a rename that never

@@ -151,7 +151,7 @@ TEST_F(PosixFileSystemTest, FilesMadeAsRootTakeTheDirectorysOwner) {
   // A private directory stays root's until it opens; what is made in it
   // goes to the board's user at once, out of reach meanwhile.
   std::unique_ptr<DirectoryHandle> web;
-  ASSERT_EQ(files().MakePrivateDirectory("board/WEB", &web), 0);
+  ASSERT_EQ(files().MakePrivateDirectory("board/WEB", {}, &web), 0);
   EXPECT_EQ(owner("board/WEB"), root);
   std::unique_ptr<FileHandle> page;
   ASSERT_EQ(web->CreateFile("index.html", &page), 0);
@@ -178,10 +178,10 @@ mode_t ModeOf(const std::string& path) {
 TEST_F(PosixFileSystemTest, PrivateDirectoryIsWrittenThroughItsHandle) {
   host_.WriteFile("other/index.html", "someone else's");
   std::unique_ptr<DirectoryHandle> site;
-  ASSERT_EQ(files().MakePrivateDirectory(".site.1.tmp", &site), 0);
+  ASSERT_EQ(files().MakePrivateDirectory(".site.1.tmp", {}, &site), 0);
   EXPECT_EQ(ModeOf(host_.Path(".site.1.tmp")), 0700u);
   std::unique_ptr<DirectoryHandle> again;
-  EXPECT_EQ(files().MakePrivateDirectory(".site.1.tmp", &again), dos::kFileExists);
+  EXPECT_EQ(files().MakePrivateDirectory(".site.1.tmp", {}, &again), dos::kFileExists);
   EXPECT_EQ(again, nullptr);
 
   std::unique_ptr<FileHandle> file;
@@ -224,7 +224,7 @@ TEST_F(PosixFileSystemTest, PrivateDirectoryIsWrittenThroughItsHandle) {
   // goes whole.
   const mode_t mask = umask(027);
   std::unique_ptr<DirectoryHandle> kept;
-  ASSERT_EQ(files().MakePrivateDirectory("kept", &kept), 0);
+  ASSERT_EQ(files().MakePrivateDirectory("kept", {}, &kept), 0);
   EXPECT_EQ(ModeOf(host_.Path("kept")), 0700u);
   ASSERT_EQ(kept->OpenToReaders(), 0);
   EXPECT_EQ(ModeOf(host_.Path("kept")), 0750u);
@@ -253,7 +253,7 @@ TEST_F(PosixFileSystemTest, RootRefusesADirectoryOthersMayWrite) {
     ASSERT_EQ(chmod(host_.Path(parent).c_str(), c.mode), 0);
     EXPECT_EQ(files().RootInOpenDirectory(parent + "/site"), root && c.open);
     std::unique_ptr<DirectoryHandle> site;
-    EXPECT_EQ(files().MakePrivateDirectory(parent + "/.site.1.tmp", &site),
+    EXPECT_EQ(files().MakePrivateDirectory(parent + "/.site.1.tmp", {}, &site),
               root && c.open ? dos::kAccessDenied : 0);
     EXPECT_EQ(host_.Exists(parent + "/.site.1.tmp"), !(root && c.open));
   }

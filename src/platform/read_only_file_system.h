@@ -36,7 +36,7 @@ class ReadOnlyFileSystem : public FileSystemWrapper {
   int SyncDirectory(const std::string& name) override;
   int SyncFileSystem(const std::string& name) override { return Refuse("sync", name); }
   int Delete(const std::string& name) override;
-  int MakePrivateDirectory(const std::string& name,
+  int MakePrivateDirectory(const std::string& name, const TreeModel& /*model*/,
                            std::unique_ptr<DirectoryHandle>* directory) override {
     directory->reset();
     return Refuse("make directory", name);

@@ -158,11 +158,11 @@ class SerializedDirectoryHandle : public DirectoryHandle {
 
 }  // namespace
 
-int SerializedFileSystem::MakePrivateDirectory(const std::string& name,
+int SerializedFileSystem::MakePrivateDirectory(const std::string& name, const TreeModel& model,
                                                std::unique_ptr<DirectoryHandle>* directory) {
   std::lock_guard<std::mutex> hold(mutex_);
   std::unique_ptr<DirectoryHandle> made;
-  int code = target()->MakePrivateDirectory(name, &made);
+  int code = target()->MakePrivateDirectory(name, model, &made);
   *directory =
       code == 0 ? std::make_unique<SerializedDirectoryHandle>(&mutex_, std::move(made)) : nullptr;
   return code;

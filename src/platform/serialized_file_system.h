@@ -39,7 +39,7 @@ class SerializedFileSystem : public FileSystemWrapper {
   int Rename(const std::string& from, const std::string& to) override;
   int Replace(const std::string& from, const std::string& to) override;
   // The directory handle's calls go under the same mutex.
-  int MakePrivateDirectory(const std::string& name,
+  int MakePrivateDirectory(const std::string& name, const TreeModel& model,
                            std::unique_ptr<DirectoryHandle>* directory) override;
   bool RootInOpenDirectory(const std::string& name) override;
   int ExchangeDirectory(const std::string& from, const std::string& to) override;

@@ -46,7 +46,9 @@ void HtmlListPage::Create(const PageHeading& heading) {
   contents_at_ = -1;
   page_.Create();
   pending_ = PageTop(heading);
-  StartBlock("<pre class=\"head\">");
+  // Each block scrolls sideways on a narrow screen: it takes the keyboard's
+  // focus, and a name for those who hear the page.
+  StartBlock("<pre class=\"head\" tabindex=\"0\" role=\"region\" aria-label=\"List head\">");
 }
 
 void HtmlListPage::Append(std::string_view bytes) {
@@ -79,12 +81,13 @@ void HtmlListPage::AreaBlockStarts(uint32_t area, std::string_view area_name) {
   // An area the pass did not name would not fit into the room; its block
   // is still on the page.
   if (ContentsSize(contents_.size() + item.size()) <= contents_room_) contents_ += item;
-  StartBlock("<pre class=\"area\" id=\"area-" + NumberText(area) + "\">");
+  StartBlock("<pre class=\"area\" id=\"area-" + NumberText(area) +
+             "\" tabindex=\"0\" role=\"region\" aria-label=\"Area " + NumberText(area) + "\">");
 }
 
 void HtmlListPage::AreaBlocksEnd() {
   KeepContentsRoom(kNoAreas.size());
-  StartBlock("<pre class=\"foot\">");
+  StartBlock("<pre class=\"foot\" tabindex=\"0\" role=\"region\" aria-label=\"List foot\">");
 }
 
 void HtmlListPage::StartBlock(std::string_view open_tag) {

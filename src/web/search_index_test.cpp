@@ -21,7 +21,7 @@ namespace {
 // A directory of the run's own, made as the web site makes its own.
 std::unique_ptr<DirectoryHandle> MadeDirectory(FileSystem& files, const std::string& name) {
   std::unique_ptr<DirectoryHandle> directory;
-  EXPECT_EQ(files.MakePrivateDirectory(name, &directory), 0) << name;
+  EXPECT_EQ(files.MakePrivateDirectory(name, {}, &directory), 0) << name;
   return directory;
 }
 

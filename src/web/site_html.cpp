@@ -19,12 +19,18 @@ constexpr std::string_view kStyle =
     "td.s,td.c,th.s,th.c,td.f{text-align:right;white-space:nowrap}\n"
     "td.n,td.d{white-space:nowrap;font-family:monospace}\n"
     "td.t{white-space:pre-wrap;font-family:monospace}\n"
+    "td,h1,h2{overflow-wrap:anywhere}\n"
     "tr:target{background:#ffd}\n"
     "input[type=search]{font-size:1em;width:60%;max-width:30em}\n"
     "@media (max-width:40em){table,thead,tbody,tr,td{display:block}thead{display:none}"
     "tr{border-bottom:1px solid #ccc;padding:.3em 0}td{border:0;padding:0 .2em}"
     "td.s,td.d,td.c,td.f{text-align:left;display:inline-block;margin-right:1em}"
-    "td.n{font-weight:bold}}\n";
+    "td.n{font-weight:bold}"
+    "td.s::before{content:\"Size \"}td.d::before{content:\"Date \"}"
+    "td.c::before{content:\"Downloads \"}td.a::before{content:\"Area \"}"
+    "td.f:nth-child(1)::before{content:\"Area \"}td.f:nth-child(3)::before{content:\"Files \"}"
+    "td.f:nth-child(4)::before{content:\"Bytes \"}"
+    "td::before{font-family:sans-serif;font-size:.85em;color:#555}}\n";
 
 // The search page's script: plain, small, and without any eval. Board
 // texts reach the page only through textContent.
@@ -119,7 +125,7 @@ constexpr std::string_view kSearchScript = R"JS(
       if (!entry) return;
       var item = document.createElement("li");
       var link = document.createElement("a");
-      link.href = "area-" + entry[0] + ".html#e" + entry[1];
+      link.href = "area-" + entry[0] + ".html#" + entry[1];
       link.textContent = entry[2];
       item.appendChild(link);
       var name = areas && areas[entry[0]];

@@ -30,6 +30,8 @@ struct SiteCall {
   // among the areas with a page (from 0).
   uint32_t index = 0;
   uint32_t ordinal = 0;
+  // kEntry: which entry of its name in its area it is (from 1).
+  uint32_t occurrence = 0;
   int64_t files = 0;  // kAreaEnds: the area's totals
   int64_t bytes = 0;
   FdbHeader record{};
@@ -39,6 +41,9 @@ struct SiteCall {
   size_t name_length = 0;
   size_t text_at = 0;
   size_t text_length = 0;
+  // kEntry: its download link (CP437), none when empty.
+  size_t link_at = 0;
+  size_t link_length = 0;
 };
 
 // Calls in the order they came, their texts side by side.

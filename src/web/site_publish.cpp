@@ -133,9 +133,17 @@ int WebSite::Publish(std::string* refused) {
       FlushEntryTable(*lane, (ordinal_ - 1) / kSearchEntryBlock);
   }
   for (const std::unique_ptr<LaneState>& lane : lane_states_) Keep(lane->failure);
-  if (new_page_empty_) new_page_.Write("<p>No new files.</p>\n");
-  new_page_.Write(SitePageBottom());
-  Keep(new_page_.Close());
+  NewPagesHeading new_pages;
+  new_pages.board = board_.empty() ? "Files" : board_;
+  new_pages.created = heading_.created;
+  new_pages.cutoff = heading_.new_files_cutoff;
+  new_pages.all_new = heading_.newfiles_list && heading_.new_files_cutoff == 0;
+  new_pages.counters = heading_.counters;
+  new_pages.feed_links = PageFeedLinks(nullptr);
+  for (std::unique_ptr<LaneState>& lane : lane_states_) {
+    if (lane->kind == LaneKind::kNewFiles)
+      Keep(WriteNewFilesPages(top_.get(), new_pages, &lane->new_rows));
+  }
   feed_.Write(AtomFeedText::Tail());
   Keep(feed_.Close());
   json_.Write("\n]}\n");
@@ -178,7 +186,6 @@ void WebSite::Discard() {
     lane->file.Close();
     lane->feed.Close();
   }
-  new_page_.Close();
   feed_.Close();
   json_.Close();
   if (!created_) return;

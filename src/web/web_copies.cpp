@@ -181,6 +181,8 @@ void WebCopies::StartSite(bool newfiles_list) {
   heading.by_groups = section_.sort_by_groups;
   heading.newfiles_list = newfiles_list;
   heading.new_files_cutoff = section_.new_files_cutoff;
+  heading.downloads = ReadDownloadLinks(context_.files, context_.io, context_.board_directory,
+                                        section_.html_downloads);
   // The site's threads follow the pass's: none for the one-thread pass,
   // nor where the files are shared through one lock.
   bool threads = context_.files_thread_safe && context_.list_workers != 0;

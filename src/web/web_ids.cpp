@@ -96,9 +96,28 @@ std::string Rfc3339Text(const LocalDateTime& local, int utc_offset_minutes) {
   return text;
 }
 
-std::string EntryAnchor(uint32_t index) {
-  std::string anchor = "e";
-  anchor.append(std::to_string(index));
+void AppendEntryAnchor(std::string_view file_name, uint32_t occurrence, std::string* out) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  out->append("f-");
+  for (unsigned char c : file_name) {
+    if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      out->push_back(static_cast<char>(c));
+    } else if (c == '.') {
+      out->push_back('-');
+    } else {
+      // After '_' always come two hex digits, so no two names give the
+      // same text and "__" never comes from a name.
+      out->push_back('_');
+      out->push_back(kHex[c >> 4]);
+      out->push_back(kHex[c & 15]);
+    }
+  }
+  if (occurrence > 1) out->append("__").append(std::to_string(occurrence));
+}
+
+std::string EntryAnchor(std::string_view file_name, uint32_t occurrence) {
+  std::string anchor;
+  AppendEntryAnchor(file_name, occurrence, &anchor);
   return anchor;
 }
 

@@ -36,9 +36,17 @@ std::string Rfc3339Text(const LocalDateTime& local, int utc_offset_minutes);
 // Rfc3339Text appended to `out`.
 void AppendRfc3339Text(const LocalDateTime& local, int utc_offset_minutes, std::string* out);
 
-// The anchor of the `index`-th entry (from 1) of its area on the area's
-// page: what the page's row is named by and every link to the entry ends in.
-std::string EntryAnchor(uint32_t index);
+// The anchor of a file entry on its area page, "f-GFX00018-ARJ": "f-" and
+// the file name with its dots as '-' and every other byte but ASCII
+// letters and digits as '_' and two hex digits; the second and later
+// entries of the same name in the area (`occurrence` 2, 3, ... in list
+// order) add "__2", "__3", ... No two entries of an area share one, it
+// stays the same from run to run while the entry and those of its name
+// before it stay, and it goes into a URL's fragment, an HTML id and a CSS
+// selector as it is.
+std::string EntryAnchor(std::string_view file_name, uint32_t occurrence);
+// EntryAnchor appended to `out`.
+void AppendEntryAnchor(std::string_view file_name, uint32_t occurrence, std::string* out);
 
 // `name` as a relative URL reference: every byte but the unreserved ones
 // percent-encoded.

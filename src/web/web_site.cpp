@@ -109,10 +109,6 @@ int WebSite::Create(const SiteHeading& heading) {
                         kSearchMemory / static_cast<size_t>(lane->parts), lane->part);
   }
 
-  std::string board = board_.empty() ? "Files" : board_;
-  new_page_.Create(top_.get(), "new.html");
-  new_page_.Write(SitePageTop(board, board + ": new files", "New files", heading.created,
-                              PageFeedLinks(nullptr)));
   feed_.Create(top_.get(), "feed.xml");
   feed_.Write(feed_text_.Head(MakeFeedHeading("feed.xml", "new.html", "")));
   json_.Create(top_.get(), "files.json");
@@ -176,6 +172,7 @@ void WebSite::AreaStarts(uint32_t area, std::string_view area_name) {
   }
   areas_.push_back(std::move(summary));
   index_in_area_ = 0;
+  names_in_area_.clear();
 
   SiteBatch& batch = lanes_->batch();
   SiteCall call;
@@ -206,11 +203,17 @@ void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_n
   call.area = area.number;
   call.index = ++index_in_area_;
   call.ordinal = ordinal_++;
+  call.occurrence = ++names_in_area_[std::string(name)];
   call.record = record;
   call.name_at = batch.Keep(name);
   call.name_length = name.size();
   call.text_at = batch.Keep(used);
   call.text_length = used.size();
+  if (!heading_.downloads.empty() && (record.attribute() & layout::fdb_header::kOffline) == 0) {
+    std::string link = heading_.downloads.Link(area.number, name);
+    call.link_at = batch.Keep(link);
+    call.link_length = link.size();
+  }
   batch.calls.push_back(call);
   lanes_->Filled();
 }
@@ -274,7 +277,8 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
       return;
     }
     case SiteCall::Kind::kEntry: {
-      const std::string anchor = EntryAnchor(call.index);
+      const std::string anchor =
+          EntryAnchor(batch.Text(call.name_at, call.name_length), call.occurrence);
       if (call.is_new) {
         lane.feed.Write(lane.feed_text.Entry(lane.area.number, lane.area.name, call.record,
                                              batch.Text(call.text_at, call.text_length),
@@ -285,8 +289,13 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
       page.Write("<tr id=\"");
       page.Write(anchor);
       page.Write("\"><td class=\"n\">");
+      if (call.link_length != 0) {
+        page.Write("<a href=\"");
+        page.Write(WebText(batch.Text(call.link_at, call.link_length)));
+        page.Write("\">");
+      }
       page.Write(WebText(batch.Text(call.name_at, call.name_length)));
-      page.Write("</td>");
+      page.Write(call.link_length != 0 ? "</a></td>" : "</td>");
       page.Write(lane.cells);
       return;
     }
@@ -329,44 +338,28 @@ void WebSite::NewFilesCall(LaneState& lane, const SiteCall& call, const SiteBatc
   const LaneArea& area = lane.area;
   switch (call.kind) {
     case SiteCall::Kind::kAreaStarts:
-      lane.new_rows.clear();
+    case SiteCall::Kind::kAreaEnds:
       return;
     case SiteCall::Kind::kEntry: {
       if (!call.is_new) return;
       std::string_view used = batch.Text(call.text_at, call.text_length);
       EntryCells(call.record, used, &lane.cells);
-      const std::string anchor = EntryAnchor(call.index);
-      NewRow row;
+      NewFileRow row;
       row.date = call.record.file_date();
       row.row.assign("<tr><td class=\"n\"><a href=\"area-").append(area.number_text);
-      row.row.append(".html#").append(anchor).append("\">");
-      row.row.append(WebText(batch.Text(call.name_at, call.name_length)));
-      row.row.append("</a></td>").append(lane.cells);
+      std::string_view name = batch.Text(call.name_at, call.name_length);
+      const std::string anchor = EntryAnchor(name, call.occurrence);
+      row.row.append(".html#").append(anchor);
+      row.row.append("\">").append(WebText(name));
+      row.row.append("</a></td><td class=\"a\"><a href=\"area-").append(area.number_text);
+      row.row.append(".html\">").append(area.number_text).append(" \xC2\xB7 ");
+      row.row.append(WebText(area.name)).append("</a></td>").append(lane.cells);
       lane.new_rows.push_back(std::move(row));
       feed_.Write(feed_text_.Entry(area.number, area.name, call.record, used,
                                    EntryLink(area.number_text, anchor)));
       return;
     }
-    case SiteCall::Kind::kAreaEnds:
-      WriteNewRows(lane);
-      return;
   }
-}
-
-void WebSite::WriteNewRows(LaneState& lane) {
-  std::vector<NewRow>& rows = lane.new_rows;
-  if (rows.empty()) return;
-  // Newest first; files of the same date keep the order of the list.
-  std::stable_sort(rows.begin(), rows.end(),
-                   [](const NewRow& a, const NewRow& b) { return a.date > b.date; });
-  const LaneArea& area = lane.area;
-  new_page_.Write("<h2><a href=\"area-" + area.number_text + ".html\">" + area.number_text +
-                  " \xC2\xB7 " + WebText(area.name) + "</a></h2>\n");
-  new_page_.Write(EntryTableOpening(heading_.counters, false));
-  for (const NewRow& row : rows) new_page_.Write(row.row);
-  new_page_.Write(EntryTableClosing());
-  new_page_empty_ = false;
-  rows.clear();
 }
 
 // files.json.
@@ -382,6 +375,8 @@ void WebSite::JsonCall(LaneState& lane, const SiteCall& call, const SiteBatch& b
       const FdbHeader& record = call.record;
       text_.assign(call.index > 1 ? ",\n{\"name\":\"" : "\n{\"name\":\"");
       AppendJsonText(batch.Text(call.name_at, call.name_length), &text_);
+      text_.append("\",\"anchor\":\"");
+      AppendEntryAnchor(batch.Text(call.name_at, call.name_length), call.occurrence, &text_);
       text_.append("\",\"size\":").append(NumberText(ListedSize(record)));
       text_.append(",\"date\":\"");
       text_.append(SiteDateTime(LocalFromDosDateTime(record.file_date())));
@@ -409,16 +404,16 @@ void WebSite::SearchCall(LaneState& lane, const SiteCall& call, const SiteBatch&
     lane.index->Add(call.ordinal, batch.Text(call.text_at, call.text_length));
   }
   if (lane.part != 0) return;  // the entry tables are the first part's
-  AddToEntryTable(call.ordinal, call.area, call.index, name);
+  AddToEntryTable(call, name);
   if (call.ordinal % kSearchEntryBlock == kSearchEntryBlock - 1)
     FlushEntryTable(lane, call.ordinal / kSearchEntryBlock);
 }
 
-void WebSite::AddToEntryTable(uint32_t ordinal, uint32_t area, uint32_t index,
-                              std::string_view name) {
-  if (ordinal % kSearchEntryBlock != 0) entry_table_ += ",";
-  entry_table_.append("[").append(NumberText(area)).append(",").append(NumberText(index));
-  entry_table_.append(",\"");
+void WebSite::AddToEntryTable(const SiteCall& call, std::string_view name) {
+  if (call.ordinal % kSearchEntryBlock != 0) entry_table_ += ",";
+  entry_table_.append("[").append(NumberText(call.area)).append(",\"");
+  AppendEntryAnchor(name, call.occurrence, &entry_table_);
+  entry_table_.append("\",\"");
   AppendJsonText(name, &entry_table_);
   entry_table_.append("\"]");
 }
@@ -431,6 +426,16 @@ void WebSite::FlushEntryTable(LaneState& lane, uint32_t block) {
 }
 
 int WebSite::MakeWorkDirectory() {
+  // The new site keeps what the sysop set on the old one: its directory's
+  // owner, group and mode, and its index page's for every file.
+  TreeModel model;
+  model.directory = target_;
+  unsigned char attributes = 0;
+  for (std::string_view file : {std::string_view("index.html"), kMarker}) {
+    model.file = target_ + "/" + std::string(file);
+    if (files_->GetAttributes(model.file, &attributes) == 0) break;
+    model.file.clear();
+  }
   // A run killed with this process id may have left the first name.
   constexpr int kTries = 100;
   int code = dos::kFileExists;
@@ -439,7 +444,7 @@ int WebSite::MakeWorkDirectory() {
     work_.append(tag_);
     if (attempt > 0) work_.append("-").append(std::to_string(attempt));
     work_.append(".tmp");
-    code = files_->MakePrivateDirectory(work_, &top_);
+    code = files_->MakePrivateDirectory(work_, model, &top_);
   }
   return code;
 }

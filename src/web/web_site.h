@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "lists/entry_copy.h"
@@ -13,7 +14,9 @@
 #include "platform/file_system.h"
 #include "platform/thread_budget.h"
 #include "support/dates.h"
+#include "web/download_links.h"
 #include "web/new_files_feed.h"
+#include "web/new_pages.h"
 #include "web/search_index.h"
 #include "web/site_file.h"
 #include "web/site_lanes.h"
@@ -40,14 +43,18 @@ struct SiteHeading {
   // writes one, else those dated after `new_files_cutoff` when it is set.
   bool newfiles_list = false;
   DosDateTime new_files_cutoff = 0;
+  // Where the files are downloaded (HTML_DOWNLOAD); asked on the thread
+  // that calls AddEntry.
+  DownloadLinks downloads;
 };
 
 // The static web site of the listing (HTML_SITE), written in the list
 // run's pass:
 //   index.html      the areas with their file counts and sizes
-//   area-<n>.html   an area's entries, an anchor "e<k>" per entry
+//   area-<n>.html   an area's entries, each with its anchor (EntryAnchor)
 //   area-<n>.xml    an area's new files as an Atom feed
-//   new.html        the new files by area, newest first
+//   new.html        the new files, newest day first, in pages
+//                   (new-2.html, ...) of kNewFilesPerPage
 //   feed.xml        every new file as an Atom feed
 //   search.html     the search, with its index in s/ and the entry tables
 //                   in s/e/ (SearchIndex)
@@ -124,10 +131,6 @@ class WebSite : public EntryCopy {
     int64_t files = 0;
     int64_t bytes = 0;
   };
-  struct NewRow {
-    DosDateTime date = 0;
-    std::string row;
-  };
   // What a lane does. The area pages may be shared out among several
   // lanes, each taking every `parts`-th area, and the search index among
   // several, each taking every `parts`-th batch's entries.
@@ -150,7 +153,7 @@ class WebSite : public EntryCopy {
     SiteFile feed;  // the area's feed
     AtomFeedText feed_text;
     std::string cells;
-    std::vector<NewRow> new_rows;
+    std::vector<NewFileRow> new_rows;
     std::optional<SearchIndex> index;  // the search lane's part of the index
     void Keep(int code) {
       if (failure == 0) failure = code;
@@ -187,8 +190,7 @@ class WebSite : public EntryCopy {
   void SearchCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
   // The cells of an entry's row after its name, with the row's end.
   void EntryCells(const FdbHeader& record, std::string_view used, std::string* cells) const;
-  void WriteNewRows(LaneState& lane);
-  void AddToEntryTable(uint32_t ordinal, uint32_t area, uint32_t index, std::string_view name);
+  void AddToEntryTable(const SiteCall& call, std::string_view name);
   void FlushEntryTable(LaneState& lane, uint32_t block);
 
   // Set up by Create and read by every lane.
@@ -215,13 +217,13 @@ class WebSite : public EntryCopy {
   std::vector<AreaSummary> areas_;
   uint32_t ordinal_ = 0;
   uint32_t index_in_area_ = 0;
+  // How many entries of each file name the area has had so far.
+  std::unordered_map<std::string, uint32_t> names_in_area_;
 
   std::vector<std::unique_ptr<LaneState>> lane_states_;
   // The new-files lane's.
-  SiteFile new_page_;
   SiteFile feed_;
   AtomFeedText feed_text_;
-  bool new_page_empty_ = true;
   // The files.json lane's.
   SiteFile json_;
   std::string text_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <regex>
@@ -82,7 +83,8 @@ TEST_F(WebSiteTest, PagesHoldEveryAreaAndEntry) {
   EXPECT_NE(index.find("<p>The &lt;Best&gt; Board, "), std::string::npos);
 
   std::string area = Site("area-1.html");
-  EXPECT_EQ(All(area, "<tr id=\"(e[0-9]+)\">"), (std::vector<std::string>{"e1", "e2", "e3"}));
+  EXPECT_EQ(All(area, "<tr id=\"([^\"]+)\">"),
+            (std::vector<std::string>{"f-OLD-ZIP", "f-NEW-ZIP", "f-NEWER-ZIP"}));
   EXPECT_NE(area.find("<td class=\"n\">OLD.ZIP</td><td class=\"s\">1,234,567</td>"),
             std::string::npos);
   EXPECT_NE(area.find("Old\ntool &lt;/td&gt;&lt;script&gt;</td>"), std::string::npos);
@@ -92,8 +94,8 @@ TEST_F(WebSiteTest, PagesHoldEveryAreaAndEntry) {
 
   // The new files, newest first, linked to their entries.
   std::string fresh = Site("new.html");
-  EXPECT_EQ(All(fresh, "<a href=\"(area-1\\.html#e[0-9]+)\">"),
-            (std::vector<std::string>{"area-1.html#e3", "area-1.html#e2"}));
+  EXPECT_EQ(All(fresh, "<a href=\"(area-1\\.html#[^\"]+)\">"),
+            (std::vector<std::string>{"area-1.html#f-NEWER-ZIP", "area-1.html#f-NEW-ZIP"}));
   EXPECT_EQ(fresh.find("GAME.ARJ"), std::string::npos);
   for (const char* feed : {"feed.xml", "area-1.xml", "area-3.xml"}) EXPECT_EQ(XmlLint(feed), 0);
   EXPECT_EQ(All(Site("feed.xml"), "<title>([^<]*)</title>").size(), 3u);  // the feed's and 2
@@ -102,8 +104,8 @@ TEST_F(WebSiteTest, PagesHoldEveryAreaAndEntry) {
   std::string search = Site("search.html");
   EXPECT_NE(search.find("<script>"), std::string::npos);
   EXPECT_EQ(Site("s/e/0.js"),
-            "felmEntries(0,[[1,1,\"OLD.ZIP\"],[1,2,\"NEW.ZIP\"],[1,3,\"NEWER.ZIP\"],"
-            "[3,1,\"GAME.ARJ\"]]);\n");
+            "felmEntries(0,[[1,\"f-OLD-ZIP\",\"OLD.ZIP\"],[1,\"f-NEW-ZIP\",\"NEW.ZIP\"],"
+            "[1,\"f-NEWER-ZIP\",\"NEWER.ZIP\"],[3,\"f-GAME-ARJ\",\"GAME.ARJ\"]]);\n");
   EXPECT_EQ(Site("s/areas.js"), "felmAreas({\"1\":\"Tools & <more>\",\"3\":\"Games\"});\n");
   EXPECT_NE(Site("s/fr.js").find("\"fresh\":\"1\",\"fresher\":\"2\""), std::string::npos);
   EXPECT_TRUE(host_.Exists("SITE/.felm-site"));
@@ -121,7 +123,7 @@ TEST_F(WebSiteTest, FilesJsonHoldsTheListing) {
   std::string created = json.substr(json.find("\"created\":"), 31);
   EXPECT_EQ(json, "{\"board\":\"B\xC3\xA9 \\\"q\\\"\"," + created +
                       ",\"areas\":[\n{\"number\":1,\"name\":\"A\xE2\x98\xBArea\",\"group\":4,"
-                      "\"entries\":[\n{\"name\":\"GONE.ZIP\",\"size\":0,"
+                      "\"entries\":[\n{\"name\":\"GONE.ZIP\",\"anchor\":\"f-GONE-ZIP\",\"size\":0,"
                       "\"date\":\"2024-03-01T12:00:00\",\"downloads\":7,\"new\":true,"
                       "\"description\":\"Line 1\\nLine \\\\2\"}]}\n]}\n");
 }
@@ -191,7 +193,7 @@ TEST_F(WebSiteTest, PiecesAndEntryTablesKeepApart) {
   ASSERT_TRUE(Run().web_copies_published);
   std::string table = "felmEntries(0,[";
   for (int k = 0; k < 12; ++k)
-    table += std::string(k ? "," : "") + "[1," + std::to_string(k + 1) + ",\"F" +
+    table += std::string(k ? "," : "") + "[1,\"f-F" + std::to_string(k) + "-ZIP\",\"F" +
              std::to_string(k) + ".ZIP\"]";
   EXPECT_EQ(Site("s/e/0.js"), table + "]);\n");
   for (int k = 0; k < 10; ++k) {
@@ -247,12 +249,141 @@ TEST_F(WebSiteTest, DirectoryOfAnotherKindIsNeverReplaced) {
 TEST_F(WebSiteTest, NewFilesWithoutANewfilesList) {
   AddArea("Area", {File("OLD.ZIP", 1, "a"), File("NEW.ZIP", 1, "b", Date(2024, 3, 1))});
   ASSERT_TRUE(Run().web_copies_published);
-  EXPECT_EQ(All(Site("new.html"), "<a href=\"(area-1\\.html#e[0-9]+)\">"),
-            (std::vector<std::string>{"area-1.html#e2"}));
+  EXPECT_EQ(All(Site("new.html"), "<a href=\"(area-1\\.html#[^\"]+)\">"),
+            (std::vector<std::string>{"area-1.html#f-NEW-ZIP"}));
   // Without NEW_DAYS nothing is new.
   section_.new_files_cutoff = 0;
   ASSERT_TRUE(Run().web_copies_published);
   EXPECT_NE(Site("new.html").find("<p>No new files.</p>"), std::string::npos);
+}
+
+// An entry keeps its anchor when an entry before it goes, on the page, in
+// the new files, in the search's entry table and in files.json; a second
+// entry of the same name keeps its suffix while the first stays.
+TEST_F(WebSiteTest, AnchorsSurviveADeletionBeforeThem) {
+  WantNewfilesList();
+  std::vector<EntrySpec> entries = {
+      File("FIRST.ZIP", 1, "goes"), File("GFX00018.ARJ", 1, "a picture", Date(2024, 3, 1)),
+      File("TWIN.ZIP", 1, "first twin"), File("TWIN.ZIP", 1, "second twin"),
+      File("UTIL0019.EXE", 1, "a tool")};
+  struct Anchored {
+    std::string page, fresh, table, json;
+  };
+  auto anchors = [&]() {
+    Anchored found;
+    for (const std::string& id : All(Site("area-1.html"), "<tr id=\"([^\"]+)\">"))
+      found.page += id + " ";
+    for (const std::string& id : All(Site("new.html"), "href=\"area-1\\.html#([^\"]+)\""))
+      found.fresh += id + " ";
+    for (const std::string& id : All(Site("s/e/0.js"), "\\[1,\"([^\"]+)\""))
+      found.table += id + " ";
+    for (const std::string& id : All(Site("files.json"), "\"anchor\":\"([^\"]+)\""))
+      found.json += id + " ";
+    return found;
+  };
+  AddArea("Area", entries);
+  ASSERT_TRUE(Run().web_copies_published);
+  Anchored before = anchors();
+  EXPECT_EQ(before.page, "f-FIRST-ZIP f-GFX00018-ARJ f-TWIN-ZIP f-TWIN-ZIP__2 f-UTIL0019-EXE ");
+  EXPECT_EQ(before.fresh, "f-GFX00018-ARJ ");
+  EXPECT_EQ(before.table, before.page);
+  EXPECT_EQ(before.json, before.page);
+
+  TearDownBoard();
+  entries.erase(entries.begin());
+  AddArea("Area", entries);
+  ASSERT_TRUE(Run().web_copies_published);
+  Anchored after = anchors();
+  EXPECT_EQ(after.page, "f-GFX00018-ARJ f-TWIN-ZIP f-TWIN-ZIP__2 f-UTIL0019-EXE ");
+  EXPECT_EQ(after.fresh, before.fresh);
+  EXPECT_EQ(after.table, after.page);
+  EXPECT_EQ(after.json, after.page);
+  std::string page = Site("area-1.html");
+  size_t twin = page.find("<tr id=\"f-TWIN-ZIP__2\"><td class=\"n\">TWIN.ZIP</td>");
+  ASSERT_NE(twin, std::string::npos);
+  EXPECT_LT(page.find("second twin", twin), page.find("</tr>", twin));
+}
+
+// A file's link: the mapping's URL, the rest of the area's path and the
+// file name as the host spells them, percent-encoded from UTF-8. The
+// longest mapping wins, DOS and host paths compare as the board names
+// them, and an offline file or an area outside every mapping gets none.
+TEST_F(WebSiteTest, DownloadLinksFollowTheMappings) {
+  host_.environment().Set("FELM_DRIVE_C", host_.Path("drive"));
+  host_.MakeDir("drive/files/Tools");
+  host_.WriteFile("drive/files/Tools/a b.zip", "x");
+  EntrySpec offline = File("GONE.ZIP", 5, "offline");
+  offline.attribute = layout::fdb_header::kOffline;
+  AddArea("Tools", {File("A B.ZIP", 1, "spaces"), File("M\x81LLER.ZIP", 1, "CP437"), offline});
+  AddArea("Games", {File("G.ARJ", 1, "a game")});
+  AddArea("Other", {File("O.ZIP", 1, "outside")});
+  for (FileAreaRecord& area : areas_) area.path = "C:\\FILES\\" + area.name + "\\";
+  areas_[2].path = "D:\\ELSEWHERE\\";
+  section_.html_downloads = {{"c:\\files", "https://bbs.example/dl/"},
+                             {host_.Path("drive/FILES/GAMES"), "http://games.example"}};
+  ASSERT_TRUE(Run().web_copies_published);
+  EXPECT_EQ(All(Site("area-1.html"), "<td class=\"n\">(.*?)</td>"),
+            (std::vector<std::string>{
+                "<a href=\"https://bbs.example/dl/Tools/a%20b.zip\">A B.ZIP</a>",
+                "<a href=\"https://bbs.example/dl/Tools/M%C3%BCLLER.ZIP\">M\xC3\xBCLLER.ZIP</a>",
+                "GONE.ZIP"}));
+  EXPECT_EQ(All(Site("area-2.html"), "<td class=\"n\">(.*?)</td>"),
+            (std::vector<std::string>{"<a href=\"http://games.example/G.ARJ\">G.ARJ</a>"}));
+  EXPECT_EQ(All(Site("area-3.html"), "<td class=\"n\">(.*?)</td>"),
+            (std::vector<std::string>{"O.ZIP"}));
+}
+
+// The new files newest day first, whatever their area, each day under its
+// date, in pages of kNewFilesPerPage linked both ways; every page says the
+// period it covers and links the feed.
+TEST_F(WebSiteTest, NewFilesPagesByDay) {
+  auto name = [](char letter, int k) {
+    std::string text(1, letter);
+    text += std::to_string(k);
+    text += ".ZIP";
+    return text;
+  };
+  std::vector<EntrySpec> tools, games;
+  for (int k = 0; k < 400; ++k) tools.push_back(File(name('T', k), 1, "t", Date(2024, 3, 1 + k % 5)));
+  for (int k = 0; k < 250; ++k) games.push_back(File(name('G', k), 1, "g", Date(2024, 3, 6)));
+  games.push_back(File("OLD.ZIP", 1, "not new", Date(2024, 1, 1)));
+  AddArea("Tools", tools);
+  AddArea("Games", games);
+  ASSERT_TRUE(Run().web_copies_published);
+  const std::vector<std::string> pages = {"new.html", "new-2.html", "new-3.html"};
+  EXPECT_FALSE(host_.Exists("SITE/new-4.html"));
+  std::vector<std::string> days;
+  std::vector<std::string> names;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    std::string page = Site(pages[i]);
+    EXPECT_NE(page.find("<p>Files dated from <time datetime=\"2024-02-01\">1 February 2024</time> "
+                        "on, newest first: 650 files. <a href=\"feed.xml\">"),
+              std::string::npos)
+        << pages[i];
+    EXPECT_EQ(All(page, "<a rel=\"prev\" href=\"([^\"]+)\">").size(), i > 0 ? 2u : 0u);
+    if (i > 0) {
+      EXPECT_EQ(All(page, "rel=\"prev\" href=\"([^\"]+)\"")[0], pages[i - 1]);
+    }
+    EXPECT_EQ(All(page, "<a rel=\"next\" href=\"([^\"]+)\">").size(), i + 1 < pages.size() ? 2u : 0u);
+    if (i + 1 < pages.size()) {
+      EXPECT_EQ(All(page, "rel=\"next\" href=\"([^\"]+)\"")[0], pages[i + 1]);
+    }
+    std::vector<std::string> here = All(page, "<td class=\"n\"><a href=\"area-[0-9]\\.html#[^\"]+\">([^<]+)</a>");
+    EXPECT_EQ(here.size(), i < 2 ? 300u : 50u) << pages[i];
+    names.insert(names.end(), here.begin(), here.end());
+    for (const std::string& day : All(page, "<h2><time datetime=\"([0-9-]+)\">")) {
+      if (days.empty() || days.back() != day) days.push_back(day);
+    }
+  }
+  EXPECT_EQ(days, (std::vector<std::string>{"2024-03-06", "2024-03-05", "2024-03-04", "2024-03-03",
+                                           "2024-03-02", "2024-03-01"}));
+  // The newest day's files in list order; the area is named beside each.
+  EXPECT_EQ(names.front(), "G0.ZIP");
+  EXPECT_EQ(names[250], "T4.ZIP");
+  EXPECT_EQ(names.back(), "T395.ZIP");
+  EXPECT_NE(Site("new.html").find("<td class=\"a\"><a href=\"area-2.html\">2 \xC2\xB7 Games</a></td>"),
+            std::string::npos);
+  EXPECT_EQ(std::count(names.begin(), names.end(), "OLD.ZIP"), 0);
 }
 
 TEST_F(WebSiteTest, StopLeavesTheOldSite) {

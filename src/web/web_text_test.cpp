@@ -116,5 +116,30 @@ TEST(WebIdsTest, StableIdsAndDates) {
   EXPECT_EQ(UrlPathSegment("a\"<b>&\xE9"), "a%22%3Cb%3E%26%E9");
 }
 
+TEST(EntryAnchorTest, FileNameMadeSafeAndDistinct) {
+  struct Case {
+    std::string name;
+    uint32_t occurrence;
+    std::string anchor;
+  } cases[] = {
+      {"GFX00018.ARJ", 1, "f-GFX00018-ARJ"},
+      {"readme.txt", 1, "f-readme-txt"},
+      {"GFX00018.ARJ", 2, "f-GFX00018-ARJ__2"},
+      {"A.ZIP", 12, "f-A-ZIP__12"},
+      // Fragment and HTML specials, CP437 letters, '-' and '_' as hex, so
+      // that names that differ keep apart.
+      {"A B#\"<&>.ZIP", 1, "f-A_20B_23_22_3C_26_3E-ZIP"},
+      {"M\x9ALLER.TXT", 1, "f-M_9ALLER-TXT"},
+      {"A-ZIP", 1, "f-A_2DZIP"},
+      {"A_20B", 1, "f-A_5F20B"},
+      {"A__2", 1, "f-A_5F_5F2"},
+      {"", 1, "f-"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EntryAnchor(c.name, c.occurrence), c.anchor) << c.name;
+  std::string joined = "#";
+  AppendEntryAnchor("X.ZIP", 3, &joined);
+  EXPECT_EQ(joined, "#f-X-ZIP__3");
+}
+
 }  // namespace
 }  // namespace felm

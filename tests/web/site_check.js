@@ -63,7 +63,7 @@ async function fits(page) {
       await page.goto(url("area-" + area.number + ".html"));
       const rows = await page.$$eval("tbody tr", (trs) => trs.map((tr) =>
         [tr.id, tr.querySelector("td.n").textContent, tr.querySelector("td.t").textContent]));
-      same(rows, area.entries.map((e, i) => ["e" + (i + 1), e.name, e.description]),
+      same(rows, area.entries.map((e) => [e.anchor, e.name, e.description]),
            "entries of area " + area.number);
     }
 
@@ -74,7 +74,7 @@ async function fits(page) {
     const name = area.entries[k].name;
     await page.goto(url("search.html#q=" + encodeURIComponent(name.toLowerCase())));
     const byName = await results(page);
-    const target = "area-" + area.number + ".html#e" + (k + 1);
+    const target = "area-" + area.number + ".html#" + area.entries[k].anchor;
     if (!byName.some(([href, text]) => href === target && text === name))
       fail("search for " + name + " does not link to " + target + ": " + JSON.stringify(byName));
     await page.click("#results a[href='" + target + "']");
@@ -86,9 +86,9 @@ async function fits(page) {
     const holds = new RegExp("(^|[^A-Za-z0-9])" + word + "($|[^A-Za-z0-9])", "i");
     const expected = [];
     for (const a of data.areas) {
-      a.entries.forEach((e, i) => {
+      a.entries.forEach((e) => {
         if (holds.test(e.description) || holds.test(e.name))
-          expected.push("area-" + a.number + ".html#e" + (i + 1));
+          expected.push("area-" + a.number + ".html#" + e.anchor);
       });
     }
     if (expected.length === 0) fail("no entry holds " + word);
@@ -106,9 +106,9 @@ async function fits(page) {
     const both = new RegExp("(^|[^A-Za-z0-9])" + other + "($|[^A-Za-z0-9])", "i");
     const expectedBoth = [];
     for (const a of data.areas) {
-      a.entries.forEach((e, i) => {
+      a.entries.forEach((e) => {
         const text = e.name + " " + e.description;
-        if (holds.test(text) && both.test(text)) expectedBoth.push("area-" + a.number + ".html#e" + (i + 1));
+        if (holds.test(text) && both.test(text)) expectedBoth.push("area-" + a.number + ".html#" + e.anchor);
       });
     }
     await page.goto(url("search.html#q=" + word + "+" + other));
