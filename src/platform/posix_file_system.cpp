@@ -184,6 +184,44 @@ void ReportNotRegular(const std::string& path, const char* kind) {
   WriteStderrLine(path + ": not a regular file (" + kind + "), not opened");
 }
 
+// The DOS code of an open of `path` that failed with `err`, with what it
+// met reported: a link where none may be, a socket, or a FIFO without a
+// reader opened for writing only (both refuse the open with ENXIO).
+int RefusedOpen(int err, const std::string& path, bool no_link) {
+  struct stat link;
+  if (no_link && err == ELOOP && lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
+    WriteStderrLine(path + ": a symbolic link, not opened");
+    return dos::kAccessDenied;
+  }
+  struct stat st;
+  if (err == ENXIO && stat(path.c_str(), &st) == 0) {
+    ReportNotRegular(path, KindText(st.st_mode));
+    return dos::kAccessDenied;
+  }
+  return HostFailure(err, path);
+}
+
+// Makes the descriptor `fd` of `path` the handle *file, when it is a
+// regular file: only those are files to DOS (a directory never opens, and
+// a FIFO, device or socket could block a read forever or never end).
+// *opened receives its stat; a file the open made (`made`) goes to the
+// directory's owner.
+int AdoptOpened(int fd, const std::string& path, bool made, struct stat* opened,
+                std::unique_ptr<FileHandle>* file) {
+  bool known = fstat(fd, opened) == 0;
+  if (!known || !S_ISREG(opened->st_mode)) {
+    bool directory = known && S_ISDIR(opened->st_mode);
+    close(fd);
+    if (known && !directory) ReportNotRegular(path, KindText(opened->st_mode));
+    return dos::kAccessDenied;
+  }
+  int flags = fcntl(fd, F_GETFL);
+  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
+  if (made) GiveToDirectoryOwner(fd, path, opened);
+  *file = std::make_unique<PosixFileHandle>(fd, static_cast<int64_t>(opened->st_size));
+  return dos::kOk;
+}
+
 FileIdentity::Kind KindOf(mode_t mode) {
   if (S_ISREG(mode)) return FileIdentity::Kind::kRegular;
   if (S_ISDIR(mode)) return FileIdentity::Kind::kDirectory;
@@ -235,8 +273,8 @@ int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
   file->reset();
   // A new file takes an existing case variant's name; an existing file is
   // simply opened as written, and only when that fails is a variant sought.
-  bool creates = mode == OpenMode::kCreate || mode == OpenMode::kCreateNew ||
-                 mode == OpenMode::kCreatePrivate;
+  bool creates =
+      mode == OpenMode::kCreate || mode == OpenMode::kCreateNew || mode == OpenMode::kCreatePrivate;
   // A work file's name is used as written: no variant is sought at all.
   bool as_named = mode == OpenMode::kCreateAsNamed;
   int code = creates ? resolver_.Resolve(name, path) : resolver_.ResolveForOpen(name, path);
@@ -278,35 +316,8 @@ int PosixFileSystem::OpenResolved(const std::string& name, OpenMode mode,
     fd = OpenRetryingOnSignal(*path, mode, no_link);
     err = fd < 0 ? errno : 0;
   }
-  if (fd < 0) {
-    struct stat link;
-    if (no_link && err == ELOOP && lstat(path->c_str(), &link) == 0 && S_ISLNK(link.st_mode)) {
-      WriteStderrLine(*path + ": a symbolic link, not opened");
-      return dos::kAccessDenied;
-    }
-    // A socket, and a FIFO without a reader opened for writing only, refuse
-    // the open with ENXIO.
-    struct stat st;
-    if (err == ENXIO && stat(path->c_str(), &st) == 0) {
-      ReportNotRegular(*path, KindText(st.st_mode));
-      return dos::kAccessDenied;
-    }
-    return HostFailure(err, *path);
-  }
-  // Only regular files are files to DOS: a directory never opens, and a
-  // FIFO, device or socket could block a read forever or never end.
-  bool known = fstat(fd, opened) == 0;
-  if (!known || !S_ISREG(opened->st_mode)) {
-    bool directory = known && S_ISDIR(opened->st_mode);
-    close(fd);
-    if (known && !directory) ReportNotRegular(*path, KindText(opened->st_mode));
-    return dos::kAccessDenied;
-  }
-  int flags = fcntl(fd, F_GETFL);
-  if (flags >= 0) fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
-  if (may_create && !existed) GiveToDirectoryOwner(fd, *path, opened);
-  *file = std::make_unique<PosixFileHandle>(fd, static_cast<int64_t>(opened->st_size));
-  return dos::kOk;
+  if (fd < 0) return RefusedOpen(err, *path, no_link);
+  return AdoptOpened(fd, *path, may_create && !existed, opened, file);
 }
 
 namespace {
@@ -452,8 +463,7 @@ int PosixFileSystem::Delete(const std::string& name) {
 }
 
 int PosixFileSystem::ResolveRenamed(const std::string& from, const std::string& to,
-                                    std::string* from_path, std::string* to_path,
-                                    bool as_listed) {
+                                    std::string* from_path, std::string* to_path, bool as_listed) {
   auto resolve = [&](const std::string& name, std::string* path) {
     return as_listed ? resolver_.ResolveForOpen(name, path) : resolver_.Resolve(name, path);
   };
@@ -586,8 +596,7 @@ int PosixFileSystem::Identify(const std::string& name, FileIdentity* identity) {
   identity->device = static_cast<uint64_t>(st.st_dev);
   identity->inode = static_cast<uint64_t>(st.st_ino);
   identity->size = static_cast<int64_t>(st.st_size);
-  identity->modified_ns =
-      static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+  identity->modified_ns = static_cast<int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
   return dos::kOk;
 }
 
