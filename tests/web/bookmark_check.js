@@ -2,52 +2,32 @@
 // shared search link are kept: each must still land on its file.
 //   node bookmark_check.js <site dir> <page#anchor> <file name> ...
 "use strict";
-const fs = require("fs");
-const os = require("os");
 const path = require("path");
-const puppeteer = require("puppeteer-core");
+const { fail, withChromium } = require("./chromium");
 
 const [site, ...pairs] = process.argv.slice(2);
 const url = (name) => "file://" + path.join(site, name);
 
-function fail(message) {
-  console.error("FAIL: " + message);
-  process.exit(1);
-}
-
-(async () => {
-  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync"];
-  if (process.getuid() === 0) args.push("--no-sandbox");
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "felm-chromium-"));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true, userDataDir: profile, args,
-  });
-  try {
-    const page = await browser.newPage();
-    for (let i = 0; i + 1 < pairs.length; i += 2) {
-      const [link, name] = [pairs[i], pairs[i + 1]];
-      // The bookmark.
-      await page.goto(url(link));
-      const shown = await page.$eval("tr:target td.n", (td) => td.textContent).catch(() => null);
-      if (shown !== name) fail(link + " shows " + shown + ", not " + name);
-      // The shared search link, followed to its entry.
-      await page.goto(url("search.html#q=" + encodeURIComponent(name)));
-      await page.waitForFunction(() => {
-        const s = document.getElementById("status").textContent;
-        return s !== "" && !s.startsWith("Searching");
-      }, { timeout: 20000 });
-      const hrefs = await page.$$eval("#results a", (as) => as.map((a) => a.getAttribute("href")));
-      if (!hrefs.includes(link)) fail("the search for " + name + " gives " + JSON.stringify(hrefs));
-      await page.click("#results a[href='" + link + "']");
-      await page.waitForFunction((t) => location.href.endsWith(t), {}, link);
-      if ((await page.$eval("tr:target td.n", (td) => td.textContent)) !== name)
-        fail("the search's link for " + name + " does not show its entry");
-    }
-    console.log("bookmarks: ok");
-  } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+withChromium(async (browser) => {
+  const page = await browser.newPage();
+  for (let i = 0; i + 1 < pairs.length; i += 2) {
+    const [link, name] = [pairs[i], pairs[i + 1]];
+    // The bookmark.
+    await page.goto(url(link));
+    const shown = await page.$eval("tr:target td.n", (td) => td.textContent).catch(() => null);
+    if (shown !== name) fail(link + " shows " + shown + ", not " + name);
+    // The shared search link, followed to its entry.
+    await page.goto(url("search.html#q=" + encodeURIComponent(name)));
+    await page.waitForFunction(() => {
+      const s = document.getElementById("status").textContent;
+      return s !== "" && !s.startsWith("Searching");
+    }, { timeout: 20000 });
+    const hrefs = await page.$$eval("#results a", (as) => as.map((a) => a.getAttribute("href")));
+    if (!hrefs.includes(link)) fail("the search for " + name + " gives " + JSON.stringify(hrefs));
+    await page.click("#results a[href='" + link + "']");
+    await page.waitForFunction((t) => location.href.endsWith(t), {}, link);
+    if ((await page.$eval("tr:target td.n", (td) => td.textContent)) !== name)
+      fail("the search's link for " + name + " does not show its entry");
   }
-})().catch((e) => fail(String(e && e.stack || e)));
+  console.log("bookmarks: ok");
+});
