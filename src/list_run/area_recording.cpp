@@ -4,20 +4,15 @@
 
 namespace felm {
 
-void RecordedList::Grown(size_t added) {
-  *recorded_ += added;
-  if (*recorded_ > budget_) throw AreaTooLarge{};
-}
-
 void RecordedList::WriteLine(std::string_view text) {
   bytes_.append(text);
   bytes_.append("\r\n");
-  Grown(text.size() + 2);
+  *recorded_ += text.size() + 2;
 }
 
 void RecordedList::WriteLines(std::string_view lines) {
   bytes_.append(lines);
-  Grown(lines.size());
+  *recorded_ += lines.size();
 }
 
 void RecordedList::AreaBlockStarts(uint32_t area, std::string_view area_name) {
@@ -50,7 +45,7 @@ void RecordedList::Truncate(Point point) {
 }
 
 AreaRecording::AreaRecording(size_t budget)
-    : budget_(budget), allfiles_(&recorded_, budget), newfiles_(&recorded_, budget) {}
+    : budget_(budget), allfiles_(&recorded_), newfiles_(&recorded_) {}
 
 void AreaRecording::Clear() {
   recorded_ = 0;
@@ -89,9 +84,11 @@ bool AreaRecording::Record(ListRunContext& context, const ListedArea& area, bool
   lists.feed = feed ? this : nullptr;
   lists.site = site ? this : nullptr;
   events_.push_back(Event{Kind::kAreaStarts, area.number, 0, "", ""});
-  try {
-    WriteAreaBlock(context, lists, area.number, area.name, out, reader);
-  } catch (const AreaTooLarge&) {
+  AreaEnd end = WriteAreaBlock(context, lists, area.number, area.name, out, reader);
+  // Outgrown before any stop: nothing is recorded past the entry that
+  // outgrew the budget, and a stop further on is met when the area is
+  // written in its turn.
+  if (recorded_ > budget_) {
     // Written in its turn; what was recorded of it is of no use.
     reader.Close();
     context.io->Take();
@@ -101,8 +98,10 @@ bool AreaRecording::Record(ListRunContext& context, const ListedArea& area, bool
     side_calls_.resize(side_calls);
     side_text_.resize(side_text);
     events_.resize(events);
+    stopped_ = false;
     return false;
-  } catch (const AreaStopped&) {
+  }
+  if (end == AreaEnd::kStopped) {
     context.io->Take();
     ++recorded_areas_;
     return false;
@@ -182,7 +181,6 @@ void AreaRecording::Unreadable(const std::string& file, std::string_view reason)
 void AreaRecording::Stop(Event event) {
   events_.push_back(std::move(event));
   stopped_ = true;
-  throw AreaStopped{};
 }
 
 void AreaRecording::StopLocked(int code, const std::string& path) {
@@ -195,15 +193,10 @@ void AreaRecording::StopUnpacked(const std::string& text_path) {
 
 void AreaRecording::StopDiskFull() { Stop(Event{Kind::kDiskFull, 0, 0, "", ""}); }
 
-void AreaRecording::Grown(size_t added) {
-  recorded_ += added;
-  if (recorded_ > budget_) throw AreaTooLarge{};
-}
-
 size_t AreaRecording::Keep(std::string_view text) {
   size_t at = side_text_.size();
   side_text_.append(text);
-  Grown(text.size() + sizeof(SideCall));
+  recorded_ += text.size() + sizeof(SideCall);
   return at;
 }
 

@@ -17,19 +17,13 @@
 
 namespace felm {
 
-// Thrown out of the area's writers when the recording outgrows its budget;
-// the area is then written again in its turn, straight into the lists.
-struct AreaTooLarge {};
-// Thrown out of the area's writers after a stop was recorded: nothing of
-// the area is read past it.
-struct AreaStopped {};
-
 // One list's text of an area block, held until the area's turn: the bytes
 // and where the block begins (ListOutput::AreaBlockStarts), so that a copy
 // of the list (the web pages) gets the same calls on replay.
 class RecordedList : public ListOutput {
  public:
-  explicit RecordedList(size_t* recorded, size_t budget) : recorded_(recorded), budget_(budget) {}
+  // Adds what it records to *recorded, the recording's bytes.
+  explicit RecordedList(size_t* recorded) : recorded_(recorded) {}
 
   void WriteLine(std::string_view text) override;
   void WriteLines(std::string_view lines) override;
@@ -56,10 +50,7 @@ class RecordedList : public ListOutput {
     std::string area_name;
     bool blocks_end;
   };
-  void Grown(size_t added);
-
   size_t* recorded_;
-  size_t budget_;
   std::string bytes_;
   std::vector<Mark> marks_;
 };
@@ -73,7 +64,8 @@ class RecordedList : public ListOutput {
 class AreaRecording : public AreaEvents, public NewEntrySink, public EntryCopy {
  public:
   // The recorded text stays within `budget` bytes: an area that would
-  // outgrow it is left out, with the rest of the run (unrecorded_areas).
+  // outgrow it is given up after the entry that outgrew it and left out,
+  // with the rest of the run (unrecorded_areas).
   explicit AreaRecording(size_t budget);
 
   // Starts a run of `count` areas at list place `first`.
@@ -109,9 +101,12 @@ class AreaRecording : public AreaEvents, public NewEntrySink, public EntryCopy {
   void Unreadable(const std::string& file, std::string_view reason) override;
   // Signals are acted on by the consumer between areas.
   void CheckInterrupt() override {}
-  [[noreturn]] void StopLocked(int code, const std::string& path) override;
-  [[noreturn]] void StopUnpacked(const std::string& text_path) override;
-  [[noreturn]] void StopDiskFull() override;
+  // The stops are recorded and return; nothing of the area is read past
+  // them.
+  void StopLocked(int code, const std::string& path) override;
+  void StopUnpacked(const std::string& text_path) override;
+  void StopDiskFull() override;
+  bool GiveUpArea() const override { return recorded_ > budget_; }
   // NewEntrySink (the feed): recorded.
   void AddEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
                 std::string_view description) override;
@@ -147,8 +142,7 @@ class AreaRecording : public AreaEvents, public NewEntrySink, public EntryCopy {
     bool is_new = false;
   };
   size_t Keep(std::string_view text);
-  void Grown(size_t added);
-  [[noreturn]] void Stop(Event event);
+  void Stop(Event event);
 
   size_t budget_;
   size_t recorded_ = 0;
