@@ -85,7 +85,7 @@ TEST_F(AreaRecordingTest, StopsAndTheBudgetEndTheAreaWhereTheyCome) {
     DescriptionReader reader(&context_, &recording);
     recording.Start(0, 1);
     EXPECT_EQ(recording.Record(context_, ListedArea{1, 0, "Odd", 0}, /*newfiles=*/false,
-                               /*feed=*/false, /*site=*/false, out, reader),
+                               /*feed=*/false, /*site=*/nullptr, out, reader),
               c.recorded);
     EXPECT_EQ(recording.recorded_areas(), c.recorded_areas);
     EXPECT_EQ(recording.unrecorded_areas(), 1 - c.recorded_areas);
