@@ -4,20 +4,15 @@
 
 namespace felm {
 
-void RecordedList::Grown(size_t added) {
-  *recorded_ += added;
-  if (*recorded_ > budget_) throw AreaTooLarge{};
-}
-
 void RecordedList::WriteLine(std::string_view text) {
   bytes_.append(text);
   bytes_.append("\r\n");
-  Grown(text.size() + 2);
+  *recorded_ += text.size() + 2;
 }
 
 void RecordedList::WriteLines(std::string_view lines) {
   bytes_.append(lines);
-  Grown(lines.size());
+  *recorded_ += lines.size();
 }
 
 void RecordedList::AreaBlockStarts(uint32_t area, std::string_view area_name) {
@@ -50,14 +45,15 @@ void RecordedList::Truncate(Point point) {
 }
 
 AreaRecording::AreaRecording(size_t budget)
-    : budget_(budget), allfiles_(&recorded_, budget), newfiles_(&recorded_, budget) {}
+    : budget_(budget), allfiles_(&recorded_), newfiles_(&recorded_) {}
 
 void AreaRecording::Clear() {
   recorded_ = 0;
   allfiles_.Clear();
   newfiles_.Clear();
-  side_calls_.clear();
-  side_text_.clear();
+  feed_calls_.clear();
+  feed_text_.clear();
+  if (site_) site_->Clear();
   events_.clear();
   allfiles_totals_ = ListTotals{};
   newfiles_totals_ = ListTotals{};
@@ -74,35 +70,43 @@ void AreaRecording::Start(size_t first, size_t count) {
 }
 
 bool AreaRecording::Record(ListRunContext& context, const ListedArea& area, bool newfiles,
-                           bool feed, bool site, AreaOutput& out, DescriptionReader& reader) {
+                           bool feed, const EntryCopy* site, AreaOutput& out,
+                           DescriptionReader& reader) {
+  if (site != nullptr && !site_) site_ = site->NewRecording();
   // Where the area starts, to cut it off when it does not fit.
   size_t recorded = recorded_;
   RecordedList::Point all = allfiles_.Now();
   RecordedList::Point fresh = newfiles_.Now();
-  size_t side_calls = side_calls_.size();
-  size_t side_text = side_text_.size();
+  size_t feed_calls = feed_calls_.size();
+  size_t feed_text = feed_text_.size();
+  EntryRecording::Point site_point = site_ ? site_->Now() : EntryRecording::Point{};
   size_t events = events_.size();
 
   RunLists lists;
   lists.allfiles = &allfiles_;
   lists.newfiles = newfiles ? &newfiles_ : nullptr;
   lists.feed = feed ? this : nullptr;
-  lists.site = site ? this : nullptr;
+  lists.site = site != nullptr ? this : nullptr;
   events_.push_back(Event{Kind::kAreaStarts, area.number, 0, "", ""});
-  try {
-    WriteAreaBlock(context, lists, area.number, area.name, out, reader);
-  } catch (const AreaTooLarge&) {
+  AreaEnd end = WriteAreaBlock(context, lists, area.number, area.name, out, reader);
+  // Outgrown before any stop: nothing is recorded past the entry that
+  // outgrew the budget, and a stop further on is met when the area is
+  // written in its turn.
+  if (recorded_bytes() > budget_) {
     // Written in its turn; what was recorded of it is of no use.
     reader.Close();
     context.io->Take();
     recorded_ = recorded;
     allfiles_.Truncate(all);
     newfiles_.Truncate(fresh);
-    side_calls_.resize(side_calls);
-    side_text_.resize(side_text);
+    feed_calls_.resize(feed_calls);
+    feed_text_.resize(feed_text);
+    if (site_) site_->Truncate(site_point);
     events_.resize(events);
+    stopped_ = false;
     return false;
-  } catch (const AreaStopped&) {
+  }
+  if (end == AreaEnd::kStopped) {
     context.io->Take();
     ++recorded_areas_;
     return false;
@@ -140,28 +144,15 @@ void AreaRecording::ReplayEvents(AreaEvents& events) const {
   }
 }
 
-void AreaRecording::ReplayText(RunLists& lists) const {
+void AreaRecording::ReplayText(RunLists& lists) {
   allfiles_.ReplayInto(*lists.allfiles);
   if (lists.newfiles != nullptr) newfiles_.ReplayInto(*lists.newfiles);
-  std::string_view text(side_text_);
-  for (const SideCall& call : side_calls_) {
-    std::string_view name = text.substr(call.name, call.name_length);
-    std::string_view description = text.substr(call.text, call.text_length);
-    switch (call.kind) {
-      case SideCall::Kind::kFeedEntry:
-        lists.feed->AddEntry(call.area, name, call.record, description);
-        break;
-      case SideCall::Kind::kSiteAreaStarts:
-        lists.site->AreaStarts(call.area, name);
-        break;
-      case SideCall::Kind::kSiteEntry:
-        lists.site->AddEntry(call.record, description, call.is_new);
-        break;
-      case SideCall::Kind::kSiteAreaEnds:
-        lists.site->AreaEnds();
-        break;
-    }
+  std::string_view text(feed_text_);
+  for (const FeedCall& call : feed_calls_) {
+    lists.feed->AddEntry(call.area, text.substr(call.name_at, call.name_length), call.record,
+                         text.substr(call.text_at, call.text_length));
   }
+  if (site_ && lists.site != nullptr) site_->HandOver();
 }
 
 void AreaRecording::AddTotals(RunLists& lists) const {
@@ -182,7 +173,6 @@ void AreaRecording::Unreadable(const std::string& file, std::string_view reason)
 void AreaRecording::Stop(Event event) {
   events_.push_back(std::move(event));
   stopped_ = true;
-  throw AreaStopped{};
 }
 
 void AreaRecording::StopLocked(int code, const std::string& path) {
@@ -195,50 +185,37 @@ void AreaRecording::StopUnpacked(const std::string& text_path) {
 
 void AreaRecording::StopDiskFull() { Stop(Event{Kind::kDiskFull, 0, 0, "", ""}); }
 
-void AreaRecording::Grown(size_t added) {
-  recorded_ += added;
-  if (recorded_ > budget_) throw AreaTooLarge{};
-}
-
 size_t AreaRecording::Keep(std::string_view text) {
-  size_t at = side_text_.size();
-  side_text_.append(text);
-  Grown(text.size() + sizeof(SideCall));
+  size_t at = feed_text_.size();
+  feed_text_.append(text);
+  recorded_ += text.size();
   return at;
 }
 
 void AreaRecording::AddEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
                              std::string_view description) {
-  SideCall call(SideCall::Kind::kFeedEntry);
+  FeedCall call;
   call.area = area;
   call.record = record;
   call.name_length = area_name.size();
   call.text_length = description.size();
   // The area's name is kept once per area.
-  bool same_area = !side_calls_.empty() && side_calls_.back().area == area &&
-                   side_calls_.back().name_length == area_name.size();
-  call.name = same_area ? side_calls_.back().name : Keep(area_name);
-  call.text = Keep(description);
-  side_calls_.push_back(call);
+  bool same_area = !feed_calls_.empty() && feed_calls_.back().area == area &&
+                   feed_calls_.back().name_length == area_name.size();
+  call.name_at = same_area ? feed_calls_.back().name_at : Keep(area_name);
+  call.text_at = Keep(description);
+  recorded_ += sizeof(FeedCall);
+  feed_calls_.push_back(call);
 }
 
 void AreaRecording::AreaStarts(uint32_t area, std::string_view area_name) {
-  SideCall call(SideCall::Kind::kSiteAreaStarts);
-  call.area = area;
-  call.name_length = area_name.size();
-  call.name = Keep(area_name);
-  side_calls_.push_back(call);
+  site_->AreaStarts(area, area_name);
 }
 
 void AreaRecording::AddEntry(const FdbHeader& record, std::string_view used, bool is_new) {
-  SideCall call(SideCall::Kind::kSiteEntry);
-  call.record = record;
-  call.is_new = is_new;
-  call.text_length = used.size();
-  call.text = Keep(used);
-  side_calls_.push_back(call);
+  site_->AddEntry(record, used, is_new);
 }
 
-void AreaRecording::AreaEnds() { side_calls_.push_back(SideCall(SideCall::Kind::kSiteAreaEnds)); }
+void AreaRecording::AreaEnds() { site_->AreaEnds(); }
 
 }  // namespace felm

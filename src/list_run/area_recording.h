@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,19 +18,13 @@
 
 namespace felm {
 
-// Thrown out of the area's writers when the recording outgrows its budget;
-// the area is then written again in its turn, straight into the lists.
-struct AreaTooLarge {};
-// Thrown out of the area's writers after a stop was recorded: nothing of
-// the area is read past it.
-struct AreaStopped {};
-
 // One list's text of an area block, held until the area's turn: the bytes
 // and where the block begins (ListOutput::AreaBlockStarts), so that a copy
 // of the list (the web pages) gets the same calls on replay.
 class RecordedList : public ListOutput {
  public:
-  explicit RecordedList(size_t* recorded, size_t budget) : recorded_(recorded), budget_(budget) {}
+  // Adds what it records to *recorded, the recording's bytes.
+  explicit RecordedList(size_t* recorded) : recorded_(recorded) {}
 
   void WriteLine(std::string_view text) override;
   void WriteLines(std::string_view lines) override;
@@ -56,10 +51,7 @@ class RecordedList : public ListOutput {
     std::string area_name;
     bool blocks_end;
   };
-  void Grown(size_t added);
-
   size_t* recorded_;
-  size_t budget_;
   std::string bytes_;
   std::vector<Mark> marks_;
 };
@@ -73,7 +65,8 @@ class RecordedList : public ListOutput {
 class AreaRecording : public AreaEvents, public NewEntrySink, public EntryCopy {
  public:
   // The recorded text stays within `budget` bytes: an area that would
-  // outgrow it is left out, with the rest of the run (unrecorded_areas).
+  // outgrow it is given up after the entry that outgrew it and left out,
+  // with the rest of the run (unrecorded_areas).
   explicit AreaRecording(size_t budget);
 
   // Starts a run of `count` areas at list place `first`.
@@ -83,14 +76,16 @@ class AreaRecording : public AreaEvents, public NewEntrySink, public EntryCopy {
   // one stopped the run, or it outgrew the budget and was left out.
   // REQUIRES: out.settings set, `reader` reports to this recording, and
   // `context` is the worker's own.
-  bool Record(ListRunContext& context, const ListedArea& area, bool newfiles, bool feed, bool site,
-              AreaOutput& out, DescriptionReader& reader);
+  // `site`: the run's web site, whose calls are recorded in its own form
+  // (EntryCopy::NewRecording); null for none.
+  bool Record(ListRunContext& context, const ListedArea& area, bool newfiles, bool feed,
+              const EntryCopy* site, AreaOutput& out, DescriptionReader& reader);
   // Acts on the recorded events through `events`, and checks for a stop
   // signal before each area; a recorded stop does not return.
   void ReplayEvents(AreaEvents& events) const;
-  // Writes the recorded text into the run's lists, and gives the feed and
-  // the site their calls.
-  void ReplayText(RunLists& lists) const;
+  // Writes the recorded text into the run's lists, gives the feed its
+  // calls and hands the site what was recorded for it.
+  void ReplayText(RunLists& lists);
   // Adds the recorded areas' totals to the run's.
   void AddTotals(RunLists& lists) const;
   void Clear();
@@ -101,7 +96,7 @@ class AreaRecording : public AreaEvents, public NewEntrySink, public EntryCopy {
   // The areas at the end of the run that were not recorded: the consumer
   // writes them in their turn.
   size_t unrecorded_areas() const { return count_ - recorded_areas_; }
-  size_t recorded_bytes() const { return recorded_; }
+  size_t recorded_bytes() const { return recorded_ + (site_ ? site_->Size() : 0); }
   bool stopped() const { return stopped_; }
 
   // AreaEvents: recorded.
@@ -109,15 +104,19 @@ class AreaRecording : public AreaEvents, public NewEntrySink, public EntryCopy {
   void Unreadable(const std::string& file, std::string_view reason) override;
   // Signals are acted on by the consumer between areas.
   void CheckInterrupt() override {}
-  [[noreturn]] void StopLocked(int code, const std::string& path) override;
-  [[noreturn]] void StopUnpacked(const std::string& text_path) override;
-  [[noreturn]] void StopDiskFull() override;
+  // The stops are recorded and return; nothing of the area is read past
+  // them.
+  void StopLocked(int code, const std::string& path) override;
+  void StopUnpacked(const std::string& text_path) override;
+  void StopDiskFull() override;
+  bool GiveUpArea() const override { return recorded_bytes() > budget_; }
   // NewEntrySink (the feed): recorded.
   void AddEntry(uint32_t area, std::string_view area_name, const FdbHeader& record,
                 std::string_view description) override;
-  // EntryCopy (the site): recorded. The areas to come are told the site
-  // itself before the pass.
+  // EntryCopy (the site): recorded in the site's own form. The areas to
+  // come are told the site itself before the pass.
   void AreasToCome(const std::vector<ListedArea>& /*areas*/) override {}
+  std::unique_ptr<EntryRecording> NewRecording() const override { return nullptr; }
   void AreaStarts(uint32_t area, std::string_view area_name) override;
   void AddEntry(const FdbHeader& record, std::string_view used, bool is_new) override;
   void AreaEnds() override;
@@ -131,31 +130,26 @@ class AreaRecording : public AreaEvents, public NewEntrySink, public EntryCopy {
     std::string text;    // the area name, or the file
     std::string reason;  // of kUnreadable
   };
-  // A call of the feed or the site, in the order they came; texts are kept
-  // in side_text_.
-  struct SideCall {
-    enum class Kind { kFeedEntry, kSiteAreaStarts, kSiteEntry, kSiteAreaEnds };
-    SideCall() = default;
-    explicit SideCall(Kind of) : kind(of) {}
-    Kind kind = Kind::kFeedEntry;
+  // A call of the feed, in the order they came; texts are kept in
+  // feed_text_.
+  struct FeedCall {
     uint32_t area = 0;
-    size_t name = 0;  // the area name
+    size_t name_at = 0;  // the area name
     size_t name_length = 0;
     FdbHeader record{};
-    size_t text = 0;  // the description
+    size_t text_at = 0;  // the description
     size_t text_length = 0;
-    bool is_new = false;
   };
   size_t Keep(std::string_view text);
-  void Grown(size_t added);
-  [[noreturn]] void Stop(Event event);
+  void Stop(Event event);
 
   size_t budget_;
   size_t recorded_ = 0;
   RecordedList allfiles_;
   RecordedList newfiles_;
-  std::vector<SideCall> side_calls_;
-  std::string side_text_;
+  std::vector<FeedCall> feed_calls_;
+  std::string feed_text_;
+  std::unique_ptr<EntryRecording> site_;  // made when the first site call comes
   std::vector<Event> events_;
   ListTotals allfiles_totals_;
   ListTotals newfiles_totals_;

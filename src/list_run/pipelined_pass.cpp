@@ -152,7 +152,7 @@ void AreaPipeline::Work() {
   if (skip_locks_) reader.SkipSharedLocks();
   bool newfiles = lists_.newfiles != nullptr;
   bool feed = lists_.feed != nullptr;
-  bool site = lists_.site != nullptr;
+  const EntryCopy* site = lists_.site;
   for (;;) {
     std::unique_ptr<AreaRecording> recording;
     size_t first;

@@ -29,33 +29,43 @@ void AddTo(ListTotals& run, const ListTotals& area) {
   run.bytes += area.bytes;
 }
 
+AreaEnd Cut(DescriptionReader& reader, AreaEnd end) {
+  reader.Close();
+  return end;
+}
+
 }  // namespace
 
-void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
-                    const std::string& area_name, AreaOutput& out, DescriptionReader& reader) {
+AreaEnd WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
+                       const std::string& area_name, AreaOutput& out, DescriptionReader& reader) {
   out.allfiles = lists.allfiles;
   out.newfiles = lists.newfiles;
   out.feed = lists.feed;
   out.site = lists.site;
   out.StartArea(area, area_name);
   if (!reader.Open(area)) {
+    if (reader.stopped()) return AreaEnd::kStopped;
     context.io->Take();
     if (!reader.problem_file().empty())
       reader.events().Unreadable(reader.problem_file(), reader.problem_reason());
-    return;
+    return AreaEnd::kWhole;
   }
   WriteAreaHeaderBox(*out.allfiles, area, out.area_name);
   if (out.site != nullptr) out.site->AreaStarts(area, out.area_name);
   reader.events().ShowProgress(area, out.area_name);
 
+  AreaEvents& events = reader.events();
   while (!reader.HeaderAtEnd() && !reader.TextAtEnd()) {
     const FdbHeader& entry = reader.ReadWithSuccessor();
+    if (reader.stopped()) return Cut(reader, AreaEnd::kStopped);
     WriteEntry(out, entry, reader.used());
+    if (events.GiveUpArea()) return Cut(reader, AreaEnd::kGivenUp);
   }
   // When the description file ended first, the remaining records are not
   // listed.
   if (reader.HeaderAtEnd()) {
     const FdbHeader& entry = reader.ReadLast();
+    if (reader.stopped()) return Cut(reader, AreaEnd::kStopped);
     WriteEntry(out, entry, reader.used());
   } else {
     reader.NoteProblem(reader.text_path(), "ends before the header's description pointers need");
@@ -73,6 +83,7 @@ void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
     AddTo(lists.newfiles_totals, out.fresh);
     WriteAreaTotalsBox(*out.newfiles, out.fresh, show_kb);
   }
+  return AreaEnd::kWhole;
 }
 
 }  // namespace felm

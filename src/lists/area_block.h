@@ -14,6 +14,10 @@
 
 namespace felm {
 
+// How an area block came to its end: whole, or cut short by a stop its
+// events returned from, or given up (AreaEvents::GiveUpArea).
+enum class AreaEnd { kWhole, kStopped, kGivenUp };
+
 // Writes area `area` into the lists: its title box, its entries and its
 // totals box; into the newfiles list only when it holds new files. An area
 // whose header file holds no record leaves no trace. Adds the area's figures
@@ -24,9 +28,10 @@ namespace felm {
 // REQUIRES: out.settings is set.
 // Read failures on the area's files are not reported: the pending I/O error
 // they leave is taken and dropped when the area is done, so that it cannot
-// silence later text reads (the footer files).
-void WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
-                    const std::string& area_name, AreaOutput& out, DescriptionReader& reader);
+// silence later text reads (the footer files). An area cut short leaves
+// its pending code for the caller, who drops what it wrote of it.
+AreaEnd WriteAreaBlock(ListRunContext& context, RunLists& lists, uint32_t area,
+                       const std::string& area_name, AreaOutput& out, DescriptionReader& reader);
 
 }  // namespace felm
 

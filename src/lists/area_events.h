@@ -23,13 +23,19 @@ class AreaEvents {
   virtual void Unreadable(const std::string& file, std::string_view reason) = 0;
   // A stop signal that has come ends the run here (Stops::CheckInterrupt).
   virtual void CheckInterrupt() = 0;
-  // The stops. None returns.
+  // The stops. The run's own events never return from them; a recording
+  // notes the stop and returns, and the area's reader and writer then end
+  // the area where it stands (DescriptionReader::stopped).
   // An area file another run holds locked: I/O failure `code` on `path`.
-  [[noreturn]] virtual void StopLocked(int code, const std::string& path) = 0;
+  virtual void StopLocked(int code, const std::string& path) = 0;
   // A description pointer that runs backwards (StopFileBaseUnpacked).
-  [[noreturn]] virtual void StopUnpacked(const std::string& text_path) = 0;
+  virtual void StopUnpacked(const std::string& text_path) = 0;
   // Less than 32 KB free (Stops::DiskFull).
-  [[noreturn]] virtual void StopDiskFull() = 0;
+  virtual void StopDiskFull() = 0;
+  // Whether the area is to be given up where it stands: a recording that
+  // outgrew its budget, whose area is written again in its turn. Asked
+  // after each entry.
+  virtual bool GiveUpArea() const { return false; }
 };
 
 // Acts on every event at once, on the run's own screen, log and stops.
@@ -40,6 +46,7 @@ class DirectAreaEvents : public AreaEvents {
   void ShowProgress(uint32_t area, const std::string& name) override;
   void Unreadable(const std::string& file, std::string_view reason) override;
   void CheckInterrupt() override;
+  // The stops end the run here: none returns.
   [[noreturn]] void StopLocked(int code, const std::string& path) override;
   [[noreturn]] void StopUnpacked(const std::string& text_path) override;
   [[noreturn]] void StopDiskFull() override;

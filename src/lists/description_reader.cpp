@@ -48,6 +48,7 @@ bool DescriptionReader::Open(uint32_t area) {
   const std::string& base = context_->file_base_directory;
   problem_file_.clear();
   problem_reason_.clear();
+  stopped_ = false;
   header_.Assign(FdbHeaderPath(base, area));
   // The open is the area's probe: a missing header file skips the area
   // without a word, one that exists but does not open is a problem. A code
@@ -56,7 +57,7 @@ bool DescriptionReader::Open(uint32_t area) {
   // switches them.
   context_->io->Take();
   header_.Reset(OpenMode::kRead, share_);
-  StopWhenLocked(header_.name());
+  if (StopWhenLocked(header_.name())) return false;
   if (!header_.is_open()) {
     int code = context_->io->pending();
     if (code != dos::kFileNotFound && code != dos::kPathNotFound)
@@ -77,17 +78,20 @@ bool DescriptionReader::Open(uint32_t area) {
   text_.Assign(text_path_);
   int earlier = context_->io->Take();
   text_.Reset(OpenMode::kRead, share_);
-  StopWhenLocked(text_path_);
+  if (StopWhenLocked(text_path_)) return false;
   int code = context_->io->pending();
-  if (!text_.is_open()) NoteProblem(text_path_, std::string(ErrorText(static_cast<unsigned>(code))));
+  if (!text_.is_open())
+    NoteProblem(text_path_, std::string(ErrorText(static_cast<unsigned>(code))));
   context_->io->Fail(earlier);
   return true;
 }
 
-void DescriptionReader::StopWhenLocked(const std::string& path) {
-  if (context_->io->pending() != dos::kSharingViolation) return;
+bool DescriptionReader::StopWhenLocked(const std::string& path) {
+  if (context_->io->pending() != dos::kSharingViolation) return false;
   Close();
   events_->StopLocked(context_->io->Take(), path);
+  stopped_ = true;
+  return true;
 }
 
 void DescriptionReader::Close() {
@@ -102,13 +106,18 @@ void DescriptionReader::CheckFreeSpace() {
     return;
   }
   int64_t free_bytes = DiskFreeBytes(*context_->files);
-  if (IsDiskAlmostFull(free_bytes)) events_->StopDiskFull();
+  if (IsDiskAlmostFull(free_bytes)) {
+    events_->StopDiskFull();
+    stopped_ = true;
+    return;
+  }
   trusted_entries_ = free_bytes > kDiskFullLimit + kTrustMargin ? kTrustedEntries : 0;
 }
 
 const FdbHeader& DescriptionReader::ReadWithSuccessor() {
   CheckFreeSpace();
   const FdbHeader& entry = records_[current_];
+  if (stopped_) return entry;
   FdbHeader& next = records_[1 - current_];
   header_.ReadRecord(next.bytes.data(), kRecordSize);
   ++records_read_;
@@ -117,6 +126,8 @@ const FdbHeader& DescriptionReader::ReadWithSuccessor() {
   if (next_pointer < pointer || pointer < 0 || next_pointer < 0) {
     Close();
     events_->StopUnpacked(text_path_);
+    stopped_ = true;
+    return entry;
   }
   ReadDescription(static_cast<int64_t>(next_pointer) - pointer);
   current_ = 1 - current_;
@@ -126,6 +137,7 @@ const FdbHeader& DescriptionReader::ReadWithSuccessor() {
 const FdbHeader& DescriptionReader::ReadLast() {
   CheckFreeSpace();
   const FdbHeader& entry = records_[current_];
+  if (stopped_) return entry;
   // A negative pointer means no description; it must never read the text
   // from where the file stands.
   int32_t pointer = entry.description_pointer();
@@ -144,8 +156,8 @@ void DescriptionReader::ReadDescription(int64_t length) {
   size_t got = text_.ReadBlock(buffer_.data(), wanted);
   if (got < wanted) {
     int code = context_->io->pending();
-    NoteProblem(text_path_, code != 0 ? std::string(ErrorText(static_cast<unsigned>(code)))
-                                      : kEndsEarly);
+    NoteProblem(text_path_,
+                code != 0 ? std::string(ErrorText(static_cast<unsigned>(code))) : kEndsEarly);
     context_->io->Fail(dos::kDiskReadError);
   }
   if (context_->io->ok()) context_->io->Fail(earlier);

@@ -41,7 +41,8 @@ class DescriptionReader {
   void SkipSharedLocks() { share_ = ShareMode::kCompatibility; }
 
   // Opens the files of `area` and reads the first header record. False, with
-  // both files closed, when the header file holds no whole record.
+  // both files closed, when the header file holds no whole record, or when
+  // a stop the events returned from ended the area (stopped()).
   bool Open(uint32_t area);
   void Close();
 
@@ -53,7 +54,9 @@ class DescriptionReader {
   // current one, and returns the record whose description was read (valid
   // until the next call). REQUIRES: !HeaderAtEnd().
   // Stops the program on a disk that is almost full, and on a pointer that
-  // is negative or lower than the current one (an unpacked file base).
+  // is negative or lower than the current one (an unpacked file base);
+  // with events that return from a stop, returns with stopped() set and
+  // the entry not to be listed.
   const FdbHeader& ReadWithSuccessor();
   // The same for the last record, whose description runs to the end of the
   // description file.
@@ -71,6 +74,9 @@ class DescriptionReader {
   const std::string& problem_file() const { return problem_file_; }
   const std::string& problem_reason() const { return problem_reason_; }
   const std::string& text_path() const { return text_path_; }
+  // Whether a stop ended the area since Open; only events that return from
+  // their stops (a recording) ever see it set.
+  bool stopped() const { return stopped_; }
   // Where the area's progress, problems and stops go.
   AreaEvents& events() { return *events_; }
   void SetEvents(AreaEvents* events) { events_ = events; }
@@ -85,8 +91,9 @@ class DescriptionReader {
   // follows the description.
   static size_t UsedLength(std::string_view bytes, bool followed);
   // A file another run holds locked ends the program (I/O failure), so that
-  // no list is made from an area in the middle of its compaction.
-  void StopWhenLocked(const std::string& path);
+  // no list is made from an area in the middle of its compaction. Returns
+  // whether it stopped.
+  bool StopWhenLocked(const std::string& path);
 
   ListRunContext* context_;
   DirectAreaEvents direct_events_;
@@ -106,6 +113,7 @@ class DescriptionReader {
   int trusted_entries_ = 0;
   std::string problem_file_;
   std::string problem_reason_;
+  bool stopped_ = false;
 };
 
 }  // namespace felm

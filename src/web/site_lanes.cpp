@@ -53,6 +53,14 @@ void SiteLanes::HandOn() {
   queued_.notify_all();
 }
 
+void SiteLanes::HandOver(std::unique_ptr<SiteBatch>* batch) {
+  HandOn();
+  // The batch goes on in place of the one being filled, which is empty.
+  std::swap(filling_, *batch);
+  HandOn();
+  std::swap(filling_, *batch);
+}
+
 void SiteLanes::Serve(size_t thread) {
   std::deque<Slot*>& queue = queues_[thread];
   for (;;) {

@@ -94,6 +94,9 @@ class SiteLanes {
   void Filled() {
     if (filling_->text.size() >= batch_bytes_ || filling_->calls.size() >= kMaxCalls) HandOn();
   }
+  // Hands on the batch being filled, then `*batch` as it is (filled
+  // elsewhere, numbered here); `*batch` comes back empty.
+  void HandOver(std::unique_ptr<SiteBatch>* batch);
   // Hands on what is left and waits until every lane has worked through
   // every batch. The lanes' threads end; later batches are worked through
   // on the caller's thread.
@@ -123,8 +126,8 @@ class SiteLanes {
 
   std::mutex mutex_;
   std::vector<std::vector<int>> lanes_of_thread_;
-  std::condition_variable queued_;  // threads: a batch came, or the end
-  std::condition_variable room_;    // caller: a batch was worked through
+  std::condition_variable queued_;         // threads: a batch came, or the end
+  std::condition_variable room_;           // caller: a batch was worked through
   std::vector<std::deque<Slot*>> queues_;  // per thread
   std::vector<std::unique_ptr<Slot>> slots_;
   std::vector<Slot*> free_;

@@ -27,10 +27,6 @@ constexpr int kCoresForThreeSearchLanes = 8;
 // What the index holds in memory before it spills, all its parts together.
 constexpr size_t kSearchMemory = 6 * 1024 * 1024;
 
-int32_t ListedSize(const FdbHeader& record) {
-  return (record.attribute() & layout::fdb_header::kOffline) ? 0 : record.size();
-}
-
 // A description for files.json: without 0x1A bytes and trailing spaces and
 // line ends, which the lists do not show either.
 void AppendJsonDescription(std::string_view used, std::string* out) {
@@ -93,6 +89,7 @@ WebSite::~WebSite() {
 
 int WebSite::Create(const SiteHeading& heading) {
   heading_ = heading;
+  area_calls_ = SiteAreaCalls(heading.newfiles_list, heading.new_files_cutoff);
   board_ = WebText(heading.board_name);
   address_ = SiteAddressPrefix(heading.site_url);
   int code = MakeWorkDirectory();
@@ -142,8 +139,9 @@ std::string WebSite::PageFeedLinks(const LaneArea* area) const {
   std::string board = board_.empty() ? "New files" : board_ + ": new files";
   std::string links;
   if (area != nullptr) {
-    links = FeedLinkElement("area-" + area->number_text + ".xml",
-                            board + " in " + area->number_text + " \xC2\xB7 " + WebText(area->name));
+    links =
+        FeedLinkElement("area-" + area->number_text + ".xml",
+                        board + " in " + area->number_text + " \xC2\xB7 " + WebText(area->name));
   }
   return links + FeedLinkElement("feed.xml", board);
 }
@@ -160,73 +158,108 @@ void WebSite::AreasToCome(const std::vector<ListedArea>& areas) {
 // The calling thread's part: what follows from the order of the calls (the
 // areas, the places of the entries, which are new), into the batch.
 void WebSite::AreaStarts(uint32_t area, std::string_view area_name) {
-  AreaSummary summary;
-  summary.number = area;
-  summary.name = std::string(area_name);
-  uint32_t board_group = 0;
-  // The pass takes the areas in the order it named them.
-  while (next_group_ < groups_.size() && groups_[next_group_].number != area) ++next_group_;
-  if (next_group_ < groups_.size()) {
-    summary.group = groups_[next_group_].group;
-    board_group = groups_[next_group_].board_group;
-  }
-  areas_.push_back(std::move(summary));
-  index_in_area_ = 0;
-  names_in_area_.clear();
-
   SiteBatch& batch = lanes_->batch();
-  SiteCall call;
-  call.kind = SiteCall::Kind::kAreaStarts;
-  call.area = area;
-  call.index = board_group;
-  call.ordinal = static_cast<uint32_t>(areas_.size() - 1);
-  call.name_at = batch.Keep(area_name);
-  call.name_length = area_name.size();
-  batch.calls.push_back(call);
+  area_calls_.AreaStarts(batch, area, area_name);
+  Place(batch.calls.back(), batch);
   lanes_->Filled();
 }
 
 void WebSite::AddEntry(const FdbHeader& record, std::string_view used, bool is_new) {
-  if (areas_.empty()) return;  // no area started: nothing to file it under
-  AreaSummary& area = areas_.back();
-  if (!heading_.newfiles_list)
-    is_new = heading_.new_files_cutoff != 0 && record.file_date() > heading_.new_files_cutoff;
-  std::string file_name = record.file_name();
-  std::string_view name = BeforeZero(file_name);
-  area.files += 1;
-  area.bytes += ListedSize(record);
-
   SiteBatch& batch = lanes_->batch();
-  SiteCall call;
-  call.kind = SiteCall::Kind::kEntry;
-  call.is_new = is_new;
-  call.area = area.number;
-  call.index = ++index_in_area_;
-  call.ordinal = ordinal_++;
-  call.occurrence = ++names_in_area_[std::string(name)];
-  call.record = record;
-  call.name_at = batch.Keep(name);
-  call.name_length = name.size();
-  call.text_at = batch.Keep(used);
-  call.text_length = used.size();
-  if (!heading_.downloads.empty() && (record.attribute() & layout::fdb_header::kOffline) == 0) {
-    std::string link = heading_.downloads.Link(area.number, name);
-    call.link_at = batch.Keep(link);
-    call.link_length = link.size();
-  }
-  batch.calls.push_back(call);
+  if (!area_calls_.AddEntry(batch, record, used, is_new)) return;
+  Place(batch.calls.back(), batch);
   lanes_->Filled();
 }
 
 void WebSite::AreaEnds() {
-  if (areas_.empty()) return;
-  SiteCall call;
-  call.kind = SiteCall::Kind::kAreaEnds;
-  call.area = areas_.back().number;
-  call.files = areas_.back().files;
-  call.bytes = areas_.back().bytes;
-  lanes_->batch().calls.push_back(call);
+  SiteBatch& batch = lanes_->batch();
+  if (!area_calls_.AreaEnds(batch)) return;
   lanes_->Filled();
+}
+
+void WebSite::Place(SiteCall& call, SiteBatch& batch) {
+  switch (call.kind) {
+    case SiteCall::Kind::kAreaStarts: {
+      AreaSummary summary;
+      summary.number = call.area;
+      summary.name = std::string(batch.Text(call.name_at, call.name_length));
+      uint32_t board_group = 0;
+      // The pass takes the areas in the order it named them.
+      while (next_group_ < groups_.size() && groups_[next_group_].number != call.area)
+        ++next_group_;
+      if (next_group_ < groups_.size()) {
+        summary.group = groups_[next_group_].group;
+        board_group = groups_[next_group_].board_group;
+      }
+      areas_.push_back(std::move(summary));
+      call.index = board_group;
+      call.ordinal = static_cast<uint32_t>(areas_.size() - 1);
+      return;
+    }
+    case SiteCall::Kind::kEntry: {
+      AreaSummary& area = areas_.back();
+      area.files += 1;
+      area.bytes += SiteListedSize(call.record);
+      call.ordinal = ordinal_++;
+      if (!heading_.downloads.empty() &&
+          (call.record.attribute() & layout::fdb_header::kOffline) == 0) {
+        std::string link =
+            heading_.downloads.Link(area.number, batch.Text(call.name_at, call.name_length));
+        call.link_at = batch.Keep(link);
+        call.link_length = link.size();
+      }
+      return;
+    }
+    case SiteCall::Kind::kAreaEnds:
+      return;
+  }
+}
+
+namespace {
+
+// The site's calls of areas formatted ahead of their turn, in a batch of
+// the lanes' own, which the lanes take as it is.
+class SiteRecording : public EntryRecording {
+ public:
+  SiteRecording(WebSite* site, SiteAreaCalls calls)
+      : site_(site), calls_(std::move(calls)), batch_(std::make_unique<SiteBatch>()) {}
+
+  void AreaStarts(uint32_t area, std::string_view area_name) override {
+    calls_.AreaStarts(*batch_, area, area_name);
+  }
+  void AddEntry(const FdbHeader& record, std::string_view used, bool is_new) override {
+    calls_.AddEntry(*batch_, record, used, is_new);
+  }
+  void AreaEnds() override { calls_.AreaEnds(*batch_); }
+  Point Now() const override { return Point{batch_->calls.size(), batch_->text.size()}; }
+  void Truncate(Point point) override {
+    batch_->calls.resize(point.calls);
+    batch_->text.resize(point.bytes);
+  }
+  size_t Size() const override {
+    return batch_->text.size() + batch_->calls.size() * sizeof(SiteCall);
+  }
+  void HandOver() override { site_->TakeRecorded(&batch_); }
+  void Clear() override { batch_->Clear(); }
+
+ private:
+  WebSite* site_;
+  SiteAreaCalls calls_;
+  std::unique_ptr<SiteBatch> batch_;
+};
+
+}  // namespace
+
+std::unique_ptr<EntryRecording> WebSite::NewRecording() const {
+  return std::make_unique<SiteRecording>(
+      const_cast<WebSite*>(this), SiteAreaCalls(heading_.newfiles_list, heading_.new_files_cutoff));
+}
+
+void WebSite::TakeRecorded(std::unique_ptr<SiteBatch>* batch) {
+  for (SiteCall& call : (*batch)->calls) {
+    if (call.kind != SiteCall::Kind::kAreaEnds) Place(call, **batch);
+  }
+  lanes_->HandOver(batch);
 }
 
 void WebSite::LaneWork(int lane_number, const SiteBatch& batch) {
@@ -313,7 +346,7 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
 }
 
 void WebSite::EntryCells(const FdbHeader& record, std::string_view used, std::string* cells) const {
-  int32_t size = ListedSize(record);
+  int32_t size = SiteListedSize(record);
   cells->assign("<td class=\"s\">");
   if (size != 0) {
     AppendGroupedDigits(NumberText(size), cells);
@@ -377,7 +410,7 @@ void WebSite::JsonCall(LaneState& lane, const SiteCall& call, const SiteBatch& b
       AppendJsonText(batch.Text(call.name_at, call.name_length), &text_);
       text_.append("\",\"anchor\":\"");
       AppendEntryAnchor(batch.Text(call.name_at, call.name_length), call.occurrence, &text_);
-      text_.append("\",\"size\":").append(NumberText(ListedSize(record)));
+      text_.append("\",\"size\":").append(NumberText(SiteListedSize(record)));
       text_.append(",\"date\":\"");
       text_.append(SiteDateTime(LocalFromDosDateTime(record.file_date())));
       text_.append("\",\"downloads\":").append(NumberText(record.times_downloaded()));

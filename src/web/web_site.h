@@ -18,6 +18,7 @@
 #include "web/new_files_feed.h"
 #include "web/new_pages.h"
 #include "web/search_index.h"
+#include "web/site_area_calls.h"
 #include "web/site_file.h"
 #include "web/site_lanes.h"
 
@@ -108,6 +109,10 @@ class WebSite : public EntryCopy {
   void AreaStarts(uint32_t area, std::string_view area_name) override;
   void AddEntry(const FdbHeader& record, std::string_view used, bool is_new) override;
   void AreaEnds() override;
+  std::unique_ptr<EntryRecording> NewRecording() const override;
+  // Takes the calls of `*batch`, made by a SiteAreaCalls of the site's
+  // settings, after those so far; `*batch` comes back empty.
+  void TakeRecorded(std::unique_ptr<SiteBatch>* batch);
 
   // Writes the pages of the whole run and switches the site into place.
   // Returns 0, or the first failure's code (the hidden directory is then
@@ -181,6 +186,10 @@ class WebSite : public EntryCopy {
   void WriteSearchPage();
   void WriteAreaNames();
 
+  // Fills in what follows from the whole listing: the places in it, the
+  // board groups, the download links; keeps the areas that got a page.
+  void Place(SiteCall& call, SiteBatch& batch);
+
   // The lanes' work; each touches only its own LaneState and the files its
   // kind owns below.
   void LaneWork(int lane, const SiteBatch& batch);
@@ -206,7 +215,7 @@ class WebSite : public EntryCopy {
   bool created_ = false;
   bool published_ = false;
   SiteHeading heading_;
-  std::string board_;  // heading_.board_name as page text
+  std::string board_;    // heading_.board_name as page text
   std::string address_;  // SiteAddressPrefix(heading_.site_url)
   int failure_ = 0;
   std::string leftover_;
@@ -216,9 +225,7 @@ class WebSite : public EntryCopy {
   size_t next_group_ = 0;
   std::vector<AreaSummary> areas_;
   uint32_t ordinal_ = 0;
-  uint32_t index_in_area_ = 0;
-  // How many entries of each file name the area has had so far.
-  std::unordered_map<std::string, uint32_t> names_in_area_;
+  SiteAreaCalls area_calls_{false, 0};
 
   std::vector<std::unique_ptr<LaneState>> lane_states_;
   // The new-files lane's.
