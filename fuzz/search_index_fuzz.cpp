@@ -5,11 +5,13 @@
 // straddle a spill. The pieces are then read back as the search page's script
 // reads them, in C++: a strict reader of the felmPiece call, the page's own splitting of a query
 // (over the characters a browser sees), its piece key, the file it loads for that key, and its
-// decoding of the ordinals. The page looks up whole words only (no prefixes), so that is what is
-// checked. Invariants: every word of every entry's texts, as the page
-// splits them, finds the entry, and so do all of them together; every word
-// of the pieces finds exactly the entries that hold it; nothing but pieces
-// is left, each under the name SearchPieceFileName gives its key.
+// decoding of the ordinals. The page takes each word of a query as a
+// prefix: it finds the entries with a word that the query's word begins.
+// Invariants: every word of every entry's texts, as the page splits them,
+// and every prefix of it, finds exactly the entries with a word it begins,
+// and all of the text's words together find the entry; every word of the
+// pieces is a word of some entry; nothing but pieces is left, each under
+// the name SearchPieceFileName gives its key.
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <algorithm>
@@ -146,22 +148,23 @@ class Page {
  public:
   explicit Page(const std::unordered_map<std::string, std::string>& files) : files_(files) {
     letters_ = ToPage(felm::SearchWordLettersUtf8());
+    capitals_ = ToPage(felm::SearchFoldCapitalsUtf8());
+    smalls_ = ToPage(felm::SearchFoldSmallsUtf8());
+    if (capitals_.size() != smalls_.size()) Broken("capitals and small letters do not pair");
   }
 
-  // words(text): runs of word characters, cut to MAX_WORD, A-Z lowered,
-  // each once.
+  // words(text): runs of word characters, each lowered (fold), cut to
+  // MAX_WORD, each once.
   std::vector<PageText> Words(const PageText& text) const {
     std::vector<PageText> out;
     std::set<PageText> seen;  // the script's indexOf, without its cost
     PageText word;
     for (size_t i = 0; i <= text.size(); ++i) {
-      char16_t c = i < text.size() ? text[i] : u' ';
+      char16_t c = i < text.size() ? Fold(text[i]) : u' ';
       if (IsWordChar(c)) {
         word.push_back(c);
       } else if (!word.empty()) {
         word.resize(std::min(word.size(), felm::kMaxSearchWord));
-        for (char16_t& x : word)
-          if (x >= u'A' && x <= u'Z') x = static_cast<char16_t>(x + 32);
         if (seen.insert(word).second) out.push_back(word);
         word.clear();
       }
@@ -179,18 +182,44 @@ class Page {
     return key;
   }
 
-  // lookup(list): the ordinals of the entries that hold every word.
+  // pieceKeys(word): the one piece of a word of two or more characters;
+  // for one character, every piece its key begins.
+  static std::vector<std::string> PieceKeys(const PageText& word) {
+    std::string key = PieceKey(word);
+    std::vector<std::string> keys = {key};
+    if (word.size() == 1)
+      for (char c : std::string_view("abcdefghijklmnopqrstuvwxyz0123456789_"))
+        keys.push_back(key + c);
+    return keys;
+  }
+
+  // prefixed(prefix): the entries with a word of the loaded pieces that
+  // `prefix` begins, scanned from the first word not before it in the
+  // script's order (UTF-16 code units, as sort() orders the keys).
+  std::vector<uint32_t> Prefixed(const PageText& prefix) {
+    std::set<uint32_t> found;
+    for (const std::string& key : PieceKeys(prefix)) {
+      Load(felm::SearchPieceFileName(key));
+      auto piece = pieces_.find(key);
+      if (piece == pieces_.end()) continue;
+      std::vector<PageText> keys;
+      for (const auto& [word, ordinals] : piece->second) keys.push_back(ToPage(word));
+      std::sort(keys.begin(), keys.end());
+      for (auto at = std::lower_bound(keys.begin(), keys.end(), prefix);
+           at != keys.end() && at->compare(0, prefix.size(), prefix) == 0; ++at) {
+        const std::vector<uint32_t>& ordinals = piece->second.at(ToUtf8(*at));
+        found.insert(ordinals.begin(), ordinals.end());
+      }
+    }
+    return std::vector<uint32_t>(found.begin(), found.end());
+  }
+
+  // lookup(list): the ordinals of the entries that have, for every word
+  // of the list, a word it begins.
   std::vector<uint32_t> Lookup(const std::vector<PageText>& list) {
     std::vector<uint32_t> found;
     for (size_t i = 0; i < list.size(); ++i) {
-      std::string key = PieceKey(list[i]);
-      Load(felm::SearchPieceFileName(key));
-      std::vector<uint32_t> these;
-      auto piece = pieces_.find(key);
-      if (piece != pieces_.end()) {
-        auto word = piece->second.find(ToUtf8(list[i]));
-        if (word != piece->second.end()) these = word->second;
-      }
+      std::vector<uint32_t> these = Prefixed(list[i]);
       if (i == 0) {
         found = these;
       } else {
@@ -233,9 +262,25 @@ class Page {
   }
 
  private:
+  // fold(c): A-Z and the CP437 capitals that have a small letter in
+  // CP437, lowered; a capital outside CP437 whose small letter is a CP437
+  // letter (toLowerCase, here for the Latin-1 and Greek capitals) is taken
+  // as that letter.
+  char16_t Fold(char16_t c) const {
+    if (c >= u'A' && c <= u'Z') return static_cast<char16_t>(c + 32);
+    size_t at = capitals_.find(c);
+    if (at != PageText::npos) return smalls_[at];
+    if (c > 0x7F && letters_.find(c) == PageText::npos) {
+      char16_t small = c;
+      if ((c >= 0xC0 && c <= 0xDE && c != 0xD7) || (c >= 0x391 && c <= 0x3A9 && c != 0x3A2))
+        small = static_cast<char16_t>(c + 32);
+      if (letters_.find(small) != PageText::npos) return small;
+    }
+    return c;
+  }
+
   bool IsWordChar(char16_t c) const {
-    if ((c >= u'A' && c <= u'Z') || (c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9'))
-      return true;
+    if ((c >= u'a' && c <= u'z') || (c >= u'0' && c <= u'9')) return true;
     return c > 0x7F && letters_.find(c) != PageText::npos;
   }
 
@@ -318,7 +363,7 @@ class Page {
   }
 
   const std::unordered_map<std::string, std::string>& files_;
-  PageText letters_;
+  PageText letters_, capitals_, smalls_;
   std::set<std::string> asked_;
   std::map<std::string, std::map<std::string, std::vector<uint32_t>>> pieces_;
 };
@@ -387,28 +432,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (felm::SearchIndex::WritePieces(part_list) != 0) Broken("writing the pieces failed");
 
   Page page(files.files);
-  // Each entry, found by each of its words and by all of them.
-  std::map<std::string, std::set<uint32_t>> holders;  // word (UTF-8) -> ordinals
+  // Each entry, found by all of its words together.
+  std::map<PageText, std::set<uint32_t>> holders;  // word -> ordinals
   for (const Entry& entry : entries) {
     for (const std::string& text : entry.texts) {
       std::vector<PageText> words = page.Words(ToPage(felm::Cp437ToUtf8(text)));
-      for (const PageText& word : words) {
-        holders[ToUtf8(word)].insert(entry.ordinal);
-        std::vector<uint32_t> found = page.Lookup({word});
-        if (!std::binary_search(found.begin(), found.end(), entry.ordinal))
-          Broken("'" + ToUtf8(word) + "' does not find entry " + std::to_string(entry.ordinal));
-      }
+      for (const PageText& word : words) holders[word].insert(entry.ordinal);
       std::vector<uint32_t> found = page.Lookup(words);
       if (!words.empty() && !std::binary_search(found.begin(), found.end(), entry.ordinal))
         Broken("the words of a text together do not find entry " + std::to_string(entry.ordinal));
     }
   }
-  // Each word of the pieces, finding exactly its entries.
+  // Each word and each of its prefixes, finding exactly the entries with a
+  // word it begins.
+  std::set<PageText> prefixes;
+  for (const auto& [word, ordinals] : holders)
+    for (size_t length = 1; length <= word.size(); ++length) prefixes.insert(word.substr(0, length));
+  for (const PageText& prefix : prefixes) {
+    std::set<uint32_t> expected;
+    for (auto at = holders.lower_bound(prefix);
+         at != holders.end() && at->first.compare(0, prefix.size(), prefix) == 0; ++at)
+      expected.insert(at->second.begin(), at->second.end());
+    if (page.Lookup({prefix}) != std::vector<uint32_t>(expected.begin(), expected.end()))
+      Broken("'" + ToUtf8(prefix) + "' finds other entries than those with a word it begins");
+  }
+  // Each word of the pieces, holding exactly its entries.
   size_t words_in_pieces = 0;
   for (const auto& [key, words] : page.LoadAll()) {
     for (const auto& [word, ordinals] : words) {
       ++words_in_pieces;
-      auto held = holders.find(word);
+      auto held = holders.find(ToPage(word));
       if (held == holders.end()) Broken("'" + word + "' is in no entry");
       if (std::vector<uint32_t>(held->second.begin(), held->second.end()) != ordinals)
         Broken("'" + word + "' finds other entries than those that hold it");

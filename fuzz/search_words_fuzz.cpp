@@ -22,6 +22,23 @@ namespace {
 using felm::fuzz::Broken;
 namespace internal = felm::search_words_internal;
 
+// A-Z and the CP437 capitals with a small letter in CP437: Ç Ü É Ä Å Æ Ö
+// Ñ Σ, lowered.
+unsigned char ModelFold(unsigned char c) {
+  switch (c) {
+    case 0x80: return 0x87;  // Ç ç
+    case 0x9A: return 0x81;  // Ü ü
+    case 0x90: return 0x82;  // É é
+    case 0x8E: return 0x84;  // Ä ä
+    case 0x8F: return 0x86;  // Å å
+    case 0x92: return 0x91;  // Æ æ
+    case 0x99: return 0x94;  // Ö ö
+    case 0xA5: return 0xA4;  // Ñ ñ
+    case 0xE4: return 0xE5;  // Σ σ
+    default: return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c + 32) : c;
+  }
+}
+
 // The rule, a byte at a time, with nothing shared with the splitter but
 // the class of a byte.
 std::vector<std::string> ModelWords(std::string_view text) {
@@ -33,7 +50,7 @@ std::vector<std::string> ModelWords(std::string_view text) {
     if (i < text.size() && felm::IsSearchWordByte(c)) {
       in_word = true;
       if (word.size() < felm::kMaxSearchWord)
-        word.push_back(static_cast<char>(c >= 'A' && c <= 'Z' ? c + 32 : c));
+        word.push_back(static_cast<char>(ModelFold(c)));
     } else if (in_word) {
       words.push_back(word);
       word.clear();

@@ -227,6 +227,27 @@ run_felm || fail "felm on e0 ... e9: exit $? $(cat "$scratch/err.txt")"
 grep -q '"e0":' "$site/s/e0.js" || fail "no piece e0"
 node "$web/site_check.js" "$site" "" 5 e0 || fail "the search for e0 in chromium"
 
+# Prefixes, accents and the results beyond the first 200: "packer" becomes
+# MÜLLER and müller in turn, "cache" École (CP437, words of the same
+# length).
+"$boardgen" "$board" --seed 1994 --areas 12 --entries 25 --groups 3 --today 2026-12-20 >/dev/null
+python3 - "$board"/FDB/TXT/*.TXT <<'PY'
+import re, sys
+n = 0
+def swap(match):
+    global n
+    if match.group(0).lower() == b"cache":
+        return b"\x90cole"
+    n += 1
+    return b"M\x9aLLER" if n % 2 else b"m\x81ller"
+for name in sys.argv[1:]:
+    data = open(name, "rb").read()
+    open(name, "wb").write(re.sub(rb"(?<![A-Za-z0-9])(packer|cache)(?![A-Za-z0-9])", swap, data, flags=re.I))
+PY
+write_cfg "$site"
+run_felm || fail "felm on accented words: exit $? $(cat "$scratch/err.txt")"
+node "$web/search_check.js" "$site" co "MÜLLER" "müller" "mül" "éCOL" "ÉCOLE" || fail "the search in chromium"
+
 # A directory that holds something else is never replaced.
 mkdir "$scratch/www/mine"
 echo "the sysop's own page" >"$scratch/www/mine/index.html"

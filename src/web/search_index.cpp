@@ -420,6 +420,86 @@ int SearchIndex::WriteBuckets(const std::vector<SearchIndex*>& parts,
   return queue.FirstFailure();
 }
 
+namespace {
+
+// Appends the ordinals of the runs [begin, end) of one word to `out`,
+// merged, each once, and writes `out` to `piece` whenever it grows large.
+// False when a run is damaged.
+bool AppendMergedOrdinals(const SpilledRun* begin, const SpilledRun* end, SiteFile* piece,
+                          std::string* out) {
+  // Each run is in ascending order; the runs of different parts
+  // interleave, so the word's runs are merged.
+  std::vector<RunCursor> cursors;
+  // The next ordinal of each run, smallest first; ties in run order.
+  std::priority_queue<std::pair<uint32_t, size_t>, std::vector<std::pair<uint32_t, size_t>>,
+                      std::greater<>>
+      merge;
+  for (const SpilledRun* run = begin; run != end; ++run) {
+    cursors.push_back(RunCursor{run});
+    if (cursors.back().Next()) merge.emplace(cursors.back().ordinal, cursors.size() - 1);
+  }
+  uint32_t last = 0;
+  bool first_ordinal = true;
+  auto take = [&](uint32_t ordinal) {
+    // A spill between two texts of one entry leaves the entry at the end
+    // of one run and the start of the next.
+    if (!first_ordinal && ordinal == last) return;
+    if (!first_ordinal) out->push_back(',');
+    AppendBase36(first_ordinal ? ordinal : ordinal - last, out);
+    first_ordinal = false;
+    last = ordinal;
+  };
+  while (!merge.empty()) {
+    auto [ordinal, from] = merge.top();
+    merge.pop();
+    // The run goes on alone up to where another run is next: the parts
+    // take whole batches of entries, so runs interleave in long stretches.
+    uint32_t bound = merge.empty() ? UINT32_MAX : merge.top().first;
+    RunCursor& cursor = cursors[from];
+    take(ordinal);
+    while (cursor.Next()) {
+      if (cursor.ordinal > bound) {
+        merge.emplace(cursor.ordinal, from);
+        break;
+      }
+      take(cursor.ordinal);
+    }
+    if (cursor.damaged) return false;
+    if (out->size() > 64 * 1024) {
+      piece->Write(*out);
+      out->clear();
+    }
+  }
+  return true;
+}
+
+// One piece: the runs [begin, end), all of its key, sorted by word.
+int WritePiece(DirectoryHandle* pieces, const SpilledRun* begin, const SpilledRun* end) {
+  const std::string& key = begin->key;
+  SiteFile piece;
+  piece.Create(pieces, SearchPieceFileName(key));
+  piece.Write("felmPiece(\"" + key + "\",{");
+  std::string out;
+  for (const SpilledRun* run = begin; run != end;) {
+    std::string_view word = run->word;
+    out.clear();
+    if (run != begin) out.push_back(',');
+    out.push_back('"');
+    AppendWebText(word, &out);  // letters and digits only: nothing to escape
+    out.append("\":\"");
+    const SpilledRun* word_end = run;
+    while (word_end != end && word_end->word == word) ++word_end;
+    if (!AppendMergedOrdinals(run, word_end, &piece, &out)) return dos::kReadFault;
+    run = word_end;
+    out.push_back('"');
+    piece.Write(out);
+  }
+  piece.Write("});\n");
+  return piece.Close();
+}
+
+}  // namespace
+
 int SearchIndex::WriteBucket(const std::vector<SearchIndex*>& parts, int bucket) {
   std::vector<std::string> texts(parts.size());
   std::vector<SpilledRun> runs;
@@ -429,80 +509,20 @@ int SearchIndex::WriteBucket(const std::vector<SearchIndex*>& parts, int bucket)
     if (!ParseRuns(texts[p], &runs)) return dos::kReadFault;
   }
   // Runs of one word go in the order of their ordinals: within a part the
-  // order they were spilled in, across parts by their first.
+  // order they were spilled in, across parts by their first. The words of
+  // a piece go in byte order, so that the words a prefix begins lie side
+  // by side.
   std::stable_sort(runs.begin(), runs.end(), [](const SpilledRun& a, const SpilledRun& b) {
     if (a.key != b.key) return a.key < b.key;
     if (a.word != b.word) return a.word < b.word;
     return a.first < b.first;
   });
   DirectoryHandle* pieces = parts.front()->pieces_;
-  SiteFile piece;
-  std::string out;
-  std::vector<RunCursor> cursors;
-  // The next ordinal of each run, smallest first; ties in run order.
-  std::priority_queue<std::pair<uint32_t, size_t>, std::vector<std::pair<uint32_t, size_t>>,
-                      std::greater<>>
-      merge;
   for (size_t i = 0; i < runs.size();) {
-    const std::string& key = runs[i].key;
-    piece.Create(pieces, SearchPieceFileName(key));
-    piece.Write("felmPiece(\"" + key + "\",{");
-    bool first_word = true;
-    while (i < runs.size() && runs[i].key == key) {
-      std::string_view word = runs[i].word;
-      out.clear();
-      if (!first_word) out.push_back(',');
-      first_word = false;
-      out.push_back('"');
-      AppendWebText(word, &out);  // letters and digits only: nothing to escape
-      out.append("\":\"");
-      size_t end = i;
-      while (end < runs.size() && runs[end].key == key && runs[end].word == word) ++end;
-      // Each run is in ascending order; the runs of different parts
-      // interleave, so the word's runs are merged.
-      cursors.clear();
-      for (size_t r = i; r < end; ++r) {
-        cursors.push_back(RunCursor{&runs[r]});
-        if (cursors.back().Next()) merge.emplace(cursors.back().ordinal, cursors.size() - 1);
-      }
-      i = end;
-      uint32_t last = 0;
-      bool first_ordinal = true;
-      auto take = [&](uint32_t ordinal) {
-        // A spill between two texts of one entry leaves the entry at the
-        // end of one run and the start of the next.
-        if (!first_ordinal && ordinal == last) return;
-        if (!first_ordinal) out.push_back(',');
-        AppendBase36(first_ordinal ? ordinal : ordinal - last, &out);
-        first_ordinal = false;
-        last = ordinal;
-      };
-      while (!merge.empty()) {
-        auto [ordinal, from] = merge.top();
-        merge.pop();
-        // The run goes on alone up to where another run is next: the parts
-        // take whole batches of entries, so runs interleave in long stretches.
-        uint32_t bound = merge.empty() ? UINT32_MAX : merge.top().first;
-        RunCursor& cursor = cursors[from];
-        take(ordinal);
-        while (cursor.Next()) {
-          if (cursor.ordinal > bound) {
-            merge.emplace(cursor.ordinal, from);
-            break;
-          }
-          take(cursor.ordinal);
-        }
-        if (cursor.damaged) return dos::kReadFault;
-        if (out.size() > 64 * 1024) {
-          piece.Write(out);
-          out.clear();
-        }
-      }
-      out.push_back('"');
-      piece.Write(out);
-    }
-    piece.Write("});\n");
-    if (int code = piece.Close()) return code;
+    size_t end = i;
+    while (end < runs.size() && runs[end].key == runs[i].key) ++end;
+    if (int code = WritePiece(pieces, runs.data() + i, runs.data() + end)) return code;
+    i = end;
   }
   return 0;
 }

@@ -21,21 +21,41 @@ bool IsSearchWordByte(unsigned char byte) {
 
 namespace {
 
+// The CP437 capitals with a small letter in CP437, and those letters.
+constexpr unsigned char kCapitals[] = {0x80, 0x8E, 0x8F, 0x90, 0x92, 0x99, 0x9A, 0xA5, 0xE4};
+constexpr unsigned char kSmalls[] = {0x87, 0x84, 0x86, 0x82, 0x91, 0x94, 0x81, 0xA4, 0xE5};
+
 // A table, since every byte of every name and description passes it.
-struct WordClasses {
+struct WordFolds {
   unsigned char table[256] = {};
-  WordClasses() {
+  WordFolds() {
     for (int byte = 0; byte < 256; ++byte) {
-      if (!IsSearchWordByte(static_cast<unsigned char>(byte))) continue;
-      table[byte] = byte >= 'A' && byte <= 'Z' ? 2 : 1;
+      unsigned char c = static_cast<unsigned char>(byte);
+      if (IsSearchWordByte(c)) table[byte] = SearchFoldByte(c);
     }
   }
 };
-const WordClasses kClasses;
+const WordFolds kFolds;
+
+std::string Utf8Of(const unsigned char* bytes, size_t count) {
+  std::string text;
+  for (size_t i = 0; i < count; ++i) {
+    char c = static_cast<char>(bytes[i]);
+    AppendWebText(std::string_view(&c, 1), &text);
+  }
+  return text;
+}
 
 }  // namespace
 
-const unsigned char* const kSearchWordClass = kClasses.table;
+unsigned char SearchFoldByte(unsigned char byte) {
+  if (byte >= 'A' && byte <= 'Z') return static_cast<unsigned char>(byte + 32);
+  for (size_t i = 0; i < sizeof kCapitals; ++i)
+    if (kCapitals[i] == byte) return kSmalls[i];
+  return byte;
+}
+
+const unsigned char* const kSearchWordFold = kFolds.table;
 
 namespace search_words_internal {
 
@@ -51,7 +71,9 @@ __m128i InRange(__m128i bytes, int low, int high) {
 
 }  // namespace
 
-// The same classes as kSearchWordClass (IsSearchWordByte).
+// The same classes and folds as kSearchWordFold. The CP437 capitals are
+// few and rare: a block with a byte from 0x80 up has those bytes lowered
+// from the table after the ASCII ones were lowered all at once.
 void ClassifyText(std::string_view text, char* lowered, uint64_t* masks) {
   size_t size = text.size();
   size_t blocks = (size + 15) / 16;
@@ -72,6 +94,11 @@ void ClassifyText(std::string_view text, char* lowered, uint64_t* masks) {
     word = _mm_or_si128(word, InRange(bytes, 0xE0, 0xEB));
     __m128i lower = _mm_add_epi8(bytes, _mm_and_si128(upper, _mm_set1_epi8(32)));
     _mm_storeu_si128(reinterpret_cast<__m128i*>(lowered + block * 16), lower);
+    for (uint32_t high = static_cast<uint32_t>(_mm_movemask_epi8(bytes)); high != 0;
+         high &= high - 1) {
+      char* at = lowered + block * 16 + __builtin_ctz(high);
+      *at = static_cast<char>(SearchFoldByte(static_cast<unsigned char>(*at)));
+    }
     uint64_t bits = static_cast<uint32_t>(_mm_movemask_epi8(word));
     masks[block / 4] |= bits << (16 * (block % 4));
   }
@@ -94,6 +121,9 @@ std::string SearchPieceKey(std::string_view word) {
 
 // WebText, not the console's conversion: the site is UTF-8 whatever the
 // locale of the run.
+std::string SearchFoldCapitalsUtf8() { return Utf8Of(kCapitals, sizeof kCapitals); }
+std::string SearchFoldSmallsUtf8() { return Utf8Of(kSmalls, sizeof kSmalls); }
+
 std::string SearchWordLettersUtf8() {
   std::string letters;
   for (int byte = 0x80; byte < 0x100; ++byte) {

@@ -12,15 +12,24 @@ namespace felm {
 // query the same way, so that what it looks up is what was stored.
 //  - A word is a run of ASCII letters and digits and the CP437 letters
 //    (accented Latin and Greek); everything else separates words.
-//  - ASCII letters are lowered; a word is cut to kMaxSearchWord characters.
+//  - Letters are lowered: A-Z and the CP437 capitals that have a small
+//    letter in CP437 (Ç Ü É Ä Å Æ Ö Ñ Σ; the others, such as Γ, stay as
+//    they are). A word is cut to kMaxSearchWord characters.
+//  - The page looks a query's words up as prefixes: a word of two or more
+//    characters in its one piece, whose words it scans for the prefix.
 //  - A word is found in the piece of the index named by its first two
 //    characters, each a-z or 0-9 as it is and any other as "_".
 constexpr size_t kMaxSearchWord = 32;
 
 bool IsSearchWordByte(unsigned char byte);
 
-// 1 for the bytes of words, 2 for the upper-case ASCII letters among them.
-extern const unsigned char* const kSearchWordClass;
+// The lowered form of a byte (SearchFoldByte) for the bytes of words, 0
+// for the others.
+extern const unsigned char* const kSearchWordFold;
+
+// The small letter of a CP437 capital that has one (A -> a, 0x9A Ü -> 0x81
+// ü); any other byte as it is.
+unsigned char SearchFoldByte(unsigned char byte);
 
 namespace search_words_internal {
 
@@ -71,13 +80,13 @@ void ForEachWordByteByByte(std::string_view cp437, Take take) {
   const unsigned char* at = reinterpret_cast<const unsigned char*>(cp437.data());
   const unsigned char* end = at + cp437.size();
   while (at < end) {
-    while (at < end && kSearchWordClass[*at] == 0) ++at;
+    while (at < end && kSearchWordFold[*at] == 0) ++at;
     if (at == end) break;
     uint64_t chunk = 0;
     size_t length = 0;
-    for (; at < end && kSearchWordClass[*at] != 0; ++at) {
+    for (; at < end && kSearchWordFold[*at] != 0; ++at) {
       if (length == kMaxSearchWord) continue;
-      uint64_t byte = kSearchWordClass[*at] == 2 ? *at + 32 : *at;
+      uint64_t byte = kSearchWordFold[*at];
 #if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
       chunk |= byte << (56 - 8 * (length % 8));
 #else
@@ -126,6 +135,11 @@ std::string SearchPieceKey(std::string_view word);
 
 // The non-ASCII word characters as UTF-8, for the search page's script.
 std::string SearchWordLettersUtf8();
+
+// The non-ASCII capitals that SearchFoldByte lowers, as UTF-8, and their
+// small letters in the same order, for the search page's script.
+std::string SearchFoldCapitalsUtf8();
+std::string SearchFoldSmallsUtf8();
 
 }  // namespace felm
 

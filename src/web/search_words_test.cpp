@@ -21,14 +21,14 @@ TEST(SearchWordsTest, SplitsAsTheSearchPageDoes) {
   } cases[] = {
       {"UTIL0001.ZIP", {"util0001", "zip"}},
       {"Fast  DOS-editor, v2.1!\r\nNew", {"fast", "dos", "editor", "v2", "1", "new"}},
-      // CP437 letters are word characters and keep their case; the
+      // CP437 letters are word characters, their capitals lowered; the
       // currency signs between them and box characters separate words.
-      {"Caf\x82 \x80"
+      {"Caf\x90 \x80"
        "A\x9B"
        "b\xC4\xCD"
        "c\xE0\xE1",
        {"caf\x82",
-        "\x80"
+        "\x87"
         "a",
         "b", "c\xE0\xE1"}},
       {std::string("\x1A\0x\x7F"
@@ -40,6 +40,39 @@ TEST(SearchWordsTest, SplitsAsTheSearchPageDoes) {
       {" .,;: ", {}},
   };
   for (const Case& c : cases) EXPECT_EQ(Words(c.text), c.words) << c.text;
+}
+
+// Every CP437 capital with a small letter in CP437 is lowered, on the
+// block path (a word inside a short text) and the byte path (a text longer
+// than the blocks take) alike; capitals without one stay.
+TEST(SearchWordsTest, FoldsEveryCp437CapitalWithASmallLetter) {
+  struct Case {
+    const char* name;
+    unsigned char capital, small;
+  } cases[] = {
+      {"\xC3\x87/\xC3\xA7", 0x80, 0x87}, {"\xC3\x9C/\xC3\xBC", 0x9A, 0x81},
+      {"\xC3\x89/\xC3\xA9", 0x90, 0x82}, {"\xC3\x84/\xC3\xA4", 0x8E, 0x84},
+      {"\xC3\x85/\xC3\xA5", 0x8F, 0x86}, {"\xC3\x86/\xC3\xA6", 0x92, 0x91},
+      {"\xC3\x96/\xC3\xB6", 0x99, 0x94}, {"\xC3\x91/\xC3\xB1", 0xA5, 0xA4},
+      {"\xCE\xA3/\xCF\x83", 0xE4, 0xE5}, {"\xCE\x93 stays", 0xE2, 0xE2},
+      {"\xCE\xA9 stays", 0xEA, 0xEA},     {"\xC3\x9F stays", 0xE1, 0xE1},
+      {"Q/q", 'Q', 'q'},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(SearchFoldByte(c.capital), c.small) << c.name;
+    EXPECT_EQ(SearchFoldByte(c.small), c.small) << c.name;
+    std::string word = std::string("m") + static_cast<char>(c.capital) + "LLER";
+    std::string folded = std::string("m") + static_cast<char>(c.small) + "ller";
+    std::string texts[] = {"x " + word + " y", std::string(3000, ' ') + word};
+    for (const std::string& text : texts) {
+      std::vector<std::string> expected = {folded};
+      if (text[0] == 'x') expected = {"x", folded, "y"};
+      EXPECT_EQ(Words(text), expected) << c.name << " in " << text.size() << " bytes";
+    }
+  }
+  // The page gets the pairs in the same order.
+  EXPECT_EQ(SearchFoldCapitalsUtf8().substr(0, 4), "\xC3\x87\xC3\x84");  // Ç Ä
+  EXPECT_EQ(SearchFoldSmallsUtf8().substr(0, 4), "\xC3\xA7\xC3\xA4");    // ç ä
 }
 
 // Texts up to a few KB are split from a table made 16 bytes at a time; the

@@ -22,6 +22,7 @@ constexpr std::string_view kStyle =
     "td,h1,h2{overflow-wrap:anywhere}\n"
     "tr:target{background:#ffd}\n"
     "input[type=search]{font-size:1em;width:60%;max-width:30em}\n"
+    "#results li{margin:.3em 0}#results div{color:#444;overflow-wrap:anywhere}\n"
     "@media (max-width:40em){table,thead,tbody,tr,td{display:block}thead{display:none}"
     "tr{border-bottom:1px solid #ccc;padding:.3em 0}td{border:0;padding:0 .2em}"
     "td.s,td.d,td.c,td.f{text-align:left;display:inline-block;margin-right:1em}"
@@ -32,12 +33,16 @@ constexpr std::string_view kStyle =
     "td.f:nth-child(4)::before{content:\"Bytes \"}"
     "td::before{font-family:sans-serif;font-size:.85em;color:#555}}\n";
 
+// The search results shown at first, and the more that each press of the
+// page's "more" button shows.
+constexpr int kSearchResultsShown = 200;
+
 // The search page's script: plain, small, and without any eval. Board
 // texts reach the page only through textContent.
 constexpr std::string_view kSearchScript = R"JS(
 (function () {
   "use strict";
-  var pieces = {}, blocks = {}, areas = null, asked = {};
+  var pieces = {}, sorted = {}, blocks = {}, areas = null, asked = {};
   window.felmPiece = function (key, words) { pieces[key] = words; };
   window.felmEntries = function (block, entries) { blocks[block] = entries; };
   window.felmAreas = function (names) { areas = names; };
@@ -45,19 +50,34 @@ constexpr std::string_view kSearchScript = R"JS(
   var field = document.getElementById("q");
   var status = document.getElementById("status");
   var results = document.getElementById("results");
-  var shown = 200, serial = 0;
+  var more = document.getElementById("more");
+  var STEP = SHOWN, shown = 0, serial = 0, current = null;
+  var KEY_CHARS = "abcdefghijklmnopqrstuvwxyz0123456789_";
 
+  // The index's lowering: A-Z and the CP437 capitals with a small letter
+  // in CP437; a capital outside CP437 whose small letter is a CP437 letter
+  // (À, Ê, ...) is taken as that letter.
+  function fold(c) {
+    if (c >= "A" && c <= "Z") return c.toLowerCase();
+    var at = CAPITALS.indexOf(c);
+    if (at >= 0) return SMALLS.charAt(at);
+    if (c > "\x7f" && LETTERS.indexOf(c) < 0) {
+      var small = c.toLowerCase();
+      if (small.length === 1 && small > "\x7f" && LETTERS.indexOf(small) >= 0) return small;
+    }
+    return c;
+  }
   function isWordChar(c) {
-    return /[A-Za-z0-9]/.test(c) || (c > "\x7f" && LETTERS.indexOf(c) >= 0);
+    return /[a-z0-9]/.test(c) || (c > "\x7f" && LETTERS.indexOf(c) >= 0);
   }
   function words(text) {
     var out = [], word = "";
     for (var i = 0; i <= text.length; i++) {
-      var c = i < text.length ? text.charAt(i) : " ";
+      var c = i < text.length ? fold(text.charAt(i)) : " ";
       if (isWordChar(c)) {
         word += c;
       } else if (word) {
-        word = word.slice(0, MAX_WORD).replace(/[A-Z]/g, function (x) { return x.toLowerCase(); });
+        word = word.slice(0, MAX_WORD);
         if (out.indexOf(word) < 0) out.push(word);
         word = "";
       }
@@ -71,6 +91,15 @@ constexpr std::string_view kSearchScript = R"JS(
       key += /[a-z0-9]/.test(c) ? c : "_";
     }
     return key;
+  }
+  // A word of two or more characters is in one piece; one of a single
+  // character begins the words of every piece its key begins.
+  function pieceKeys(word) {
+    var key = pieceKey(word);
+    if (word.length > 1) return [key];
+    var keys = [key];
+    for (var i = 0; i < KEY_CHARS.length; i++) keys.push(key + KEY_CHARS.charAt(i));
+    return keys;
   }
   function load(sources, done) {
     var left = 0;
@@ -104,55 +133,110 @@ constexpr std::string_view kSearchScript = R"JS(
     }
     return out;
   }
+  // The ordinals of every entry with a word that `prefix` begins: the
+  // piece's words in order, from the first not before the prefix.
+  function prefixed(prefix) {
+    var lists = [];
+    pieceKeys(prefix).forEach(function (key) {
+      var piece = pieces[key];
+      if (!piece) return;
+      var keys = sorted[key] || (sorted[key] = Object.keys(piece).sort());
+      var low = 0, high = keys.length;
+      while (low < high) {
+        var mid = (low + high) >> 1;
+        if (keys[mid] < prefix) low = mid + 1; else high = mid;
+      }
+      for (var i = low; i < keys.length && keys[i].lastIndexOf(prefix, 0) === 0; i++)
+        lists.push(ordinals(piece[keys[i]]));
+    });
+    if (lists.length === 1) return lists[0];
+    var all = new Uint32Array(lists.reduce(function (n, l) { return n + l.length; }, 0));
+    var at = 0;
+    lists.forEach(function (l) { all.set(l, at); at += l.length; });
+    all.sort();
+    var out = [];
+    for (var i = 0; i < all.length; i++) if (i === 0 || all[i] !== all[i - 1]) out.push(all[i]);
+    return out;
+  }
   function lookup(list) {
     var found = null;
     for (var i = 0; i < list.length; i++) {
-      var piece = pieces[pieceKey(list[i])];
-      var has = piece && Object.prototype.hasOwnProperty.call(piece, list[i]);
-      var these = has ? ordinals(piece[list[i]]) : [];
+      var these = prefixed(list[i]);
       found = found === null ? these : intersect(found, these);
     }
     return found || [];
   }
-  function show(found, query) {
-    results.textContent = "";
+  function tell() {
+    var found = current.found, query = current.query;
     status.textContent = found.length === 0 ? "No file matches \u201c" + query + "\u201d." :
         found.length + (found.length === 1 ? " file matches" : " files match") +
         " \u201c" + query + "\u201d" + (found.length > shown ? "; the first " + shown + " are shown." : ".");
-    found.slice(0, shown).forEach(function (n) {
-      var block = blocks[Math.floor(n / BLOCK)];
-      var entry = block && block[n % BLOCK];
-      if (!entry) return;
-      var item = document.createElement("li");
-      var link = document.createElement("a");
-      link.href = "area-" + entry[0] + ".html#" + entry[1];
-      link.textContent = entry[2];
-      item.appendChild(link);
-      var name = areas && areas[entry[0]];
-      item.appendChild(document.createTextNode(" in " + (name ? entry[0] + " \u00b7 " + name : "area " + entry[0])));
-      results.appendChild(item);
+    more.hidden = found.length <= shown;
+  }
+  function entryItem(entry) {
+    var item = document.createElement("li");
+    var link = document.createElement("a");
+    link.href = "area-" + entry[0] + ".html#" + entry[1];
+    link.textContent = entry[2];
+    item.appendChild(link);
+    var name = areas && areas[entry[0]];
+    item.appendChild(document.createTextNode(" " + entry[3] + " \u00b7 " + entry[4] + " \u00b7 in " +
+        (name ? entry[0] + " \u00b7 " + name : "area " + entry[0])));
+    if (entry[5]) {
+      var line = document.createElement("div");
+      line.className = "t";
+      line.textContent = entry[5];
+      item.appendChild(line);
+    }
+    return item;
+  }
+  // Shows the next STEP results of the current search, once their entry
+  // tables are loaded.
+  function showMore(first) {
+    var mine = serial, from = shown, to = Math.min(shown + STEP, current.found.length);
+    var needed = [];
+    current.found.slice(from, to).forEach(function (n) {
+      var src = "s/e/" + Math.floor(n / BLOCK) + ".js";
+      if (needed.indexOf(src) < 0) needed.push(src);
+    });
+    load(needed, function () {
+      if (mine !== serial) return;
+      if (first) results.textContent = "";
+      current.found.slice(from, to).forEach(function (n) {
+        var block = blocks[Math.floor(n / BLOCK)];
+        var entry = block && block[n % BLOCK];
+        if (entry) results.appendChild(entryItem(entry));
+      });
+      shown = to;
+      tell();
+      if (!first) {
+        var next = results.children[from];
+        if (next) next.querySelector("a").focus();
+      }
     });
   }
   function search(query) {
     var mine = ++serial;
     var list = words(query);
-    if (list.length === 0) {
+    more.hidden = true;
+    var longest = list.reduce(function (n, w) { return Math.max(n, w.length); }, 0);
+    if (longest < 2) {
       results.textContent = "";
-      status.textContent = query ? "Type a file name or a word of a description." : "";
+      status.textContent = !query ? "" : list.length === 0 ?
+          "Type a file name or a word of a description." :
+          "Type at least two letters or digits of a word.";
       return;
     }
     status.textContent = "Searching\u2026";
     var sources = ["s/areas.js"];
-    list.forEach(function (w) { sources.push("s/" + pieceKey(w) + ".js"); });
+    list.forEach(function (w) {
+      pieceKeys(w).forEach(function (key) { sources.push("s/" + key + ".js"); });
+    });
     load(sources, function () {
       if (mine !== serial) return;
-      var found = lookup(list);
-      var needed = [];
-      found.slice(0, shown).forEach(function (n) {
-        var src = "s/e/" + Math.floor(n / BLOCK) + ".js";
-        if (needed.indexOf(src) < 0) needed.push(src);
-      });
-      load(needed, function () { if (mine === serial) show(found, query); });
+      current = { found: lookup(list), query: query };
+      shown = 0;
+      showMore(true);
     });
   }
   function fromAddress() {
@@ -169,6 +253,7 @@ constexpr std::string_view kSearchScript = R"JS(
     if (location.hash === "#q=" + encodeURIComponent(query)) search(query);
     else location.hash = "q=" + encodeURIComponent(query);
   });
+  more.addEventListener("click", function () { if (current) showMore(false); });
   window.addEventListener("hashchange", fromAddress);
   fromAddress();
 })();
@@ -255,10 +340,14 @@ std::string SearchPageBody() {
       "<button type=\"submit\">Search</button>\n</form>\n"
       "<noscript><p>The search needs JavaScript; the <a href=\"index.html\">area pages</a> "
       "list every file.</p></noscript>\n"
-      "<p id=\"status\" aria-live=\"polite\"></p>\n<ol id=\"results\"></ol>\n<script>\n";
-  body += "var LETTERS = \"" + SearchWordLettersUtf8() +
+      "<p id=\"status\" aria-live=\"polite\"></p>\n<ol id=\"results\"></ol>\n"
+      "<p><button type=\"button\" id=\"more\" hidden>Show " +
+      std::to_string(kSearchResultsShown) + " more</button></p>\n<script>\n";
+  body += "var LETTERS = \"" + SearchWordLettersUtf8() + "\", CAPITALS = \"" +
+          SearchFoldCapitalsUtf8() + "\", SMALLS = \"" + SearchFoldSmallsUtf8() +
           "\", MAX_WORD = " + std::to_string(kMaxSearchWord) +
-          ", BLOCK = " + std::to_string(kSearchEntryBlock) + ";\n";
+          ", BLOCK = " + std::to_string(kSearchEntryBlock) +
+          ", SHOWN = " + std::to_string(kSearchResultsShown) + ";\n";
   body += kSearchScript;
   body += "</script>\n";
   return body;

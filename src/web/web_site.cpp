@@ -39,6 +39,23 @@ void AppendJsonDescription(std::string_view used, std::string* out) {
 
 }  // namespace
 
+std::string SearchResultLine(std::string_view used) {
+  std::string kept;
+  used = WithoutEofMarks(used, &kept);
+  size_t end = used.find_first_of("\r\n");
+  std::string_view line = used.substr(0, end);
+  while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
+  while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+  if (line.size() <= kSearchLineLength) return std::string(line);
+  // Cut at a space where there is one in the second half; "..." marks
+  // the cut.
+  std::string_view cut = line.substr(0, kSearchLineLength - 3);
+  size_t space = cut.rfind(' ');
+  if (space != std::string_view::npos && space >= kSearchLineLength / 2) cut = cut.substr(0, space);
+  while (!cut.empty() && cut.back() == ' ') cut.remove_suffix(1);
+  return std::string(cut) + "...";
+}
+
 WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag,
                  const ThreadBudget& threads, size_t batch_bytes)
     : files_(files), target_(std::move(target)), tag_(tag), threads_(threads) {
@@ -437,17 +454,33 @@ void WebSite::SearchCall(LaneState& lane, const SiteCall& call, const SiteBatch&
     lane.index->Add(call.ordinal, batch.Text(call.text_at, call.text_length));
   }
   if (lane.part != 0) return;  // the entry tables are the first part's
-  AddToEntryTable(call, name);
+  AddToEntryTable(call, name, batch.Text(call.text_at, call.text_length));
   if (call.ordinal % kSearchEntryBlock == kSearchEntryBlock - 1)
     FlushEntryTable(lane, call.ordinal / kSearchEntryBlock);
 }
 
-void WebSite::AddToEntryTable(const SiteCall& call, std::string_view name) {
+// [area, "anchor", "name", "size", "date", "first line"]: the size and
+// date as the area pages show them.
+void WebSite::AddToEntryTable(const SiteCall& call, std::string_view name,
+                              std::string_view used) {
   if (call.ordinal % kSearchEntryBlock != 0) entry_table_ += ",";
   entry_table_.append("[").append(NumberText(call.area)).append(",\"");
   AppendEntryAnchor(name, call.occurrence, &entry_table_);
   entry_table_.append("\",\"");
   AppendJsonText(name, &entry_table_);
+  entry_table_.append("\",\"");
+  int32_t size = ListedSize(call.record);
+  if (size != 0) {
+    AppendGroupedDigits(NumberText(size), &entry_table_);
+  } else {
+    AppendJsonText(SizeText(0, heading_.missing_text), &entry_table_);
+  }
+  entry_table_.append("\",\"");
+  bool wide = false;
+  AppendJsonText(EntryDateText(call.record.file_date(), heading_.date_format, &wide),
+                 &entry_table_);
+  entry_table_.append("\",\"");
+  AppendJsonText(SearchResultLine(used), &entry_table_);
   entry_table_.append("\"]");
 }
 

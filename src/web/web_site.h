@@ -49,6 +49,11 @@ struct SiteHeading {
   DownloadLinks downloads;
 };
 
+// The search result's line of a description (CP437): its first line
+// without the spaces around it, cut to about kSearchLineLength characters.
+constexpr size_t kSearchLineLength = 72;
+std::string SearchResultLine(std::string_view used);
+
 // The static web site of the listing (HTML_SITE), written in the list
 // run's pass:
 //   index.html      the areas with their file counts and sizes
@@ -199,7 +204,7 @@ class WebSite : public EntryCopy {
   void SearchCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
   // The cells of an entry's row after its name, with the row's end.
   void EntryCells(const FdbHeader& record, std::string_view used, std::string* cells) const;
-  void AddToEntryTable(const SiteCall& call, std::string_view name);
+  void AddToEntryTable(const SiteCall& call, std::string_view name, std::string_view used);
   void FlushEntryTable(LaneState& lane, uint32_t block);
 
   // Set up by Create and read by every lane.

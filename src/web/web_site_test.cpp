@@ -104,8 +104,10 @@ TEST_F(WebSiteTest, PagesHoldEveryAreaAndEntry) {
   std::string search = Site("search.html");
   EXPECT_NE(search.find("<script>"), std::string::npos);
   EXPECT_EQ(Site("s/e/0.js"),
-            "felmEntries(0,[[1,\"f-OLD-ZIP\",\"OLD.ZIP\"],[1,\"f-NEW-ZIP\",\"NEW.ZIP\"],"
-            "[1,\"f-NEWER-ZIP\",\"NEWER.ZIP\"],[3,\"f-GAME-ARJ\",\"GAME.ARJ\"]]);\n");
+            "felmEntries(0,[[1,\"f-OLD-ZIP\",\"OLD.ZIP\",\"1,234,567\",\"10-01-24\",\"Old\"],"
+            "[1,\"f-NEW-ZIP\",\"NEW.ZIP\",\"10\",\"01-03-24\",\"fresh\"],"
+            "[1,\"f-NEWER-ZIP\",\"NEWER.ZIP\",\"20\",\"05-03-24\",\"fresher\"],"
+            "[3,\"f-GAME-ARJ\",\"GAME.ARJ\",\"99\",\"10-01-24\",\"a game\"]]);\n");
   EXPECT_EQ(Site("s/areas.js"), "felmAreas({\"1\":\"Tools & <more>\",\"3\":\"Games\"});\n");
   EXPECT_NE(Site("s/fr.js").find("\"fresh\":\"1\",\"fresher\":\"2\""), std::string::npos);
   EXPECT_TRUE(host_.Exists("SITE/.felm-site"));
@@ -194,7 +196,8 @@ TEST_F(WebSiteTest, PiecesAndEntryTablesKeepApart) {
   std::string table = "felmEntries(0,[";
   for (int k = 0; k < 12; ++k)
     table += std::string(k ? "," : "") + "[1,\"f-F" + std::to_string(k) + "-ZIP\",\"F" +
-             std::to_string(k) + ".ZIP\"]";
+             std::to_string(k) + ".ZIP\",\"1\",\"10-01-24\",\"" +
+             (k < 10 ? "e" + std::to_string(k) : k == 10 ? "E1" : "e2e") + "\"]";
   EXPECT_EQ(Site("s/e/0.js"), table + "]);\n");
   for (int k = 0; k < 10; ++k) {
     std::string key = "e" + std::to_string(k);
@@ -203,6 +206,27 @@ TEST_F(WebSiteTest, PiecesAndEntryTablesKeepApart) {
     if (k == 2) words += ",\"e2e\":\"b\"";  // entry 11
     EXPECT_EQ(Site("s/" + key + ".js"), "felmPiece(\"" + key + "\",{" + words + "});\n");
   }
+}
+
+// A search result shows a description's first line, cut near its length at
+// a space where there is one.
+TEST(SearchResultLineTest, FirstLineCutToItsLength) {
+  std::string long_word(100, 'x');
+  std::string words;
+  while (words.size() < 100) words += "word ";
+  struct Case {
+    std::string used, line;
+  } cases[] = {
+      {"First line\r\nsecond", "First line"},
+      {"  spaced  \nnext", "spaced"},
+      {"one\x1A", "one"},
+      {"", ""},
+      {"\r\nafter an empty line", ""},
+      {std::string(kSearchLineLength, 'a'), std::string(kSearchLineLength, 'a')},
+      {long_word, std::string(kSearchLineLength - 3, 'x') + "..."},
+      {words, words.substr(0, 64) + "..."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SearchResultLine(c.used), c.line) << c.used;
 }
 
 // A run killed while it wrote the site left its hidden directory, marked;

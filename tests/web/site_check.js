@@ -81,9 +81,9 @@ async function fits(page) {
     await page.waitForFunction((t) => location.href.endsWith(t), {}, target);
     if ((await page.$eval("tr:target td.n", (td) => td.textContent)) !== name) fail("the link does not show its entry");
 
-    // A description word finds every entry that holds it and no other,
-    // typed into the form as a caller would.
-    const holds = new RegExp("(^|[^A-Za-z0-9])" + word + "($|[^A-Za-z0-9])", "i");
+    // A description word finds every entry with a word it begins and no
+    // other, typed into the form as a caller would.
+    const holds = new RegExp("(^|[^A-Za-z0-9])" + word, "i");
     const expected = [];
     for (const a of data.areas) {
       a.entries.forEach((e) => {
@@ -101,9 +101,9 @@ async function fits(page) {
          "address of the search");
     if (shots) await page.screenshot({ path: path.join(shots, "site-search.png") });
 
-    // Two words: the entries that hold both.
+    // Two words: the entries with a word each begins.
     const other = "the";
-    const both = new RegExp("(^|[^A-Za-z0-9])" + other + "($|[^A-Za-z0-9])", "i");
+    const both = new RegExp("(^|[^A-Za-z0-9])" + other, "i");
     const expectedBoth = [];
     for (const a of data.areas) {
       a.entries.forEach((e) => {
