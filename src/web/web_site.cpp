@@ -469,7 +469,7 @@ void WebSite::AddToEntryTable(const SiteCall& call, std::string_view name,
   entry_table_.append("\",\"");
   AppendJsonText(name, &entry_table_);
   entry_table_.append("\",\"");
-  int32_t size = ListedSize(call.record);
+  int32_t size = SiteListedSize(call.record);
   if (size != 0) {
     AppendGroupedDigits(NumberText(size), &entry_table_);
   } else {
