@@ -6,18 +6,13 @@
 //   node search_check.js <site dir> <common prefix> <accented query ...>
 "use strict";
 const fs = require("fs");
-const os = require("os");
 const path = require("path");
-const puppeteer = require("puppeteer-core");
+const { fail, withChromium } = require("./chromium");
 
 const [site, common, ...accented] = process.argv.slice(2);
 const data = JSON.parse(fs.readFileSync(path.join(site, "files.json"), "utf8"));
 const url = (name) => "file://" + path.join(site, name);
 
-function fail(message) {
-  console.error("FAIL: " + message);
-  process.exit(1);
-}
 function same(a, b, what) {
   const x = JSON.stringify(a), y = JSON.stringify(b);
   if (x !== y) fail(what + ": got " + x.slice(0, 400) + ", expected " + y.slice(0, 400));
@@ -48,67 +43,54 @@ async function settled(page) {
 }
 const shown = (page) => page.$$eval("#results a", (as) => as.map((a) => a.getAttribute("href")));
 
-(async () => {
-  const args = ["--disable-gpu", "--disable-quic", "--no-first-run", "--disable-background-networking",
-                "--disable-component-update", "--disable-sync"];
-  if (process.getuid() === 0) args.push("--no-sandbox");
-  const profile = fs.mkdtempSync(path.join(os.tmpdir(), "felm-chromium-"));
-  const browser = await puppeteer.launch({
-    executablePath: process.env.CHROMIUM || "/usr/bin/chromium",
-    headless: true, userDataDir: profile, args,
-  });
-  try {
-    const page = await browser.newPage();
-    const errors = [];
-    page.on("pageerror", (e) => errors.push(String(e)));
+withChromium(async (browser) => {
+  const page = await browser.newPage();
+  const errors = [];
+  page.on("pageerror", (e) => errors.push(String(e)));
 
-    // A prefix of two letters; 200 results first, then 200 more a press,
-    // the 201st among them, until all are shown.
-    const wanted = expect(common);
-    if (wanted.length <= 200) fail("only " + wanted.length + " entries for " + common);
-    await search(page, common);
-    same(await page.$eval("#status", (p) => p.textContent),
-         wanted.length + " files match \u201c" + common + "\u201d; the first 200 are shown.", "status");
-    same(await shown(page), wanted.slice(0, 200), "the first page for " + common);
-    for (let pages = 1; await page.$eval("#more", (b) => !b.hidden); pages++) {
-      if (pages > wanted.length / 200) fail("the more button stays");
-      await page.click("#more");
-      await page.waitForFunction((n) => document.querySelectorAll("#results li").length > n, {}, 200 * pages);
-      const now = await shown(page);
-      same(now, wanted.slice(0, Math.min(200 * (pages + 1), wanted.length)), "after " + pages + " presses");
-      if (pages === 1 && (await page.evaluate(() => document.activeElement.getAttribute("href"))) !== wanted[200])
-        fail("the 201st result does not take the focus");
-    }
-    same((await shown(page)).length, wanted.length, "every result for " + common);
-
-    // A file name cut short finds the file (and any other that fits).
-    const named = all[Math.floor(all.length / 3)];
-    const cut = named.entry.name.slice(0, named.entry.name.indexOf(".") + 2);
-    await search(page, cut);
-    const byName = await shown(page);
-    if (!byName.includes(named.href)) fail(cut + " does not find " + named.entry.name);
-    same(byName, expect(cut), "search for " + cut);
-
-    // The result shows the size, the date and the description's first line.
-    const item = await page.$eval("#results a[href='" + named.href + "']", (a) =>
-      [a.parentNode.textContent, (a.parentNode.querySelector("div") || { textContent: "" }).textContent]);
-    const size = named.entry.size ? named.entry.size.toLocaleString("en-US") : "";
-    if (size && !item[0].includes(" " + size + " \u00b7 ")) fail("no size " + size + " in " + item[0]);
-    const first = named.entry.description.split("\n")[0].trim();
-    if (first.length <= 72) same(item[1], first, "the first line of " + named.entry.name);
-    else if (!item[1].endsWith("...") || !first.startsWith(item[1].slice(0, -3))) fail("the cut line " + item[1]);
-
-    // Accented letters in either case find each other.
-    for (const query of accented) {
-      const these = expect(query);
-      if (these.length === 0) fail("no entry for " + query);
-      await search(page, query);
-      same(await shown(page), these.slice(0, 200), "search for " + query);
-    }
-    if (errors.length) fail("script errors: " + errors.join(" "));
-    console.log("search in chromium: ok");
-  } finally {
-    await browser.close();
-    fs.rmSync(profile, { recursive: true, force: true });
+  // A prefix of two letters; 200 results first, then 200 more a press,
+  // the 201st among them, until all are shown.
+  const wanted = expect(common);
+  if (wanted.length <= 200) fail("only " + wanted.length + " entries for " + common);
+  await search(page, common);
+  same(await page.$eval("#status", (p) => p.textContent),
+       wanted.length + " files match \u201c" + common + "\u201d; the first 200 are shown.", "status");
+  same(await shown(page), wanted.slice(0, 200), "the first page for " + common);
+  for (let pages = 1; await page.$eval("#more", (b) => !b.hidden); pages++) {
+    if (pages > wanted.length / 200) fail("the more button stays");
+    await page.click("#more");
+    await page.waitForFunction((n) => document.querySelectorAll("#results li").length > n, {}, 200 * pages);
+    const now = await shown(page);
+    same(now, wanted.slice(0, Math.min(200 * (pages + 1), wanted.length)), "after " + pages + " presses");
+    if (pages === 1 && (await page.evaluate(() => document.activeElement.getAttribute("href"))) !== wanted[200])
+      fail("the 201st result does not take the focus");
   }
-})().catch((e) => fail(String(e && e.stack || e)));
+  same((await shown(page)).length, wanted.length, "every result for " + common);
+
+  // A file name cut short finds the file (and any other that fits).
+  const named = all[Math.floor(all.length / 3)];
+  const cut = named.entry.name.slice(0, named.entry.name.indexOf(".") + 2);
+  await search(page, cut);
+  const byName = await shown(page);
+  if (!byName.includes(named.href)) fail(cut + " does not find " + named.entry.name);
+  same(byName, expect(cut), "search for " + cut);
+
+  // The result shows the size, the date and the description's first line.
+  const item = await page.$eval("#results a[href='" + named.href + "']", (a) =>
+    [a.parentNode.textContent, (a.parentNode.querySelector("div") || { textContent: "" }).textContent]);
+  const size = named.entry.size ? named.entry.size.toLocaleString("en-US") : "";
+  if (size && !item[0].includes(" " + size + " \u00b7 ")) fail("no size " + size + " in " + item[0]);
+  const first = named.entry.description.split("\n")[0].trim();
+  if (first.length <= 72) same(item[1], first, "the first line of " + named.entry.name);
+  else if (!item[1].endsWith("...") || !first.startsWith(item[1].slice(0, -3))) fail("the cut line " + item[1]);
+
+  // Accented letters in either case find each other.
+  for (const query of accented) {
+    const these = expect(query);
+    if (these.length === 0) fail("no entry for " + query);
+    await search(page, query);
+    same(await shown(page), these.slice(0, 200), "search for " + query);
+  }
+  if (errors.length) fail("script errors: " + errors.join(" "));
+  console.log("search in chromium: ok");
+});
