@@ -18,20 +18,16 @@ namespace hdr = layout::fdb_header;
 // The directories of the areas in `wanted`, from one reading of FILES.RA.
 std::map<uint32_t, std::string> AreaDirectories(RunState& run, const std::set<uint32_t>& wanted) {
   std::map<uint32_t, std::string> directories;
-  DosFile file(run.host.files, &run.io);
-  file.Assign(FilesRaPath(run.lists.board_directory));
-  file.Reset();
-  FileAreaRecord area;
-  for (uint32_t number = 1;
-       !wanted.empty() && number <= *wanted.rbegin() && file.is_open() && ReadFileArea(file, &area);
-       ++number) {
-    if (wanted.count(number) == 0) continue;
-    std::string path = area.path;
-    if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
-    directories[number] = path;
-  }
-  if (file.is_open()) file.Close();
-  run.io.Take();
+  if (wanted.empty()) return directories;
+  ForEachFileArea(*run.host.files, run.io, run.lists.board_directory,
+                  [&](uint32_t number, const FileAreaRecord& area) {
+                    if (wanted.count(number) != 0) {
+                      std::string path = area.path;
+                      if (!path.empty() && path.back() != '\\' && path.back() != '/') path += '\\';
+                      directories[number] = path;
+                    }
+                    return number < *wanted.rbegin();
+                  });
   return directories;
 }
 

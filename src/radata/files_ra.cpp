@@ -54,4 +54,17 @@ bool ReadFileArea(DosFile& file, FileAreaRecord* area) {
 
 std::string FilesRaPath(const std::string& board_directory) { return board_directory + "FILES.RA"; }
 
+void ForEachFileArea(FileSystem& files, IoStatus& io, const std::string& board_directory,
+                     const std::function<bool(uint32_t, const FileAreaRecord&)>& visit) {
+  DosFile file(&files, &io);
+  file.Assign(FilesRaPath(board_directory));
+  file.Reset();
+  FileAreaRecord area;
+  for (uint32_t number = 1; file.is_open() && ReadFileArea(file, &area); ++number) {
+    if (!visit(number, area)) break;
+  }
+  if (file.is_open()) file.Close();
+  io.Take();
+}
+
 }  // namespace felm

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,14 @@ bool ReadFileArea(DosFile& file, FileAreaRecord* area);
 
 // The path of FILES.RA in the board directory ("" or ending in a separator).
 std::string FilesRaPath(const std::string& board_directory);
+
+// Reads the FILES.RA of `board_directory` once more, for the steps that
+// need the areas' paths (which the listing does not keep), handing each
+// area's number (from 1) and record to `visit` until it returns false or
+// the file ends. FILES.RA was read before the run: what cannot be read now
+// only ends the reading, and the pending I/O error is taken.
+void ForEachFileArea(FileSystem& files, IoStatus& io, const std::string& board_directory,
+                     const std::function<bool(uint32_t, const FileAreaRecord&)>& visit);
 
 }  // namespace felm
 

@@ -78,15 +78,10 @@ DownloadLinks ReadDownloadLinks(FileSystem* files, IoStatus* io, const std::stri
                                 const std::vector<DownloadMapping>& mappings) {
   DownloadLinks links(files, mappings);
   if (mappings.empty()) return links;
-  DosFile file(files, io);
-  file.Assign(FilesRaPath(board_directory));
-  file.Reset();
-  FileAreaRecord area;
-  for (uint32_t number = 1; file.is_open() && ReadFileArea(file, &area); ++number)
+  ForEachFileArea(*files, *io, board_directory, [&](uint32_t number, const FileAreaRecord& area) {
     links.AddArea(number, area.path);
-  if (file.is_open()) file.Close();
-  // FILES.RA was read before; what cannot be read now leaves the links out.
-  io->Take();
+    return true;
+  });
   return links;
 }
 

@@ -89,16 +89,11 @@ std::vector<std::pair<std::string, std::string>> FilesOf(const RunSection& secti
 // Each directory FILES.RA names, with the first area that names it.
 std::map<std::string, uint32_t> AreaDirectories(ListRunContext& context) {
   std::map<std::string, uint32_t> directories;
-  DosFile file(context.files, context.io);
-  file.Assign(FilesRaPath(context.board_directory));
-  file.Reset();
-  FileAreaRecord area;
-  for (uint32_t number = 1; file.is_open() && ReadFileArea(file, &area); ++number) {
-    if (!area.path.empty()) directories.emplace(area.path, number);
-  }
-  if (file.is_open()) file.Close();
-  // FILES.RA was read before; what cannot be read now is no site's matter.
-  context.io->Take();
+  ForEachFileArea(*context.files, *context.io, context.board_directory,
+                  [&](uint32_t number, const FileAreaRecord& area) {
+                    if (!area.path.empty()) directories.emplace(area.path, number);
+                    return true;
+                  });
   return directories;
 }
 
