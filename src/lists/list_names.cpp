@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "radata/files_ra.h"
+#include "support/paths.h"
 
 namespace felm {
 namespace {
@@ -25,16 +26,6 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The directory of a host path and its last component.
-std::string_view DirectoryOf(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-}
-std::string_view LastComponent(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
-
 // FDB<n>.<kind>, n a decimal number, in any case.
 bool IsFdbFileName(std::string_view name, std::string_view kind) {
   if (name.size() < 5 + kind.size() || !EqualsIgnoringCase(name.substr(0, 3), "FDB")) return false;
@@ -52,11 +43,11 @@ bool IsFdbFileName(std::string_view name, std::string_view kind) {
 // directory, and so on.
 bool IsFileBaseFile(ListRunContext& context, const FileIdentity& target) {
   std::string_view path = target.canonical_path;
-  std::string_view name = LastComponent(path);
+  std::string_view name = HostBaseName(path);
   for (const char* kind : {"HDR", "IDX", "TXT"}) {
     if (!IsFdbFileName(name, kind)) continue;
     FileIdentity directory = IdentityOf(*context.files, context.file_base_directory + kind);
-    if (directory.kind == Kind::kDirectory && directory.canonical_path == DirectoryOf(path))
+    if (directory.kind == Kind::kDirectory && directory.canonical_path == HostDirectory(path))
       return true;
   }
   return false;

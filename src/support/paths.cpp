@@ -63,4 +63,14 @@ PathParts SplitPath(std::string_view path) {
   return parts;
 }
 
+std::string_view HostDirectory(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
+}
+
+std::string_view HostBaseName(std::string_view path) {
+  size_t slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace felm

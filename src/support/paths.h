@@ -31,6 +31,11 @@ struct PathParts {
 };
 PathParts SplitPath(std::string_view path);
 
+// Host paths, split at their last "/" whatever the DOS name was: the
+// directory ("" for a bare name) and the last component.
+std::string_view HostDirectory(std::string_view path);
+std::string_view HostBaseName(std::string_view path);
+
 }  // namespace felm
 
 #endif  // FELM_SUPPORT_PATHS_H_

@@ -3,6 +3,7 @@
 #include "platform/cp437.h"
 #include "platform/dos_file.h"
 #include "radata/files_ra.h"
+#include "support/paths.h"
 #include "support/text.h"
 #include "web/web_ids.h"
 
@@ -19,11 +20,6 @@ std::vector<std::string> Components(std::string_view path) {
     at = end + 1;
   }
   return components;
-}
-
-std::string_view LastComponent(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
 // A host name as a URL's path segment: CP437 to UTF-8, percent-encoded.
@@ -71,7 +67,7 @@ std::string DownloadLinks::Link(uint32_t number, std::string_view file_name) con
   const Place& place = found->second;
   // The host's spelling of the file, when it is there in another case.
   std::string path = files_->HostPath(place.directory + std::string(file_name));
-  return place.url + Segment(LastComponent(path));
+  return place.url + Segment(HostBaseName(path));
 }
 
 DownloadLinks ReadDownloadLinks(FileSystem* files, IoStatus* io, const std::string& board_directory,

@@ -7,6 +7,7 @@
 #include "lists/list_names.h"
 #include "platform/dos_file.h"
 #include "radata/files_ra.h"
+#include "support/paths.h"
 #include "support/text.h"
 
 namespace felm {
@@ -46,11 +47,6 @@ std::string DirectoryOfFile(FileSystem& files, const std::string& name) {
   size_t slash = path.rfind('/');
   if (slash == std::string::npos) return DirectoryNamed(files, "");
   return ResolvedDirectory(files, slash == 0 ? "/" : path.substr(0, slash));
-}
-
-std::string LastComponent(const std::string& path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 // True when `path` lies below `top` (not at it); both resolved.
@@ -158,7 +154,8 @@ std::string SitePlaceProblem(ListRunContext& context, const RunSection& section)
   }
   if (!context.config_file_name.empty()) {
     site.Against(DirectoryOfFile(files, context.config_file_name), "the directory ",
-                 " of " + LastComponent(files.HostPath(context.config_file_name)), true);
+                 " of " + std::string(HostBaseName(files.HostPath(context.config_file_name))),
+                 true);
   }
   for (const auto& [what, name] : FilesOf(section))
     site.Against(DirectoryOfFile(files, name), "the directory ", " of the " + what, true);

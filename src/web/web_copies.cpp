@@ -5,6 +5,7 @@
 #include "lists/list_reports.h"
 #include "platform/dos_errors.h"
 #include "support/grouped_digits.h"
+#include "support/paths.h"
 #include "support/text.h"
 #include "web/site_places.h"
 #include "web/web_ids.h"
@@ -18,16 +19,6 @@ constexpr std::string_view kAllfilesPageTag = ".HA";
 constexpr std::string_view kNewfilesPageTag = ".HN";
 constexpr std::string_view kFeedTag = ".F";
 constexpr std::string_view kSiteTag = "";
-
-// "dir/name" splits at its last "/": host paths, whatever the DOS name was.
-std::string_view HostDirectory(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash);
-}
-std::string_view HostBaseName(std::string_view path) {
-  size_t slash = path.rfind('/');
-  return slash == std::string_view::npos ? path : path.substr(slash + 1);
-}
 
 int PublishPage(ListRunContext& context, HtmlListPage& page) {
   int code = page.Publish();
@@ -269,12 +260,16 @@ void WebCopies::Start(ListFile& allfiles, ListFile* newfiles) {
 bool WebCopies::Publish(int64_t allfiles, int64_t newfiles) {
   bool all = !refused_;
   if (allfiles_page_) {
-    if (PublishPage(context_, *allfiles_page_) != 0) all = false;
-    else TellPublished("allfiles page", allfiles_page_->target(), allfiles);
+    if (PublishPage(context_, *allfiles_page_) != 0)
+      all = false;
+    else
+      TellPublished("allfiles page", allfiles_page_->target(), allfiles);
   }
   if (newfiles_page_) {
-    if (PublishPage(context_, *newfiles_page_) != 0) all = false;
-    else TellPublished("newfiles page", newfiles_page_->target(), newfiles);
+    if (PublishPage(context_, *newfiles_page_) != 0)
+      all = false;
+    else
+      TellPublished("newfiles page", newfiles_page_->target(), newfiles);
   }
   if (site_ && !PublishSite()) all = false;
   if (feed_) {
