@@ -96,8 +96,14 @@ std::string Rfc3339Text(const LocalDateTime& local, int utc_offset_minutes) {
   return text;
 }
 
-void AppendEntryAnchor(std::string_view file_name, uint32_t occurrence, std::string* out) {
+void AppendEscapedByte(char lead, unsigned char c, std::string* out) {
   static constexpr char kHex[] = "0123456789ABCDEF";
+  out->push_back(lead);
+  out->push_back(kHex[c >> 4]);
+  out->push_back(kHex[c & 15]);
+}
+
+void AppendEntryAnchor(std::string_view file_name, uint32_t occurrence, std::string* out) {
   out->append("f-");
   for (unsigned char c : file_name) {
     if ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
@@ -107,9 +113,7 @@ void AppendEntryAnchor(std::string_view file_name, uint32_t occurrence, std::str
     } else {
       // After '_' always come two hex digits, so no two names give the
       // same text and "__" never comes from a name.
-      out->push_back('_');
-      out->push_back(kHex[c >> 4]);
-      out->push_back(kHex[c & 15]);
+      AppendEscapedByte('_', c, out);
     }
   }
   if (occurrence > 1) out->append("__").append(std::to_string(occurrence));
@@ -122,7 +126,6 @@ std::string EntryAnchor(std::string_view file_name, uint32_t occurrence) {
 }
 
 std::string UrlPathSegment(std::string_view name) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : name) {
     bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
@@ -130,9 +133,7 @@ std::string UrlPathSegment(std::string_view name) {
     if (unreserved) {
       out.push_back(static_cast<char>(c));
     } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
+      AppendEscapedByte('%', c, &out);
     }
   }
   return out;

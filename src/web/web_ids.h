@@ -51,6 +51,9 @@ void AppendEntryAnchor(std::string_view file_name, uint32_t occurrence, std::str
 // `name` as a relative URL reference: every byte but the unreserved ones
 // percent-encoded.
 std::string UrlPathSegment(std::string_view name);
+// Appends `lead` and the byte `c` as two upper-case hexadecimal digits
+// (a URL's "%2F", an anchor's "_2F").
+void AppendEscapedByte(char lead, unsigned char c, std::string* out);
 
 }  // namespace felm
 
