@@ -48,11 +48,14 @@ for line in "Area 2: $(upper "$deleted") is listed but missing from E:\\\\FILES\
   grep -q "^felm: $line" "$work/err.txt" || fail "no line '$line' in: $(cat "$work/err.txt")"
 done
 [ "$(wc -l <"$work/err.txt")" = 3 ] || fail "other lines on stderr: $(cat "$work/err.txt")"
-for area in 2 3 4; do
+for area in 2 3; do
   grep -q "Area files:     area $area: 1 finding" "$work/out.txt" || fail "no count for area $area"
 done
-grep -q "5 areas compared with their directories: 3 findings" "$work/out.txt" ||
-  fail "no total: $(cat "$work/out.txt")"
+# A file no entry names is told after the last section: a later section's
+# move might claim it.
+grep -q "5 areas compared with their directories: 2 findings; the files no entry names follow" \
+  "$work/out.txt" || fail "no total: $(cat "$work/out.txt")"
+grep -qx "  Not listed:     area 4: 1 file" "$work/out.txt" || fail "no count for area 4"
 
 # Listed names in area 5 that are no regular file: each found as such, never
 # with a size; a link that leads nowhere as missing; a link to a regular
@@ -99,23 +102,38 @@ done
 grep 'Area 5:.* bytes' "$work/err.txt" | grep -v "^felm: Area 5: $(upper "${names[8]}") " &&
   fail "a size for a file that is none"
 # The lists and archives the configuration moves into the download area are
-# the run's own there: moved unpacked by the first section (ALL2.TXT), and
-# packed and moved by the second (ALLFILES.ZIP, NEWFILES.ZIP), which
-# compares the area; a file beside them that no move names is still found.
+# the run's own there, whichever section moves them and whichever compares
+# the area: a file beside them that no move names is still found.
+#  before: moved unpacked by the first section (ALL2.TXT), packed and moved
+#          by the second (ALLFILES.ZIP, NEWFILES.ZIP), which compares the area;
+#  after:  the first section compares the area, the second and third move.
 moved="$work/moved"
 "$boardgen" "$moved" --seed 7 --areas 3 --entries 5 --area-files --dos-drive E="$moved" >/dev/null
-printf '%s\r\n' "COMPRESS_FILEBASE Yes" 'OUTPUT_ALLFILES E:\LISTS\ALL2.TXT' "FDB_AREA 1" \
-  "INCLUDE_FAREAS 2" "***" 'OUTPUT_ALLFILES E:\LISTS\ALLFILES.TXT' \
-  'OUTPUT_NEWFILES E:\LISTS\NEWFILES.TXT' "NEW_DAYS 7" "INCLUDE_FAREAS 1-3" "ARCHIVER zip" \
-  "ARCHIVE_METHOD Move" "***" >"$moved/FELM.CFG"
 for name in ALLFILES.ZIP NEWFILES.ZIP All2.txt OTHER.ZIP; do
   echo "a run's $name" >"$moved/FILES/AREA1/$name"
 done
-set +e
-(cd "$moved" && FELM_DRIVE_E="$moved" "$felm" --check --files >"$work/out.txt" 2>"$work/err.txt")
-rc=$?
-set -e
-[ "$rc" = 1 ] || fail "moved archives: exit $rc $(cat "$work/err.txt")"
-[ "$(cat "$work/err.txt")" = 'felm: Area 1: OTHER.ZIP in E:\FILES\AREA1\ is not listed' ] ||
-  fail "moved archives: $(cat "$work/err.txt")"
+moves_first=("COMPRESS_FILEBASE Yes" 'OUTPUT_ALLFILES E:\LISTS\ALL2.TXT' "FDB_AREA 1"
+  "INCLUDE_FAREAS 2" "***" 'OUTPUT_ALLFILES E:\LISTS\ALLFILES.TXT'
+  'OUTPUT_NEWFILES E:\LISTS\NEWFILES.TXT' "NEW_DAYS 7" "INCLUDE_FAREAS 1-3" "ARCHIVER zip"
+  "ARCHIVE_METHOD Move" "***")
+moves_later=("COMPRESS_FILEBASE Yes" 'OUTPUT_ALLFILES E:\LISTS\FIRST.TXT' "INCLUDE_FAREAS 1-3"
+  "***" 'OUTPUT_ALLFILES E:\LISTS\ALLFILES.TXT' 'OUTPUT_NEWFILES E:\LISTS\NEWFILES.TXT'
+  "NEW_DAYS 7" "INCLUDE_FAREAS 2" "ARCHIVER zip" "ARCHIVE_METHOD Move" "FDB_AREA 1" "***"
+  'OUTPUT_ALLFILES E:\LISTS\ALL2.TXT' "ARCHIVER " "INCLUDE_FAREAS 3" "***")
+for order in before after; do
+  if [ "$order" = before ]; then
+    printf '%s\r\n' "${moves_first[@]}" >"$moved/FELM.CFG"
+  else
+    printf '%s\r\n' "${moves_later[@]}" >"$moved/FELM.CFG"
+  fi
+  set +e
+  (cd "$moved" && FELM_DRIVE_E="$moved" "$felm" --check --files >"$work/out.txt" 2>"$work/err.txt")
+  rc=$?
+  set -e
+  [ "$rc" = 1 ] || fail "moved archives ($order): exit $rc $(cat "$work/err.txt")"
+  [ "$(cat "$work/err.txt")" = 'felm: Area 1: OTHER.ZIP in E:\FILES\AREA1\ is not listed' ] ||
+    fail "moved archives ($order): $(cat "$work/err.txt")"
+  grep -qx '  Not listed:     area 1: 1 file' "$work/out.txt" ||
+    fail "moved archives ($order): no count in $(cat "$work/out.txt")"
+done
 echo "check_files: ok"

@@ -191,11 +191,14 @@ feeds_as_read "$site" "https://bbs.example.org/files/" || fail "the feeds with H
 # The site is the section's own: a second section (the download area's
 # list) without HTML_SITE leaves the grouped site of the first as it is,
 # and the check tells which section writes it.
-write_cfg "$site" "***" "OUTPUT_ALLFILES $board/LISTS/AREA1.TXT" "INCLUDE_FAREAS 1"
+write_cfg "$site" "HTML_DOWNLOAD $board/FILES https://bbs.example.org/dl/" "***" \
+  "OUTPUT_ALLFILES $board/LISTS/AREA1.TXT" "INCLUDE_FAREAS 1"
 before=$(cd "$site" && find . -type f -exec md5sum {} + | sort)
 (cd "$board" && RA="$board" "$felm" --check >"$scratch/check.txt" 2>&1) || fail "check: $(cat "$scratch/check.txt")"
 grep -qxF "  Not carried over: HTML_SITE $site (section 1 only)" "$scratch/check.txt" ||
   fail "the check does not tell whose site it is: $(cat "$scratch/check.txt")"
+grep -qxF "                  HTML_DOWNLOAD $board/FILES https://bbs.example.org/dl/ (section 1 only)" \
+  "$scratch/check.txt" || fail "the check does not tell whose download links they are"
 [ "$(grep -c '^  Web site:' "$scratch/check.txt")" = 1 ] || fail "a site in both sections: $(cat "$scratch/check.txt")"
 run_felm || fail "felm with two sections: exit $? $(cat "$scratch/err.txt")"
 [ "$(grep -c 'Published web site' "$scratch/out.txt")" = 1 ] || fail "the site was published twice"

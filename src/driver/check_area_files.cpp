@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -155,9 +156,7 @@ int CompareArea(RunState& run, uint32_t number, const std::string& directory) {
     if (files.Identify(directory + name, &identity) != 0 ||
         identity.kind != FileIdentity::Kind::kRegular)
       continue;  // subdirectories and devices are no files of the area
-    // A list or archive the run moves here is the run's, not the area's.
-    if (run.check->moved_files.count(UpperCase(files.HostPath(directory + name))) != 0) continue;
-    find(name + " in " + directory + " is not listed");
+    run.check->unlisted.push_back({number, name, directory, UpperCase(files.HostPath(directory + name))});
   }
   return findings;
 }
@@ -195,14 +194,46 @@ void CheckAreaFiles(RunState& run, const std::vector<ListedArea>& areas) {
     if (earlier > 0) state.report->Item("Files on disk", "compared in an earlier section");
     return;
   }
+  const bool unlisted = std::any_of(state.unlisted.begin(), state.unlisted.end(),
+                                    [&](const CheckState::UnlistedFile& file) {
+                                      return wanted.count(file.area) != 0;
+                                    });
   std::string compared = GroupDigits(NumberText(static_cast<int64_t>(wanted.size()))) +
                          (wanted.size() == 1 ? " area" : " areas") +
                          " compared with their "
                          "directories: ";
-  state.report->Item("Files on disk",
-                     compared + (total == 0 ? "all agree"
-                                            : GroupDigits(NumberText(total)) +
-                                                  (total == 1 ? " finding" : " findings")));
+  std::string verdict;
+  if (total == 0 && !unlisted) verdict = "all agree";
+  else if (total != 0) verdict = GroupDigits(NumberText(total)) + (total == 1 ? " finding" : " findings");
+  else verdict = "the entries agree";
+  if (unlisted) verdict += "; the files no entry names follow after the last section";
+  state.report->Item("Files on disk", compared + verdict);
+}
+
+void CheckUnlistedFiles(RunState& run) {
+  CheckState& state = *run.check;
+  // The areas in the order they were compared, each with its count.
+  std::vector<std::pair<uint32_t, int64_t>> counts;
+  for (const CheckState::UnlistedFile& file : state.unlisted) {
+    // A list or archive the run moves here is the run's, not the area's,
+    // whichever section moves it.
+    if (state.moved_files.count(file.key) != 0) continue;
+    run.stops.Warning("Area " + NumberText(file.area) + ": " + file.name + " in " +
+                      file.directory + " is not listed");
+    if (counts.empty() || counts.back().first != file.area) counts.emplace_back(file.area, 0);
+    ++counts.back().second;
+  }
+  state.unlisted.clear();
+  if (counts.empty()) {
+    state.report->Item("Not listed", "none but the lists and archives the moves put there");
+    return;
+  }
+  run.warnings = true;
+  for (const auto& [area, count] : counts) {
+    state.report->Item("Not listed", "area " + NumberText(area) + ": " +
+                                         GroupDigits(NumberText(count)) +
+                                         (count == 1 ? " file" : " files"));
+  }
 }
 
 }  // namespace felm

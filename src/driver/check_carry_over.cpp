@@ -22,7 +22,7 @@ constexpr std::string_view kCarriedKeywords[] = {
 // The keywords each section names for itself: a sysop who knew them to
 // carry over is told that a later section does not write them.
 constexpr std::string_view kOwnKeywords[] = {
-    "HTML_ALLFILES", "HTML_NEWFILES", "FEED_NEWFILES", "HTML_SITE", "HTML_SITE_URL",
+    "HTML_ALLFILES", "HTML_NEWFILES", "FEED_NEWFILES", "HTML_SITE", "HTML_SITE_URL", "HTML_DOWNLOAD",
 };
 
 bool IsOwnKeyword(std::string_view keyword) {

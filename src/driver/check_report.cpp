@@ -39,9 +39,20 @@ void CheckReport::Emit(std::string line) {
   if (heading_due_) {
     heading_due_ = false;
     sink_("");
-    sink_("Section " + NumberText(section_));
+    sink_(heading_);
   }
   sink_(line);
+}
+
+void CheckReport::BeginSection() {
+  ++section_;
+  heading_ = "Section " + NumberText(section_);
+  heading_due_ = true;
+}
+
+void CheckReport::BeginClosing(std::string_view heading) {
+  heading_ = std::string(heading);
+  heading_due_ = true;
 }
 
 void CheckReport::Head(std::string_view label, std::string_view value) {

@@ -26,7 +26,10 @@ class CheckReport : public ProblemReport {
   // The sections are numbered from 1 as FELM.CFG holds them; a section's
   // heading comes out with its first line, so that a section that sets
   // nothing leaves no trace.
-  void BeginSection() { ++section_; heading_due_ = true; }
+  void BeginSection();
+  // What the check tells after the last section, under `heading`, which
+  // comes out with its first line as a section's does.
+  void BeginClosing(std::string_view heading);
   // "  <label>: <value>" inside the current section.
   void Item(std::string_view label, std::string_view value);
   // A further line of the item before it.
@@ -43,6 +46,7 @@ class CheckReport : public ProblemReport {
   LineSink sink_;
   ProblemReport* forward_;
   int section_ = 0;
+  std::string heading_;
   bool heading_due_ = false;
 };
 

@@ -68,6 +68,10 @@ int CheckFelm(const Host& host, const RunOptions& options, const CheckReport::Li
   StartUp(run);
   ReportBoard(run, report);
   RunSections(run);
+  if (!state.unlisted.empty()) {
+    report.BeginClosing("After the last section");
+    CheckUnlistedFiles(run);
+  }
   run.config_file.Close();
   run.io.Take();
   // A step that tried to write is a fault of this program, not of the

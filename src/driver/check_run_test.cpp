@@ -573,6 +573,9 @@ TEST_F(CheckRunTest, FilesComparesTheAreaDirectoriesWithTheirEntries) {
     std::function<void()> change;
     int exit_code;
     std::string finding;  // the one finding, or "" for none
+    // A file no entry names: told after the last section, since a later
+    // section's move might have put it there.
+    bool unlisted = false;
   };
   const std::string dir = t_.Path("ra/files") + "\\";
   const std::string kept_path = t_.Path("ra/files/kept.zip");
@@ -593,9 +596,9 @@ TEST_F(CheckRunTest, FilesComparesTheAreaDirectoriesWithTheirEntries) {
       {"resized", [&] { t_.WriteFile("ra/files/kept.zip", "123"); }, 1,
        "Area 1: KEPT.ZIP is listed with 10 bytes but the file has 3 bytes"},
       {"unlisted", [&] { t_.WriteFile("ra/files/New.Txt", "x"); }, 1,
-       "Area 1: New.Txt in " + dir + " is not listed"},
+       "Area 1: New.Txt in " + dir + " is not listed", true},
       {"named by a deleted entry only", [&] { t_.WriteFile("ra/files/old.zip", "x"); }, 1,
-       "Area 1: old.zip in " + dir + " is not listed"},
+       "Area 1: old.zip in " + dir + " is not listed", true},
       {"no directory", [&] { std::filesystem::remove_all(t_.Path("ra/files")); }, 1,
        "Area 1: cannot read directory " + dir},
       // No size but a regular file's, or that of the one a link leads to.
@@ -656,6 +659,14 @@ TEST_F(CheckRunTest, FilesComparesTheAreaDirectoriesWithTheirEntries) {
                 std::string::npos)
           << output_;
       EXPECT_EQ(output_.find("  ! "), std::string::npos) << output_;
+    } else if (c.unlisted) {
+      EXPECT_NE(output_.find("1 area compared with their directories: the entries agree; the "
+                             "files no entry names follow after the last section\n\n"
+                             "After the last section\n"
+                             "  ! " + c.finding + "\n"
+                             "  Not listed:     area 1: 1 file\n"),
+                std::string::npos)
+          << output_;
     } else {
       EXPECT_NE(output_.find("  ! " + c.finding), std::string::npos) << output_;
       EXPECT_NE(output_.find("  Area files:     area 1: 1 finding\n"), std::string::npos)

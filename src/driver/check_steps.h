@@ -34,6 +34,16 @@ struct CheckState {
   // section's and the earlier ones'), as upper-case host paths: the run's
   // own, never "not listed".
   std::set<std::string> moved_files;
+  // Regular files of compared areas that no entry names and no move so far
+  // put there: a later section's move may still claim one, so they are
+  // told only after the last section (CheckUnlistedFiles).
+  struct UnlistedFile {
+    uint32_t area = 0;
+    std::string name;       // as the directory's listing has it
+    std::string directory;  // the area's, as FILES.RA has it
+    std::string key;        // upper-case host path, as in moved_files
+  };
+  std::vector<UnlistedFile> unlisted;
 };
 
 // Tells which settings of the section come from an earlier section's lines
@@ -52,9 +62,14 @@ void CheckListSteps(RunState& run, const std::vector<ListedArea>& areas);
 // With --files: compares each listed area's directory with its header
 // records (files missing or of another size, files no entry names, but for
 // the lists and archives the moves put there), one warning per finding,
-// and counts the findings per area. Reads only.
+// and counts the findings per area. Reads only. The files no entry names
+// wait in CheckState::unlisted for CheckUnlistedFiles.
 // REQUIRES: CheckArchiveSteps has noted the section's moves.
 void CheckAreaFiles(RunState& run, const std::vector<ListedArea>& areas);
+
+// After the last section: tells the files that no entry names and that no
+// section's move puts into their area, one warning each, counted per area.
+void CheckUnlistedFiles(RunState& run);
 
 // The archiver and the moves of RunArchiveSteps, with the settings they
 // carry to the next section.
