@@ -50,16 +50,22 @@ if [ -n "${FELM_BUILD:-}" ]; then
   build=$(cd "$FELM_BUILD" && pwd)
 else
   scripts/install-deps.sh
-  sudo_cmd=(); [ "$(id -u)" -ne 0 ] && sudo_cmd=(sudo)
-  command -v /usr/bin/time >/dev/null || "${sudo_cmd[@]}" apt-get install -y -q time
   # Built each time (it takes a moment when nothing changed): an old build
   # left in the checkout would be measured otherwise.
   scripts/build.sh >/dev/null
   build=$root/build
 fi
 work=${BENCH_DIR:-$root/bench-site}
+# Removed at the start and the end: only a directory this script made (its
+# mark inside), an empty one or none.
+mark=.web-site-benchmark
+if [ -d "$work" ] && [ ! -e "$work/$mark" ] && [ -n "$(ls -A "$work")" ]; then
+  echo "web_site_benchmark: $work holds other files; set BENCH_DIR to a new or empty directory" >&2
+  exit 1
+fi
 rm -rf "$work"
 mkdir -p "$work/bin"
+: >"$work/$mark"
 bin=$work/bin
 for program in disk_floor site_floor written_bytes; do
   cc -O2 -Wall -Werror -o "$bin/$program" "tools/bench/$program.c"
