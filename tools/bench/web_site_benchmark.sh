@@ -32,7 +32,7 @@
 # A shape is AREASxENTRIES. --smoke is one round on a 20 x 20 board, without
 # Chromium: a check that the script works, its figures meaning nothing. The
 # boards and the floors' programs are written under $BENCH_DIR (default
-# bench-site/) and removed at the end. With FELM_BUILD (a build directory
+# bench-site/, for --smoke a new directory in $TMPDIR) and removed at the end. With FELM_BUILD (a build directory
 # holding felm and felm-boardgen) nothing is installed or built.
 set -euo pipefail
 cd "$(dirname "$0")/../.."
@@ -55,7 +55,12 @@ else
   scripts/build.sh >/dev/null
   build=$root/build
 fi
+# The smoke run's own default is a new temporary directory: a board's path
+# must fit CONFIG.RA, which a build directory's may not.
 work=${BENCH_DIR:-$root/bench-site}
+if ((smoke)) && [ -z "${BENCH_DIR:-}" ]; then
+  work=$(mktemp -d "${TMPDIR:-/tmp}/felm-site-bench.XXXXXX")
+fi
 # Removed at the start and the end: only a directory this script made (its
 # mark inside), an empty one or none.
 mark=.web-site-benchmark
