@@ -37,8 +37,9 @@ if [ "${1:-all}" != programs ]; then
   # faketime moves the clock for a second run of the tests; rsync copies a
   # board cut short in its compaction, as a sysop restores one.
   packages+=(faketime rsync)
-  # strace shows that a configuration check makes no call that writes.
-  packages+=(strace)
+  # strace shows that a configuration check makes no call that writes;
+  # time gives the site benchmark's smoke run its peak memory.
+  packages+=(strace time)
   # The DOS list viewer's tests: nasm for a DOS test helper, DOS (DOSBox) and
   # a terminal (tmux), and the screenshot tools.
   packages+=(nasm dosbox tmux xvfb xdotool imagemagick xterm)

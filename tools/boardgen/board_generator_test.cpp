@@ -199,6 +199,35 @@ TEST_F(BoardGeneratorTest, MixedCaseRespellsTheFileBaseOnly) {
   EXPECT_EQ(Snapshot(host_, "board"), mixed);
 }
 
+// A board with an upload is the board without it but for the one area,
+// whose entries are the old ones and one listed new file after them.
+TEST_F(BoardGeneratorTest, UploadAddsOneFileToOneAreaOnly) {
+  Generate();
+  const auto before = Snapshot(host_, "board");
+  const std::vector<EntrySpec> old_entries = MakeAreaEntries(params_, 5);
+  std::filesystem::remove_all(host_.Path("board"));
+  params_.upload_area = 5;
+  Generate();
+  auto after = Snapshot(host_, "board");
+  ASSERT_EQ(before.size(), after.size());
+  for (const auto& [name, bytes] : before) {
+    SCOPED_TRACE(name);
+    ASSERT_EQ(1u, after.count(name));
+    if (name.ends_with("/FDB5.HDR") || name.ends_with("/FDB5.IDX") || name.ends_with("/FDB5.TXT")) {
+      EXPECT_NE(bytes, after[name]);
+      EXPECT_EQ(bytes, after[name].substr(0, bytes.size()));
+    } else {
+      EXPECT_EQ(bytes, after[name]);
+    }
+  }
+  std::vector<FdbHeader> headers = Headers(AreaFile("HDR", 5));
+  ASSERT_EQ(old_entries.size() + 1, headers.size());
+  const FdbHeader& upload = headers.back();
+  EXPECT_FALSE(upload.file_name().empty());
+  EXPECT_EQ(0, upload.attribute());
+  EXPECT_TRUE(IsNewFileDate(params_, upload.file_date())) << std::hex << upload.file_date();
+}
+
 TEST(SpellTest, Styles) {
   EXPECT_EQ(Spell("fdb12.hdr", 0), "FDB12.HDR");
   EXPECT_EQ(Spell("FDB12.HDR", 1), "fdb12.hdr");

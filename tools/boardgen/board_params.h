@@ -38,6 +38,10 @@ struct BoardParams {
   // Each area's directory made, holding a file of the entry's size for
   // every entry not deleted and not offline, every other name in lower case.
   bool area_files = false;
+  // This area (1..areas; 0 for none) holds one file more after its other
+  // entries, dated the board's day, as an upload adds it: the board made
+  // without it and with it are the same but for that area's files.
+  int upload_area = 0;
   int new_days = 7;               // NEW_DAYS of FELM.CFG, at least 1
   // The run's date, 1995 to 2043; the default is FakeClock's.
   LocalDateTime today{2024, 3, 15, 12, 30, 45, 0};

@@ -18,7 +18,7 @@ constexpr char kUsage[] =
     "usage: felm-boardgen <dir> [--seed N] [--areas N] [--entries N] [--min-desc N]"
     " [--max-entries N] [--max-desc N] [--new-share F] [--groups N] [--new-days N]"
     " [--deleted-share F] [--out-of-order F] [--packed] [--mixed-case] [--area-files]"
-    " [--today YYYY-MM-DD] [--dos-drive X=HOSTDIR]\n"
+    " [--upload AREA] [--today YYYY-MM-DD] [--dos-drive X=HOSTDIR]\n"
     "       felm-boardgen --help\n";
 
 constexpr char kHelp[] =
@@ -48,6 +48,9 @@ constexpr char kHelp[] =
     "  --area-files        each area's directory with a file of the entry's size\n"
     "                      for every entry not deleted or offline (every other\n"
     "                      name in lower case)\n"
+    "  --upload AREA       area AREA holds one file more after its other entries,\n"
+    "                      dated the board's day, as an upload adds it; the rest\n"
+    "                      of the board keeps the bytes it has without it\n"
     "  --today YYYY-MM-DD  the day the file dates count back from (today, or\n"
     "                      the day of FELM_TEST_NOW where a test sets it)\n"
     "  --dos-drive X=DIR   write DOS paths (X:\\...) into CONFIG.RA, FILES.RA and\n"
@@ -96,6 +99,7 @@ bool ParseOption(const std::string& name, const std::string& value, felm::BoardP
     return ParseInt(value, &p->groups) && p->groups >= 1 && p->groups <= 65535;
   if (name == "--new-days")
     return ParseInt(value, &p->new_days) && p->new_days >= 1 && p->new_days <= 32767;
+  if (name == "--upload") return ParseInt(value, &p->upload_area) && p->upload_area >= 1;
   if (name == "--today") return ParseDate(value, &p->today);
   if (name == "--dos-drive") return felm::ParseDosDrive(value, &p->dos_drive);
   return false;
@@ -121,7 +125,8 @@ bool ParseArguments(int argc, char** argv, std::string* dir, felm::BoardParams* 
       return false;
     }
   }
-  return !dir->empty() && params->min_description <= params->max_description;
+  return !dir->empty() && params->min_description <= params->max_description &&
+         params->upload_area <= params->areas;
 }
 
 }  // namespace

@@ -204,6 +204,15 @@ std::vector<EntrySpec> MakeAreaEntries(const BoardParams& params, uint32_t area)
       entries.push_back(MakeFileEntry(random, params, windows, i));
     }
   }
+  // Drawn after the others from the same stream, so that they keep their
+  // bytes; listed, and dated within the new files.
+  if (params.upload_area > 0 && static_cast<uint32_t>(params.upload_area) == area) {
+    EntrySpec upload = MakeFileEntry(random, params, windows, count + 1);
+    upload.attribute = 0;
+    upload.file_date = Pack(windows.today, 0, 0, 0);
+    upload.upload_date = upload.file_date;
+    entries.push_back(std::move(upload));
+  }
   return entries;
 }
 
