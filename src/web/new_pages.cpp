@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "platform/dos_errors.h"
 #include "support/grouped_digits.h"
 #include "support/text.h"
 #include "web/site_file.h"
@@ -66,32 +67,38 @@ std::string NewFilesPageName(size_t page) {
 }
 
 int WriteNewFilesPages(DirectoryHandle* directory, const NewPagesHeading& heading,
-                       std::vector<NewFileRow>* rows) {
-  std::stable_sort(rows->begin(), rows->end(), [](const NewFileRow& a, const NewFileRow& b) {
-    return Order(a.date) > Order(b.date);
-  });
-  size_t pages = std::max<size_t>(1, (rows->size() + kNewFilesPerPage - 1) / kNewFilesPerPage);
-  int failure = 0;
+                       NewFileRows* rows) {
+  int failure = rows->Sort();
+  const size_t count = rows->size();
+  size_t pages = std::max<size_t>(1, (count + kNewFilesPerPage - 1) / kNewFilesPerPage);
+  std::string row;
+  DosDateTime last_date = 0;
   for (size_t page = 0; page < pages; ++page) {
     std::string title = heading.board + ": new files";
     if (pages > 1) title += ", page " + NumberText(static_cast<int64_t>(page + 1));
     SiteFile file;
     file.Create(directory, NewFilesPageName(page));
     file.Write(SitePageTop(heading.board, title, "New files", heading.created, heading.feed_links));
-    file.Write(PeriodText(heading, rows->size()));
+    file.Write(PeriodText(heading, count));
     std::string links = PageLinks(page, pages);
     file.Write(links);
     size_t first = page * kNewFilesPerPage;
-    size_t end = std::min(rows->size(), first + kNewFilesPerPage);
+    size_t end = std::min(count, first + kNewFilesPerPage);
     if (first == end) file.Write("<p>No new files.</p>\n");
-    for (size_t i = first; i < end; ++i) {
-      const NewFileRow& row = (*rows)[i];
-      if (i == first || Day(row.date) != Day((*rows)[i - 1].date)) {
+    for (size_t i = first; i < end && failure == 0; ++i) {
+      DosDateTime date = 0;
+      if (!rows->Next(&date, &row)) {
+        failure = rows->Finish();
+        if (failure == 0) failure = dos::kGeneralFailure;  // fewer rows than counted
+        break;
+      }
+      if (i == first || Day(date) != Day(last_date)) {
         if (i != first) file.Write(EntryTableClosing());
-        file.Write("<h2>" + DayElement(row.date) + "</h2>\n");
+        file.Write("<h2>" + DayElement(date) + "</h2>\n");
         file.Write(EntryTableOpening(heading.counters, true));
       }
-      file.Write(row.row);
+      last_date = date;
+      file.Write(row);
     }
     if (first != end) file.Write(EntryTableClosing());
     file.Write(links);
@@ -99,7 +106,8 @@ int WriteNewFilesPages(DirectoryHandle* directory, const NewPagesHeading& headin
     int code = file.Close();
     if (failure == 0) failure = code;
   }
-  return failure;
+  int code = rows->Finish();
+  return failure != 0 ? failure : code;
 }
 
 }  // namespace felm

@@ -8,14 +8,9 @@
 #include "platform/clock.h"
 #include "platform/file_system.h"
 #include "support/dates.h"
+#include "web/new_file_rows.h"
 
 namespace felm {
-
-// A new file's row of the new-files pages: its <tr> element, whole.
-struct NewFileRow {
-  DosDateTime date = 0;
-  std::string row;
-};
 
 // What the new-files pages say about themselves.
 struct NewPagesHeading {
@@ -40,9 +35,10 @@ std::string NewFilesPageName(size_t page);
 // a link to the feed of the same files, then the files newest day first
 // (newest first within a day; files of the same date in list order), each
 // day under its date, kNewFilesPerPage to a page with links to the pages
-// before and after. Sorts `rows`. Returns 0 or the first failure's code.
+// before and after. Sorts `rows` and finishes them. Returns 0 or the first
+// failure's code.
 int WriteNewFilesPages(DirectoryHandle* directory, const NewPagesHeading& heading,
-                       std::vector<NewFileRow>* rows);
+                       NewFileRows* rows);
 
 }  // namespace felm
 

@@ -142,7 +142,7 @@ int WebSite::Publish(std::string* refused) {
   new_pages.feed_links = PageFeedLinks(nullptr);
   for (std::unique_ptr<LaneState>& lane : lane_states_) {
     if (lane->kind == LaneKind::kNewFiles)
-      Keep(WriteNewFilesPages(top_.get(), new_pages, &lane->new_rows));
+      Keep(WriteNewFilesPages(top_.get(), new_pages, &*lane->new_rows));
   }
   feed_.Write(AtomFeedText::Tail());
   Keep(feed_.Close());

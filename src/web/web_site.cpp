@@ -118,6 +118,7 @@ int WebSite::Create(const SiteHeading& heading) {
   Keep(top_->MakeDirectory(".work", &spills_));
   if (failure_ != 0) return failure_;
   for (std::unique_ptr<LaneState>& lane : lane_states_) {
+    if (lane->kind == LaneKind::kNewFiles) lane->new_rows.emplace(spills_.get(), "new-rows");
     if (lane->kind != LaneKind::kSearch) continue;
     lane->index.emplace(spills_.get(), pieces_.get(),
                         kSearchMemory / static_cast<size_t>(lane->parts), lane->part);
@@ -394,17 +395,16 @@ void WebSite::NewFilesCall(LaneState& lane, const SiteCall& call, const SiteBatc
       if (!call.is_new) return;
       std::string_view used = batch.Text(call.text_at, call.text_length);
       EntryCells(call.record, used, &lane.cells);
-      NewFileRow row;
-      row.date = call.record.file_date();
-      row.row.assign("<tr><td class=\"n\"><a href=\"area-").append(area.number_text);
       std::string_view name = batch.Text(call.name_at, call.name_length);
       const std::string anchor = EntryAnchor(name, call.occurrence);
-      row.row.append(".html#").append(anchor);
-      row.row.append("\">").append(WebText(name));
-      row.row.append("</a></td><td class=\"a\"><a href=\"area-").append(area.number_text);
-      row.row.append(".html\">").append(area.number_text).append(" \xC2\xB7 ");
-      row.row.append(WebText(area.name)).append("</a></td>").append(lane.cells);
-      lane.new_rows.push_back(std::move(row));
+      std::string& row = lane.row;
+      row.assign("<tr><td class=\"n\"><a href=\"area-").append(area.number_text);
+      row.append(".html#").append(anchor);
+      row.append("\">").append(WebText(name));
+      row.append("</a></td><td class=\"a\"><a href=\"area-").append(area.number_text);
+      row.append(".html\">").append(area.number_text).append(" \xC2\xB7 ");
+      row.append(WebText(area.name)).append("</a></td>").append(lane.cells);
+      lane.new_rows->Add(call.record.file_date(), row);
       feed_.Write(feed_text_.Entry(area.number, area.name, call.record, used,
                                    EntryLink(area.number_text, anchor)));
       return;

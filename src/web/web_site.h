@@ -15,6 +15,7 @@
 #include "platform/thread_budget.h"
 #include "support/dates.h"
 #include "web/download_links.h"
+#include "web/new_file_rows.h"
 #include "web/new_files_feed.h"
 #include "web/new_pages.h"
 #include "web/search_index.h"
@@ -163,7 +164,8 @@ class WebSite : public EntryCopy {
     SiteFile feed;  // the area's feed
     AtomFeedText feed_text;
     std::string cells;
-    std::vector<NewFileRow> new_rows;
+    std::string row;  // the new-files lane's row being made
+    std::optional<NewFileRows> new_rows;  // the new-files lane's
     std::optional<SearchIndex> index;  // the search lane's part of the index
     void Keep(int code) {
       if (failure == 0) failure = code;
