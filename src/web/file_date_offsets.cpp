@@ -7,14 +7,19 @@ namespace felm {
 void FileDateOffsets::SetClock(Clock* clock) {
   if (clock == clock_) return;
   clock_ = clock;
-  by_day_.clear();
+  for (std::unique_ptr<Block>& block : blocks_) block.reset();
 }
 
 int FileDateOffsets::Offset(DosDateTime date) {
   if (clock_ == nullptr) return 0;
   LocalDateTime local = LocalFromDosDateTime(date);
-  if (by_day_.empty()) by_day_.assign(size_t{1} << 16, kUnknown);
-  int16_t& slot = by_day_[static_cast<uint32_t>(date) >> 16];
+  uint32_t day = static_cast<uint32_t>(date) >> 16;
+  std::unique_ptr<Block>& block = blocks_[day / kBlockDays];
+  if (!block) {
+    block = std::make_unique<Block>();
+    block->fill(kUnknown);
+  }
+  int16_t& slot = (*block)[day % kBlockDays];
   if (slot == kUnknown) {
     LocalDateTime first = local;
     first.hour = 0;

@@ -2,8 +2,9 @@
 #define FELM_WEB_FILE_DATE_OFFSETS_H_
 
 #include <cstdint>
+#include <array>
+#include <memory>
 #include <string>
-#include <vector>
 
 #include "platform/clock.h"
 #include "support/dates.h"
@@ -15,8 +16,10 @@ namespace felm {
 // zone lookup is slow and a listing holds a million dates, so the offset is
 // kept per day: a day whose first and last second share their offset has
 // it all day; only the few days on which summer time begins or ends are
-// looked up entry by entry. The table holds one small slot per DOS date,
-// so its memory stays the same however many dates it meets.
+// looked up entry by entry. The table holds a small slot per DOS date, in
+// blocks of 256 dates (about eight months) made as dates come into them,
+// so its memory stays within 130 KB however many dates it meets, and a
+// board of thirty years' files takes about 30 KB.
 class FileDateOffsets {
  public:
   // REQUIRES: `clock`, when set, outlives this object. Without one every
@@ -35,8 +38,12 @@ class FileDateOffsets {
   static constexpr int16_t kUnknown = INT16_MIN;
   static constexpr int16_t kChangesThatDay = INT16_MIN + 1;
 
+  static constexpr size_t kBlockDays = 256;
+  using Block = std::array<int16_t, kBlockDays>;
+
   Clock* clock_;
-  std::vector<int16_t> by_day_;  // by the date's high word, from first use
+  // By the date's high word: its high byte picks the block.
+  std::array<std::unique_ptr<Block>, (size_t{1} << 16) / kBlockDays> blocks_;
 };
 
 }  // namespace felm
