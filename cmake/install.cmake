@@ -39,8 +39,11 @@ install(FILES
           ${CMAKE_SOURCE_DIR}/examples/felm.timer
           ${CMAKE_SOURCE_DIR}/examples/felm.logrotate
         DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)
-# The sysop's guide with its pictures, beside the README that points to it.
+# The sysop's guide with its pictures, beside the README that points to it,
+# and the JSON Schema of the web site's JSON files, for the board's own
+# programs.
 install(FILES ${CMAKE_SOURCE_DIR}/README.md ${CMAKE_SOURCE_DIR}/doc/sysop-guide.md
+              ${CMAKE_SOURCE_DIR}/doc/felm-site.schema.json
         DESTINATION ${CMAKE_INSTALL_DOCDIR})
 install(DIRECTORY ${CMAKE_SOURCE_DIR}/doc/screenshots DESTINATION ${CMAKE_INSTALL_DOCDIR})
 # Debian keeps a package's licence in its doc directory under this name.

@@ -1,7 +1,8 @@
 // Any bytes as a description, a file name or an area name through the web
 // site's and the feeds' escaping: the page text (AppendWebText), the list
 // stream (WebTextStream, in pieces of any size), the feed description, the
-// JSON text, and a whole Atom feed entry. Invariants: each result reads
+// JSON text, a whole Atom feed entry and a whole area file of the site
+// (area-<n>.json) with one entry. Invariants: each result reads
 // back, with a strict HTML5 / XML / JSON reader (web_decoders.h), to
 // exactly the CP437 conversion of the bytes (CR LF pairs as line ends
 // where the escape makes them so), and holds nothing a browser, a feed
@@ -14,8 +15,12 @@
 #include "fuzz_host.h"
 #include "platform/cp437.h"
 #include "radata/fdb.h"
+#include "radata/layout.h"
 #include "web/json_text.h"
 #include "web/new_files_feed.h"
+#include "web/site_area_calls.h"
+#include "web/site_json.h"
+#include "web/web_ids.h"
 #include "web/web_text.h"
 #include "web_decoders.h"
 
@@ -219,11 +224,108 @@ void CheckFeedEntry(FuzzedDataProvider& in) {
           "entry content holds another description");
 }
 
+// `literal` must stand at *at; *at moves past it.
+void Literal(std::string_view json, std::string_view literal, size_t* at) {
+  if (json.compare(*at, literal.size(), literal) != 0)
+    Broken("the area file has no " + std::string(literal) + " at " + std::to_string(*at));
+  *at += literal.size();
+}
+
+// The inside of the string value of `key` at *at; *at moves past its
+// closing quote. The end is the first quote no backslash escapes, so a
+// text that ended the string early reads back as other text.
+std::string_view StringValue(std::string_view json, std::string_view key, size_t* at) {
+  Literal(json, "\"" + std::string(key) + "\":\"", at);
+  size_t end = *at;
+  while (end < json.size() && json[end] != '"') end += json[end] == '\\' ? 2 : 1;
+  if (end >= json.size()) Broken("the area file's " + std::string(key) + " does not end");
+  std::string_view value = json.substr(*at, end - *at);
+  *at = end + 1;
+  return value;
+}
+
+// "2024-03-15T12:30:45+00:00" of a valid date and time.
+void RequireDateTime(std::string_view text) {
+  auto number = [&](size_t from, size_t digits) {
+    int value = 0;
+    for (size_t i = from; i < from + digits; ++i) {
+      if (i >= text.size() || text[i] < '0' || text[i] > '9') Broken("the date has no digit there");
+      value = value * 10 + (text[i] - '0');
+    }
+    return value;
+  };
+  Require(text.size() == 25 && text.substr(4, 1) == "-" && text.substr(7, 1) == "-" &&
+              text.substr(10, 1) == "T" && text.substr(13, 1) == ":" &&
+              text.substr(16, 1) == ":" && text.substr(19, 1) == "+" && text.substr(22, 1) == ":",
+          "the date is not in RFC 3339's form");
+  int year = number(0, 4), month = number(5, 2), day = number(8, 2);
+  static const int kDays[] = {31, 29, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+  bool leap = year % 4 == 0 && (year % 100 != 0 || year % 400 == 0);
+  Require(month >= 1 && month <= 12 && day >= 1 &&
+              day <= (month == 2 && !leap ? 28 : kDays[month - 1]) && number(11, 2) < 24 &&
+              number(14, 2) < 60 && number(17, 2) < 60 && number(20, 2) == 0 && number(23, 2) == 0,
+          "the date " + std::string(text) + " is no valid date");
+}
+
+// A whole area file with one entry: every caller's text is its value's and
+// reads back as its conversion, the date is a valid one, and the file
+// holds nothing else.
+void CheckAreaJson(FuzzedDataProvider& in) {
+  uint32_t area = in.ConsumeIntegralInRange<uint32_t>(1, 65535);
+  std::string area_name = in.ConsumeRandomLengthString(40);
+  std::string name = in.ConsumeRandomLengthString(12);
+  std::string link = in.ConsumeRandomLengthString(80);
+  felm::FdbHeader record;
+  std::string raw = in.ConsumeBytesAsString(record.bytes.size());
+  std::copy(raw.begin(), raw.end(), record.bytes.begin());
+  std::string description = in.ConsumeRemainingBytesAsString();
+
+  felm::FileDateOffsets dates;
+  std::string anchor = felm::EntryAnchor(name, 1);
+  felm::AreaJsonEntry entry;
+  entry.record = &record;
+  entry.name = name;
+  entry.anchor = anchor;
+  entry.used = description;
+  entry.link = link;
+  std::string json = felm::AreaJsonHead(area, area_name);
+  felm::AppendAreaJsonEntry(entry, true, &dates, &json);
+  int32_t size = felm::SiteListedSize(record);
+  json += felm::SiteJsonTail(1, size);
+
+  size_t at = 0;
+  Literal(json, "{\"schema\":2,\"number\":" + std::to_string(area) + ",", &at);
+  ReadsBackAs(Reader::kJson, StringValue(json, "name", &at), ConvertedLines(area_name));
+  Literal(json, ",\"entries\":[\n{", &at);
+  ReadsBackAs(Reader::kJson, StringValue(json, "name", &at), ConvertedLines(name));
+  Literal(json, ",", &at);
+  ReadsBackAs(Reader::kJson, StringValue(json, "anchor", &at), anchor);
+  Literal(json, ",\"size\":" + std::to_string(size) + ",", &at);
+  RequireDateTime(StringValue(json, "date", &at));
+  bool offline = (record.attribute() & felm::layout::fdb_header::kOffline) != 0;
+  Literal(json, ",\"downloads\":" + std::to_string(record.times_downloaded()) +
+                    (offline ? ",\"offline\":true," : ",\"offline\":false,"),
+          &at);
+  // 0x1A dropped, then the trailing blanks and line ends of the bytes.
+  std::string kept;
+  for (char c : description)
+    if (c != '\x1A') kept.push_back(c);
+  while (!kept.empty() && (kept.back() == ' ' || kept.back() == '\r' || kept.back() == '\n'))
+    kept.pop_back();
+  ReadsBackAs(Reader::kJson, StringValue(json, "description", &at), ConvertedLines(kept));
+  if (!link.empty()) {
+    Literal(json, ",", &at);
+    ReadsBackAs(Reader::kJson, StringValue(json, "download", &at), ConvertedLines(link));
+  }
+  Literal(json, "}\n],\"files\":1,\"bytes\":" + std::to_string(size) + "}\n", &at);
+  Require(at == json.size(), "the area file goes on after its end");
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   FuzzedDataProvider in(data, size);
-  switch (in.ConsumeIntegralInRange(0, 4)) {
+  switch (in.ConsumeIntegralInRange(0, 5)) {
     case 0:
       CheckWebText(in);
       break;
@@ -236,8 +338,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     case 3:
       CheckJson(in);
       break;
-    default:
+    case 4:
       CheckFeedEntry(in);
+      break;
+    default:
+      CheckAreaJson(in);
       break;
   }
   return 0;

@@ -27,6 +27,9 @@ if [ "${1:-all}" != programs ]; then
   packages+=(libxml2-utils chromium fonts-dejavu-core)
   # A real feed reader's parser reads the site's feeds: links, titles, self.
   packages+=(python3-feedparser)
+  # The site's JSON files are validated against their JSON Schema (with
+  # python3-rfc3987, which it recommends, for the links' formats).
+  packages+=(python3-jsonschema)
   # The web site's tests drive Chromium from Node (puppeteer-core) and check
   # the pages with an HTML5 checker, both from npm (tests/web/package.json).
   # A Node.js that brings its own npm conflicts with Debian's npm package.

@@ -31,6 +31,7 @@ for file in usr/bin/felm usr/share/man/man1/felm.1.gz usr/share/man/man5/felm.cf
             usr/share/doc/felm/examples/felm.env usr/share/doc/felm/examples/felm.service \
             usr/share/doc/felm/examples/felm.timer usr/share/doc/felm/examples/felm.logrotate \
             usr/share/doc/felm/examples/FELM.CFG usr/share/doc/felm/sysop-guide.md \
+            usr/share/doc/felm/felm-site.schema.json \
             usr/share/doc/felm/screenshots/web-page.png; do
   [ -f "$root/$file" ] || fail "package lacks /$file"
 done

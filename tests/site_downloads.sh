@@ -3,13 +3,16 @@
 # on drive C: and whose files the disk spells in lower and mixed case: an
 # area under a DOS mapping and one under a host mapping link every file to
 # its URL, which a real web server (python3 -m http.server) answers with
-# the file's bytes; offline files get no link, nor the files of an area
-# outside every mapping.
+# the file's bytes, and area-<n>.json gives the same URL; offline files get
+# no link, nor the files of an area outside every mapping.
 #   tests/site_downloads.sh <felm> <felm-boardgen>
 set -euo pipefail
 felm=$(realpath "$1")
 boardgen=$2
 fail() { echo "FAIL: $*" >&2; exit 1; }
+# read_listing: files.json with each area's entries from its area-<n>.json.
+PYTHONPATH=$(cd "$(dirname "$0")/web" && pwd)
+export PYTHONPATH PYTHONDONTWRITEBYTECODE=1
 scratch=$(mktemp -d /tmp/felm-downloads.XXXXXX)
 server=
 cleanup() {
@@ -40,8 +43,9 @@ for _ in $(seq 100); do
 done
 python3 - "$scratch/www/site" "$drive/board/FILES" <<'PY' || fail "download links"
 import html, json, os, re, sys, urllib.request
+from site_listing import read_listing
 site, files = sys.argv[1:]
-listing = {a["number"]: a["entries"] for a in json.load(open(site + "/files.json", encoding="utf-8"))["areas"]}
+listing = {a["number"]: a["entries"] for a in read_listing(site)["areas"]}
 linked = offline = other_case = 0
 for area in (1, 2, 3):
     page = open("%s/area-%d.html" % (site, area), encoding="utf-8").read()
@@ -52,16 +56,17 @@ for area in (1, 2, 3):
         m = re.fullmatch(r'<a href="([^"]*)">(.*)</a>', cell)
         disk = on_disk.get(entry["name"].upper())
         if area == 3:
-            assert m is None, "area 3 is outside every mapping: " + cell
+            assert m is None and "download" not in entry, "area 3 is outside every mapping: " + cell
             continue
-        if entry["size"] == 0:  # offline (files.json gives it no size): no link
-            assert m is None, "offline %s linked: %s" % (entry["name"], cell)
+        if entry["offline"]:  # no link, on the page or in area-<n>.json
+            assert m is None and "download" not in entry, "offline %s linked: %s" % (entry["name"], cell)
             offline += 1
             continue
         assert m, "no link for " + entry["name"]
         if disk is None:  # listed, but not on the disk: the link is all there is
             continue
         link = html.unescape(m.group(1))
+        assert entry.get("download") == link, "%s: area-%d.json %s, page %s" % (entry["name"], area, entry.get("download"), link)
         assert link.endswith("/FILES/AREA%d/%s" % (area, disk)), link
         got = urllib.request.urlopen(link).read()
         assert got == open("%s/AREA%d/%s" % (files, area, disk), "rb").read(), link

@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The web site of the example board as a browser, an HTML5 checker, an XML
 # parser and a JSON parser see it: every page valid HTML5, the feeds
-# well-formed Atom with one entry per new file, files.json the listing of
-# the allfiles list, and in headless Chromium (tests/web/site_check.js) the
+# well-formed Atom with one entry per new file, files.json and the area
+# files (area-<n>.json) the listing of the allfiles list, and in headless Chromium (tests/web/site_check.js) the
 # index, the area pages and the search, also for words named as the
 # index's entry tables were once (e0 ... e9). Then the refusals: a directory that
 # is no site of FELM, and a site whose directory cannot be written, leave
@@ -19,6 +19,8 @@ board=$scratch/board
 site=$scratch/www/bbs
 web=$src/tests/web
 [ -x "$web/node_modules/.bin/html-validate" ] || fail "npm packages missing: run scripts/install-deps.sh"
+# read_listing: files.json with each area's entries from its area-<n>.json.
+export PYTHONPATH=$web PYTHONDONTWRITEBYTECODE=1
 
 # The board is dated from a fixed day, and felm sees that day too, so that
 # the same files are new whatever day the test runs on.
@@ -65,11 +67,21 @@ for feed in "$site"/area-*.xml; do sum=$((sum + $(count "$feed"))); done
 # Debian's python3, which python3-feedparser installs for, whatever other
 # python3 comes first on PATH.
 feeds_as_read() {  # feeds_as_read <site> <address or "">
-  /usr/bin/python3 - "$1" "$2" <<'PY'
+  /usr/bin/python3 - "$1" "$2" "$board/LISTS/NEWFILES.TXT" <<'PY'
 import feedparser, glob, html, json, os, re, sys
-site, address = sys.argv[1], sys.argv[2]
-listing = json.load(open(os.path.join(site, "files.json"), encoding="utf-8"))
+from site_listing import read_listing
+site, address, newfiles = sys.argv[1:]
+listing = read_listing(site)
 board = listing["board"]
+# The new files, by area, as the newfiles list names them.
+new_by_area, area = {}, None
+for line in open(newfiles, encoding="cp437", newline="").read().split("\r\n"):
+    m = re.search(r"Area\s+#\s*(\d+)", line)
+    if m:
+        area = int(m.group(1)); new_by_area[area] = []; continue
+    m = re.match(r"([A-Z0-9]{1,8}\.[A-Z0-9]{1,3})\s", line)
+    if m and area is not None:
+        new_by_area[area].append(m.group(1))
 def fail(text):
     sys.exit(text)
 def expect(what, got, want):
@@ -94,8 +106,9 @@ for area in listing["areas"]:
     feed = parse("area-%d.xml" % n)
     expect("title of area-%d.xml" % n, feed.feed.title, "%s: new files in %d \u00b7 %s" % (board, n, area["name"]))
     expect("self of area-%d.xml" % n, self_links(feed), [address + "area-%d.xml" % n] if address else [])
-    new = [e["name"] for e in area["entries"] if e["new"]]
+    new = new_by_area.get(n, [])
     expect("entries of area-%d.xml" % n, [e.title for e in feed.entries], new)
+    expect("new files of area %d in files.json" % n, area["new"], len(new))
     for entry in feed.entries:
         start = address + "area-%d.html#" % n
         if not entry.link.startswith(start):
@@ -124,16 +137,18 @@ feeds_as_read "$site" "" || fail "the feeds as a reader reads them"
 # The activity log and the screen tell that the site was published, with
 # its directory, the files in it and the files it lists.
 site_files=$(find "$site" -type f | wc -l)
-listed=$(python3 -c 'import json,sys; print(sum(len(a["entries"]) for a in json.load(open(sys.argv[1]))["areas"]))' "$site/files.json")
+listed=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["files"])' "$site/files.json")
 published="Published web site : $site ($site_files files, $listed files listed)"
 tr -d '\r' <"$board/SYSTEM.LOG" | grep -F " FELM $published" | grep -q "^+ .* FELM $published\$" || fail "no log line '$published': $(tail -5 "$board/SYSTEM.LOG")"
 grep -qF "$published" "$scratch/out.txt" || fail "no screen line '$published'"
 
-# files.json against the allfiles list: the same areas, and in each the
-# file names in the list's order with their sizes.
-python3 - "$site/files.json" "$board/LISTS/ALLFILES.TXT" <<'PY' || fail "files.json differs from the allfiles list"
-import json, re, sys
-site = json.load(open(sys.argv[1], encoding="utf-8"))
+# The JSON files against the allfiles list: the same areas, and in each the
+# file names in the list's order with their sizes; the areas' counts and
+# totals those of their entries.
+python3 - "$site" "$board/LISTS/ALLFILES.TXT" <<'PY' || fail "the JSON files differ from the allfiles list"
+import re, sys
+from site_listing import read_listing
+site = read_listing(sys.argv[1])
 text = open(sys.argv[2], encoding="cp437", newline="").read()
 listed, area = {}, None
 for line in text.split("\r\n"):
@@ -150,6 +165,15 @@ if got != listed:
     sys.exit("area %s: files.json %s, list %s" % (bad[0], got.get(bad[0]), listed.get(bad[0])))
 if not all(isinstance(a["group"], int) and a["name"] for a in site["areas"]):
     sys.exit("area without group or name")
+for a in site["areas"]:
+    counted = (len(a["entries"]), sum(e["size"] for e in a["entries"]))
+    if (a["files"], a["bytes"]) != counted:
+        sys.exit("area %d: files.json counts %s, its entries %s" % (a["number"], (a["files"], a["bytes"]), counted))
+    dates = [e["date"] for e in a["entries"]]
+    if dates and a["newest"] not in dates:
+        sys.exit("area %d: newest %s is no entry's date" % (a["number"], a["newest"]))
+if (site["files"], site["bytes"]) != (sum(a["files"] for a in site["areas"]), sum(a["bytes"] for a in site["areas"])):
+    sys.exit("files.json's totals are not its areas'")
 PY
 
 # The browser: the index, the area pages and the search.
@@ -163,14 +187,14 @@ node "$web/axe_check.js" "$site"/index.html "$site"/area-5.html "$site"/new.html
 # Links kept from this run (a bookmark, a shared search) still land on
 # their files once the first entry of the area has been deleted and the
 # file base compacted: the files after it have moved up one place.
-kept=$(python3 - "$site/files.json" <<'PY'
+kept=$(python3 - "$site/area-5.json" <<'PY'
 import json, sys
-area = [a for a in json.load(open(sys.argv[1], encoding="utf-8"))["areas"] if a["number"] == 5][0]
+area = json.load(open(sys.argv[1], encoding="utf-8"))
 for e in area["entries"][1::6]:
     print("area-5.html#%s %s" % (e["anchor"], e["name"]))
 PY
 )
-first=$(python3 -c 'import json,sys; print([a for a in json.load(open(sys.argv[1]))["areas"] if a["number"] == 5][0]["entries"][0]["name"])' "$site/files.json")
+first=$(python3 -c 'import json,sys; print(json.load(open(sys.argv[1]))["entries"][0]["name"])' "$site/area-5.json")
 python3 - "$board/FDB/HDR/FDB5.HDR" <<'PY'
 import sys
 hdr = bytearray(open(sys.argv[1], "rb").read())
@@ -178,7 +202,7 @@ hdr[71] |= 0x01  # the first entry's attribute: deleted
 open(sys.argv[1], "wb").write(hdr)
 PY
 run_felm || fail "felm after a deletion: exit $? $(cat "$scratch/err.txt")"
-grep -q "\"name\":\"$first\"" "$site/files.json" && fail "$first was not deleted"
+grep -q "\"name\":\"$first\"" "$site/area-5.json" && fail "$first was not deleted"
 # shellcheck disable=SC2086
 node "$web/bookmark_check.js" "$site" $kept || fail "links kept from the last run"
 

@@ -147,7 +147,7 @@ void ReportSite(RunState& run, int64_t with_files) {
   std::string areas = GroupDigits(NumberText(with_files)) + (with_files == 1 ? " area" : " areas");
   report.Item("Site pages",
               "index.html, new.html, search.html with its index in s/, feed.xml, "
-              "files.json, area-<n>.html and area-<n>.xml for " +
+              "files.json, area-<n>.html, area-<n>.xml and area-<n>.json for " +
                   areas);
   std::string why = SitePlaceProblem(run.lists, run.settings);
   if (why.empty()) why = WebSite::TargetProblem(*run.host.files, site);

@@ -378,7 +378,7 @@ TEST_F(CheckRunTest, ReportsTheWebSiteAndTheDirectoriesARunRefuses) {
     EXPECT_NE(output_.find("  Web site:       " + c.site +
                            "\n  Site pages:     index.html, "
                            "new.html, search.html with its index in s/, feed.xml, files.json, "
-                           "area-<n>.html and area-<n>.xml for 1 area\n"),
+                           "area-<n>.html, area-<n>.xml and area-<n>.json for 1 area\n"),
               std::string::npos)
         << output_;
     if (!c.warning.empty()) {

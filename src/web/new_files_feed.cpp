@@ -94,6 +94,7 @@ NewFilesFeed::NewFilesFeed(FileSystem* files, IoStatus* io, std::string target,
 
 std::string AtomFeedText::Head(const FeedHeading& heading) {
   heading_ = heading;
+  dates_.SetClock(heading.clock);
   const std::string& id_board =
       heading.id_board_name.empty() ? heading.board_name : heading.id_board_name;
   entry_id_start_ = StableIdHash();
@@ -154,8 +155,6 @@ void AtomFeedText::AppendEntry(uint32_t area, std::string_view area_name, const 
   area_text_.clear();
   AppendWebText(area_name, &area_text_);
   DosDateTime file_date = record.file_date();
-  LocalDateTime date = LocalFromDosDateTime(file_date);
-  int offset = UtcOffset(file_date, date);
 
   // The id's material: "file", the board, the area, the name and the
   // packed file date, one a line.
@@ -172,7 +171,7 @@ void AtomFeedText::AppendEntry(uint32_t area, std::string_view area_name, const 
   out->append("<entry>\n<id>");
   id.AppendUrn(out);
   out->append("</id>\n<title>").append(name_text_).append("</title>\n<updated>");
-  AppendRfc3339Text(date, offset, out);
+  dates_.AppendDate(file_date, out);
   out->append("</updated>\n");
   if (link.empty()) link = heading_.page_link;
   if (!link.empty()) AppendLink("alternate", "text/html", link, out);
@@ -191,17 +190,6 @@ void AtomFeedText::AppendEntry(uint32_t area, std::string_view area_name, const 
   out->append("<content type=\"html\">");
   AppendAsHtmlContent(content_, out);
   out->append("</content>\n</entry>\n");
-}
-
-int AtomFeedText::UtcOffset(DosDateTime date, const LocalDateTime& local) {
-  if (heading_.clock == nullptr) return 0;
-  // Minutes and seconds (the low 11 bits) do not change the offset.
-  int32_t hour = date >> 11;
-  auto found = offsets_.find(hour);
-  if (found != offsets_.end()) return found->second;
-  int offset = heading_.clock->UtcOffsetMinutes(local);
-  offsets_.emplace(hour, offset);
-  return offset;
 }
 
 int NewFilesFeed::Publish() {

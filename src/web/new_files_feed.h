@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 
 #include "lists/list_file.h"
 #include "lists/new_entry_sink.h"
 #include "platform/clock.h"
 #include "radata/fdb.h"
 #include "support/dates.h"
+#include "web/file_date_offsets.h"
 #include "web/web_ids.h"
 
 namespace felm {
@@ -68,11 +68,7 @@ class AtomFeedText {
   std::string name_text_;
   std::string area_text_;
   std::string content_;  // the content as page text, before its escaping
-  // UTC offsets by the hour of the file date: the host's time zone lookup
-  // is slow, and new files share few hours.
-  std::unordered_map<int32_t, int> offsets_;
-
-  int UtcOffset(DosDateTime date, const LocalDateTime& local);
+  FileDateOffsets dates_;
 };
 
 // The new files as an Atom feed (AtomFeedText), written beside its name and

@@ -5,13 +5,11 @@
 
 namespace felm {
 
-std::string SiteAddressPrefix(std::string_view configured) {
+std::string SiteAddressUrl(std::string_view configured) {
   std::string utf8 = Cp437ToUtf8(configured);
   std::string out;
   for (unsigned char c : utf8) {
-    if (c == '&') {
-      out += "&amp;";
-    } else if (c <= ' ' || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\'' ||
+    if (c <= ' ' || c >= 0x7F || c == '"' || c == '<' || c == '>' || c == '\'' ||
                c == '\\' || c == '`' || c == '{' || c == '}' || c == '|' || c == '^') {
       AppendEscapedByte('%', c, &out);
     } else {
@@ -19,6 +17,18 @@ std::string SiteAddressPrefix(std::string_view configured) {
     }
   }
   if (!out.empty() && out.back() != '/') out.push_back('/');
+  return out;
+}
+
+std::string SiteAddressPrefix(std::string_view configured) {
+  std::string out;
+  for (char c : SiteAddressUrl(configured)) {
+    if (c == '&') {
+      out += "&amp;";
+    } else {
+      out.push_back(c);
+    }
+  }
   return out;
 }
 

@@ -12,6 +12,9 @@ namespace felm {
 // percent-encoded, a "/" added when it does not end in one, and escaped for
 // an XML attribute. "" for "" (the links are then relative to the feed).
 std::string SiteAddressPrefix(std::string_view configured);
+// The same prefix before its escaping for XML ("&" stays): printable ASCII
+// without quotes or backslashes, as a JSON string takes it.
+std::string SiteAddressUrl(std::string_view configured);
 
 }  // namespace felm
 

@@ -262,32 +262,9 @@ constexpr std::string_view kSearchScript = R"JS(
 }  // namespace
 
 std::string SiteDateTime(const LocalDateTime& at) {
-  // Rfc3339Text holds damaged fields to valid values; files.json writes
-  // one date per entry, so the common case is formatted here directly.
-  bool valid = at.year >= 1 && at.year <= 9999 && at.month >= 1 && at.month <= 12 && at.day >= 1 &&
-               at.day <= 28 && at.hour >= 0 && at.hour <= 23 && at.minute >= 0 && at.minute <= 59 &&
-               at.second >= 0 && at.second <= 59;
-  if (!valid) {
-    std::string text = Rfc3339Text(at, 0);
-    return text.substr(0, text.size() - 6);
-  }
-  char text[19];
-  auto put = [&](int at_index, int value, int digits) {
-    for (int i = digits - 1; i >= 0; --i, value /= 10)
-      text[at_index + i] = static_cast<char>('0' + value % 10);
-  };
-  put(0, at.year, 4);
-  text[4] = '-';
-  put(5, at.month, 2);
-  text[7] = '-';
-  put(8, at.day, 2);
-  text[10] = 'T';
-  put(11, at.hour, 2);
-  text[13] = ':';
-  put(14, at.minute, 2);
-  text[16] = ':';
-  put(17, at.second, 2);
-  return std::string(text, sizeof text);
+  // Rfc3339Text without its offset, damaged fields held to valid values.
+  std::string text = Rfc3339Text(at, 0);
+  return text.substr(0, text.size() - 6);
 }
 
 std::string SitePageTop(std::string_view board, std::string_view title, std::string_view heading,

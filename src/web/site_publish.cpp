@@ -5,7 +5,9 @@
 #include "support/grouped_digits.h"
 #include "support/text.h"
 #include "web/json_text.h"
+#include "web/site_address.h"
 #include "web/site_html.h"
+#include "web/site_json.h"
 #include "web/web_site.h"
 #include "web/web_text.h"
 
@@ -124,6 +126,34 @@ void WebSite::WriteAreaNames() {
   Keep(WriteSmallFile(pieces_.get(), "areas.js", text));
 }
 
+void WebSite::WriteFilesJson() {
+  SiteFile file;
+  file.Create(top_.get(), "files.json");
+  file.Write(FilesJsonHead(heading_.board_name, heading_.created, heading_.utc_offset_minutes));
+  std::string address = SiteAddressUrl(heading_.site_url);
+  FileDateOffsets dates(heading_.clock);
+  std::string text;
+  int64_t files = 0;
+  int64_t bytes = 0;
+  for (const AreaSummary& area : areas_) {
+    JsonAreaSummary summary;
+    summary.number = area.number;
+    summary.group = area.board_group;
+    summary.name = area.name;
+    summary.files = area.files;
+    summary.new_files = area.new_files;
+    summary.bytes = area.bytes;
+    summary.newest = area.newest;
+    text.clear();
+    AppendFilesJsonArea(summary, &area == &areas_.front(), address, &dates, &text);
+    file.Write(text);
+    files += area.files;
+    bytes += area.bytes;
+  }
+  file.Write(SiteJsonTail(files, bytes));
+  Keep(file.Close());
+}
+
 int WebSite::Publish(std::string* refused) {
   refused->clear();
   lanes_->Finish();
@@ -146,8 +176,7 @@ int WebSite::Publish(std::string* refused) {
   }
   feed_.Write(AtomFeedText::Tail());
   Keep(feed_.Close());
-  json_.Write("\n]}\n");
-  Keep(json_.Close());
+  WriteFilesJson();
   WriteAreaNames();
   WriteSearchPage();
   WriteIndexPage();
@@ -185,9 +214,9 @@ void WebSite::Discard() {
   for (std::unique_ptr<LaneState>& lane : lane_states_) {
     lane->file.Close();
     lane->feed.Close();
+    lane->json.Close();
   }
   feed_.Close();
-  json_.Close();
   if (!created_) return;
   created_ = false;
   std::unique_ptr<DirectoryHandle> top = std::move(top_);

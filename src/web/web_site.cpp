@@ -12,11 +12,12 @@
 #include "web/json_text.h"
 #include "web/site_address.h"
 #include "web/site_html.h"
+#include "web/site_json.h"
 #include "web/web_ids.h"
 #include "web/web_text.h"
 
-// The parts of the site that follow the pass area by area: the area pages
-// and feeds, the new files, the entry tables of the search and files.json.
+// The parts of the site that follow the pass area by area: the area pages,
+// feeds and JSON files, the new files and the entry tables of the search.
 namespace felm {
 namespace {
 
@@ -26,16 +27,6 @@ constexpr int kCoresForThreePageLanes = 8;
 constexpr int kCoresForThreeSearchLanes = 8;
 // What the index holds in memory before it spills, all its parts together.
 constexpr size_t kSearchMemory = 6 * 1024 * 1024;
-
-// A description for files.json: without 0x1A bytes and trailing spaces and
-// line ends, which the lists do not show either.
-void AppendJsonDescription(std::string_view used, std::string* out) {
-  std::string kept;
-  used = WithoutEofMarks(used, &kept);
-  while (!used.empty() && (used.back() == ' ' || used.back() == '\r' || used.back() == '\n'))
-    used.remove_suffix(1);
-  AppendJsonText(used, out);
-}
 
 }  // namespace
 
@@ -76,20 +67,19 @@ WebSite::WebSite(FileSystem* files, std::string target, std::string_view tag,
   int search_lanes = cores >= kCoresForThreeSearchLanes ? 3 : cores >= 4 ? 2 : 1;
   for (int part = 0; part < page_lanes; ++part)
     lane_states_.push_back(std::make_unique<LaneState>(LaneKind::kPages, part, page_lanes));
-  for (LaneKind kind : {LaneKind::kNewFiles, LaneKind::kJson})
-    lane_states_.push_back(std::make_unique<LaneState>(kind, 0, 1));
+  lane_states_.push_back(std::make_unique<LaneState>(LaneKind::kNewFiles, 0, 1));
   for (int part = 0; part < search_lanes; ++part)
     lane_states_.push_back(std::make_unique<LaneState>(LaneKind::kSearch, part, search_lanes));
   int lanes = static_cast<int>(lane_states_.size());
   lane_threads_ = threads.SiteThreads(lanes);
   // The heavy lanes first, each on a thread of its own as far as the
-  // threads go: the search, the pages, then the two light ones, which
-  // share a thread where there are fewer threads than lanes.
+  // threads go: the search, the pages, then the light one, which shares a
+  // thread where there are fewer threads than lanes.
   std::vector<int> thread_of_lane;
   if (lane_threads_ > 0) {
     std::vector<int> heavy_first;
-    for (int lane = page_lanes + 2; lane < lanes; ++lane) heavy_first.push_back(lane);
-    for (int lane = 0; lane < page_lanes + 2; ++lane) heavy_first.push_back(lane);
+    for (int lane = page_lanes + 1; lane < lanes; ++lane) heavy_first.push_back(lane);
+    for (int lane = 0; lane < page_lanes + 1; ++lane) heavy_first.push_back(lane);
     thread_of_lane.resize(heavy_first.size());
     for (size_t i = 0; i < heavy_first.size(); ++i)
       thread_of_lane[static_cast<size_t>(heavy_first[i])] = static_cast<int>(i) % lane_threads_;
@@ -119,6 +109,7 @@ int WebSite::Create(const SiteHeading& heading) {
   if (failure_ != 0) return failure_;
   for (std::unique_ptr<LaneState>& lane : lane_states_) {
     if (lane->kind == LaneKind::kNewFiles) lane->new_rows.emplace(spills_.get(), "new-rows");
+    lane->dates.SetClock(heading.clock);
     if (lane->kind != LaneKind::kSearch) continue;
     lane->index.emplace(spills_.get(), pieces_.get(),
                         kSearchMemory / static_cast<size_t>(lane->parts), lane->part);
@@ -126,9 +117,6 @@ int WebSite::Create(const SiteHeading& heading) {
 
   feed_.Create(top_.get(), "feed.xml");
   feed_.Write(feed_text_.Head(MakeFeedHeading("feed.xml", "new.html", "")));
-  json_.Create(top_.get(), "files.json");
-  json_.Write("{\"board\":\"" + JsonText(heading.board_name) + "\",\"created\":\"" +
-              SiteDateTime(heading.created) + "\",\"areas\":[");
   return failure_;
 }
 
@@ -209,6 +197,7 @@ void WebSite::Place(SiteCall& call, SiteBatch& batch) {
         summary.group = groups_[next_group_].group;
         board_group = groups_[next_group_].board_group;
       }
+      summary.board_group = board_group;
       areas_.push_back(std::move(summary));
       call.index = board_group;
       call.ordinal = static_cast<uint32_t>(areas_.size() - 1);
@@ -216,7 +205,10 @@ void WebSite::Place(SiteCall& call, SiteBatch& batch) {
     }
     case SiteCall::Kind::kEntry: {
       AreaSummary& area = areas_.back();
+      if (area.files == 0 || call.record.file_date() > area.newest)
+        area.newest = call.record.file_date();
       area.files += 1;
+      area.new_files += call.is_new ? 1 : 0;
       area.bytes += SiteListedSize(call.record);
       call.ordinal = ordinal_++;
       if (!heading_.downloads.empty() &&
@@ -298,9 +290,6 @@ void WebSite::LaneWork(int lane_number, const SiteBatch& batch) {
       case LaneKind::kNewFiles:
         NewFilesCall(lane, call, batch);
         break;
-      case LaneKind::kJson:
-        JsonCall(lane, call, batch);
-        break;
       case LaneKind::kSearch:
         SearchCall(lane, call, batch);
         break;
@@ -325,6 +314,8 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
                                          number + " \xC2\xB7 " + name);
       lane.feed.Create(top_.get(), "area-" + number + ".xml");
       lane.feed.Write(lane.feed_text.Head(feed));
+      lane.json.Create(top_.get(), "area-" + number + ".json");
+      lane.json.Write(AreaJsonHead(lane.area.number, lane.area.name));
       return;
     }
     case SiteCall::Kind::kEntry: {
@@ -348,6 +339,15 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
       page.Write(WebText(batch.Text(call.name_at, call.name_length)));
       page.Write(call.link_length != 0 ? "</a></td>" : "</td>");
       page.Write(lane.cells);
+      AreaJsonEntry entry;
+      entry.record = &call.record;
+      entry.name = batch.Text(call.name_at, call.name_length);
+      entry.anchor = anchor;
+      entry.used = batch.Text(call.text_at, call.text_length);
+      entry.link = batch.Text(call.link_at, call.link_length);
+      lane.json_entry.clear();
+      AppendAreaJsonEntry(entry, call.index == 1, &lane.dates, &lane.json_entry);
+      lane.json.Write(lane.json_entry);
       return;
     }
     case SiteCall::Kind::kAreaEnds:
@@ -359,6 +359,8 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
       lane.Keep(page.Close());
       lane.feed.Write(AtomFeedText::Tail());
       lane.Keep(lane.feed.Close());
+      lane.json.Write(SiteJsonTail(call.files, call.bytes));
+      lane.Keep(lane.json.Close());
       return;
   }
 }
@@ -409,38 +411,6 @@ void WebSite::NewFilesCall(LaneState& lane, const SiteCall& call, const SiteBatc
                                    EntryLink(area.number_text, anchor)));
       return;
     }
-  }
-}
-
-// files.json.
-void WebSite::JsonCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch) {
-  const LaneArea& area = lane.area;
-  switch (call.kind) {
-    case SiteCall::Kind::kAreaStarts:
-      json_.Write(std::string(call.ordinal > 0 ? "," : "") + "\n{\"number\":" + area.number_text +
-                  ",\"name\":\"" + JsonText(area.name) + "\",\"group\":" + NumberText(call.index) +
-                  ",\"entries\":[");
-      return;
-    case SiteCall::Kind::kEntry: {
-      const FdbHeader& record = call.record;
-      text_.assign(call.index > 1 ? ",\n{\"name\":\"" : "\n{\"name\":\"");
-      AppendJsonText(batch.Text(call.name_at, call.name_length), &text_);
-      text_.append("\",\"anchor\":\"");
-      AppendEntryAnchor(batch.Text(call.name_at, call.name_length), call.occurrence, &text_);
-      text_.append("\",\"size\":").append(NumberText(SiteListedSize(record)));
-      text_.append(",\"date\":\"");
-      text_.append(SiteDateTime(LocalFromDosDateTime(record.file_date())));
-      text_.append("\",\"downloads\":").append(NumberText(record.times_downloaded()));
-      text_.append(",\"new\":").append(call.is_new ? "true" : "false");
-      text_.append(",\"description\":\"");
-      AppendJsonDescription(batch.Text(call.text_at, call.text_length), &text_);
-      text_.append("\"}");
-      json_.Write(text_);
-      return;
-    }
-    case SiteCall::Kind::kAreaEnds:
-      json_.Write("]}");
-      return;
   }
 }
 

@@ -15,6 +15,7 @@
 #include "platform/thread_budget.h"
 #include "support/dates.h"
 #include "web/download_links.h"
+#include "web/file_date_offsets.h"
 #include "web/new_file_rows.h"
 #include "web/new_files_feed.h"
 #include "web/new_pages.h"
@@ -60,12 +61,14 @@ std::string SearchResultLine(std::string_view used);
 //   index.html      the areas with their file counts and sizes
 //   area-<n>.html   an area's entries, each with its anchor (EntryAnchor)
 //   area-<n>.xml    an area's new files as an Atom feed
+//   area-<n>.json   an area's entries for other programs (site_json.h)
 //   new.html        the new files, newest day first, in pages
 //                   (new-2.html, ...) of kNewFilesPerPage
 //   feed.xml        every new file as an Atom feed
 //   search.html     the search, with its index in s/ and the entry tables
 //                   in s/e/ (SearchIndex)
-//   files.json      the whole listing for other programs
+//   files.json      the areas for other programs, each with its counts
+//                   and the links to its files
 //   .felm-site      marks the directory as a site this program made
 // Everything is written into a hidden directory beside the site's own and
 // switched into place in one step at the end, so a reader sees the old
@@ -79,9 +82,9 @@ std::string SearchResultLine(std::string_view used);
 // (RemoveLeftoverSites).
 //
 // The calls are taken in batches and worked through in lanes (SiteLanes):
-// the area pages with their feeds, and the search (each on several lanes
-// where the budget is large enough); the new-files page and the feed of the
-// whole site; files.json. Each lane writes files of its own and keeps its
+// the area pages with their feeds and JSON files, and the search (each on
+// several lanes where the budget is large enough); the new-files page and
+// the feed of the whole site. Each lane writes files of its own and keeps its
 // own first failure. The lanes run on the threads the budget leaves the
 // site beside the pipelined pass (ThreadBudget::SiteThreads), the heavy
 // ones first on threads of their own; on a budget of one on the calling
@@ -137,15 +140,18 @@ class WebSite : public EntryCopy {
  private:
   struct AreaSummary {
     uint32_t number = 0;
-    uint32_t group = 0;
+    uint32_t group = 0;        // the group the index shows it under
+    uint32_t board_group = 0;  // its own group in FILES.RA
     std::string name;  // CP437
     int64_t files = 0;
+    int64_t new_files = 0;
     int64_t bytes = 0;
+    DosDateTime newest = 0;  // when files > 0
   };
   // What a lane does. The area pages may be shared out among several
   // lanes, each taking every `parts`-th area, and the search index among
   // several, each taking every `parts`-th batch's entries.
-  enum class LaneKind { kPages, kNewFiles, kJson, kSearch };
+  enum class LaneKind { kPages, kNewFiles, kSearch };
   // The area a lane is in, as its kAreaStarts call told it.
   struct LaneArea {
     uint32_t number = 0;
@@ -163,6 +169,9 @@ class WebSite : public EntryCopy {
     SiteFile file;  // the area's page
     SiteFile feed;  // the area's feed
     AtomFeedText feed_text;
+    SiteFile json;  // the area's JSON file
+    std::string json_entry;
+    FileDateOffsets dates;  // for the JSON file's dates
     std::string cells;
     std::string row;  // the new-files lane's row being made
     std::optional<NewFileRows> new_rows;  // the new-files lane's
@@ -192,6 +201,7 @@ class WebSite : public EntryCopy {
   void WriteIndexPage();
   void WriteSearchPage();
   void WriteAreaNames();
+  void WriteFilesJson();
 
   // Fills in what follows from the whole listing: the places in it, the
   // board groups, the download links; keeps the areas that got a page.
@@ -202,7 +212,6 @@ class WebSite : public EntryCopy {
   void LaneWork(int lane, const SiteBatch& batch);
   void PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
   void NewFilesCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
-  void JsonCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
   void SearchCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
   // The cells of an entry's row after its name, with the row's end.
   void EntryCells(const FdbHeader& record, std::string_view used, std::string* cells) const;
@@ -238,9 +247,6 @@ class WebSite : public EntryCopy {
   // The new-files lane's.
   SiteFile feed_;
   AtomFeedText feed_text_;
-  // The files.json lane's.
-  SiteFile json_;
-  std::string text_;
   // The first search lane's.
   std::string entry_table_;
 

@@ -8,9 +8,11 @@
 #include <filesystem>
 #include <regex>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/dos_errors.h"
+#include "platform/fake_clock.h"
 #include "radata/layout.h"
 #include "testing/list_test_fixture.h"
 
@@ -114,20 +116,73 @@ TEST_F(WebSiteTest, PagesHoldEveryAreaAndEntry) {
   EXPECT_TRUE(Leftovers().empty());
 }
 
-TEST_F(WebSiteTest, FilesJsonHoldsTheListing) {
+// A zone one hour ahead of UTC, two hours from 31 March 2024 02:00 on.
+class SummerTimeClock : public FakeClock {
+ public:
+  int UtcOffsetMinutes(const LocalDateTime& t) override {
+    bool summer = std::make_tuple(t.year, t.month, t.day, t.hour) >= std::make_tuple(2024, 3, 31, 2);
+    return summer ? 120 : 60;
+  }
+};
+
+DosDateTime At(int year, int month, int day, int hour, int minute) {
+  DateFields fields;
+  fields.year = year;
+  fields.month = month;
+  fields.day = day;
+  fields.hour = hour;
+  fields.minute = minute;
+  return PackDosDateTime(fields);
+}
+
+// files.json names the areas with their counts and links; each area's
+// entries are in its own area-<n>.json, with the dates' offsets of their
+// own day and hour (both sides of the switch to summer time), an offline
+// file without a size, and an area without entries.
+TEST_F(WebSiteTest, JsonFilesHoldTheAreasAndTheirEntries) {
+  SummerTimeClock clock;
+  context_.clock = &clock;
   config_.set_system_name("B\x82 \"q\"");
   EntrySpec offline = File("GONE.ZIP", 500, "Line 1\r\nLine \\2\x1A  \r\n", Date(2024, 3, 1));
   offline.attribute = layout::fdb_header::kOffline;
   offline.downloads = 7;
-  AddArea("A\x01rea", {offline}, {4, 0, 0, 0});
+  EntrySpec unlisted = File("HIDDEN.ZIP", 5, "not listed");
+  unlisted.attribute = layout::fdb_header::kUnlisted;
+  AddArea("A\x01rea",
+          {offline, File("EARLY.ZIP", 10, "lone\rCR and\nLF", At(2024, 3, 31, 1, 59)),
+           File("LATE.ZIP", 20, "\x94", At(2024, 3, 31, 3, 0)), File("OLD.ZIP", 30, "old")},
+          {4, 0, 0, 0});
+  AddArea("Nothing listed", {unlisted}, {2, 0, 0, 0});
   ASSERT_TRUE(Run().web_copies_published);
-  std::string json = Site("files.json");
-  std::string created = json.substr(json.find("\"created\":"), 31);
-  EXPECT_EQ(json, "{\"board\":\"B\xC3\xA9 \\\"q\\\"\"," + created +
-                      ",\"areas\":[\n{\"number\":1,\"name\":\"A\xE2\x98\xBArea\",\"group\":4,"
-                      "\"entries\":[\n{\"name\":\"GONE.ZIP\",\"anchor\":\"f-GONE-ZIP\",\"size\":0,"
-                      "\"date\":\"2024-03-01T12:00:00\",\"downloads\":7,\"new\":true,"
-                      "\"description\":\"Line 1\\nLine \\\\2\"}]}\n]}\n");
+
+  EXPECT_EQ(Site("files.json"),
+            "{\"schema\":2,\"board\":\"B\xC3\xA9 \\\"q\\\"\",\"created\":\"2024-03-15T12:30:45+01:00\","
+            "\"areas\":[\n"
+            "{\"number\":1,\"name\":\"A\xE2\x98\xBArea\",\"group\":4,\"files\":4,\"new\":3,"
+            "\"bytes\":60,\"newest\":\"2024-03-31T03:00:00+02:00\",\"page\":\"area-1.html\","
+            "\"feed\":\"area-1.xml\",\"json\":\"area-1.json\"},\n"
+            "{\"number\":2,\"name\":\"Nothing listed\",\"group\":2,\"files\":0,\"new\":0,"
+            "\"bytes\":0,\"newest\":null,\"page\":\"area-2.html\",\"feed\":\"area-2.xml\","
+            "\"json\":\"area-2.json\"}\n"
+            "],\"files\":4,\"bytes\":60}\n");
+  EXPECT_EQ(Site("area-1.json"),
+            "{\"schema\":2,\"number\":1,\"name\":\"A\xE2\x98\xBArea\",\"entries\":[\n"
+            "{\"name\":\"GONE.ZIP\",\"anchor\":\"f-GONE-ZIP\",\"size\":0,"
+            "\"date\":\"2024-03-01T12:00:00+01:00\",\"downloads\":7,\"offline\":true,"
+            "\"description\":\"Line 1\\nLine \\\\2\"},\n"
+            "{\"name\":\"EARLY.ZIP\",\"anchor\":\"f-EARLY-ZIP\",\"size\":10,"
+            "\"date\":\"2024-03-31T01:59:00+01:00\",\"downloads\":0,\"offline\":false,"
+            "\"description\":\"lone\xE2\x99\xAA" "CR and\xE2\x97\x99LF\"},\n"
+            "{\"name\":\"LATE.ZIP\",\"anchor\":\"f-LATE-ZIP\",\"size\":20,"
+            "\"date\":\"2024-03-31T03:00:00+02:00\",\"downloads\":0,\"offline\":false,"
+            "\"description\":\"\xC3\xB6\"},\n"
+            "{\"name\":\"OLD.ZIP\",\"anchor\":\"f-OLD-ZIP\",\"size\":30,"
+            "\"date\":\"2024-01-10T12:00:00+01:00\",\"downloads\":0,\"offline\":false,"
+            "\"description\":\"old\"}\n"
+            "],\"files\":4,\"bytes\":60}\n");
+  EXPECT_EQ(Site("area-2.json"),
+            "{\"schema\":2,\"number\":2,\"name\":\"Nothing listed\",\"entries\":[\n],"
+            "\"files\":0,\"bytes\":0}\n");
 }
 
 TEST_F(WebSiteTest, OldSiteIsReplacedWholeWithoutFollowingLinks) {
@@ -282,7 +337,7 @@ TEST_F(WebSiteTest, NewFilesWithoutANewfilesList) {
 }
 
 // An entry keeps its anchor when an entry before it goes, on the page, in
-// the new files, in the search's entry table and in files.json; a second
+// the new files, in the search's entry table and in area-1.json; a second
 // entry of the same name keeps its suffix while the first stays.
 TEST_F(WebSiteTest, AnchorsSurviveADeletionBeforeThem) {
   WantNewfilesList();
@@ -301,7 +356,7 @@ TEST_F(WebSiteTest, AnchorsSurviveADeletionBeforeThem) {
       found.fresh += id + " ";
     for (const std::string& id : All(Site("s/e/0.js"), "\\[1,\"([^\"]+)\""))
       found.table += id + " ";
-    for (const std::string& id : All(Site("files.json"), "\"anchor\":\"([^\"]+)\""))
+    for (const std::string& id : All(Site("area-1.json"), "\"anchor\":\"([^\"]+)\""))
       found.json += id + " ";
     return found;
   };

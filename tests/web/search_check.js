@@ -2,15 +2,15 @@
 // words taken as prefixes (a prefix of two letters, a file name cut short),
 // letters of any case with or without accents, the results' size, date and
 // first line, and the results beyond the first page through the "more"
-// button. What each search must find is worked out from files.json.
+// button. What each search must find is worked out from the site's JSON files.
 //   node search_check.js <site dir> <common prefix> <accented query ...>
 "use strict";
-const fs = require("fs");
 const path = require("path");
 const { fail, withChromium } = require("./chromium");
+const { readListing } = require("./listing");
 
 const [site, common, ...accented] = process.argv.slice(2);
-const data = JSON.parse(fs.readFileSync(path.join(site, "files.json"), "utf8"));
+const data = readListing(site);
 const url = (name) => "file://" + path.join(site, name);
 
 function same(a, b, what) {

@@ -4,12 +4,12 @@
 // 80-column and a phone-sized window; every request must stay on disk.
 //   node site_check.js <site dir> <screenshot dir or ""> <area> <word>
 "use strict";
-const fs = require("fs");
 const path = require("path");
 const { fail, withChromium } = require("./chromium");
+const { readListing } = require("./listing");
 
 const [site, shots, areaArg, word] = process.argv.slice(2);
-const data = JSON.parse(fs.readFileSync(path.join(site, "files.json"), "utf8"));
+const data = readListing(site);
 const url = (name) => "file://" + path.join(site, name);
 
 function same(a, b, what) {
