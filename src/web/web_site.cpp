@@ -33,7 +33,9 @@ constexpr size_t kSearchMemory = 6 * 1024 * 1024;
 std::string SearchResultLine(std::string_view used) {
   std::string kept;
   used = WithoutEofMarks(used, &kept);
-  size_t end = used.find_first_of("\r\n");
+  // A plain loop: find_first_of asks memchr once for every byte.
+  size_t end = 0;
+  while (end < used.size() && used[end] != '\r' && used[end] != '\n') ++end;
   std::string_view line = used.substr(0, end);
   while (!line.empty() && line.front() == ' ') line.remove_prefix(1);
   while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
