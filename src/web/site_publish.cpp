@@ -101,26 +101,28 @@ void WebSite::WriteIndexPage() {
   Keep(file.Close());
 }
 
-void WebSite::WriteSearchPage() {
+void WebSite::WriteSearchPage(const std::vector<uint32_t>& blocks) {
   std::string board = board_.empty() ? "Files" : board_;
   std::string page = SitePageTop(board, board + ": search", "Search the files", heading_.created,
                                  PageFeedLinks(nullptr));
-  page += SearchPageBody();
+  page += SearchPageBody(blocks);
   page += SitePageBottom();
   Keep(WriteSmallFile(top_.get(), "search.html", page));
 }
 
+// [[number, "name"], ...] in the order of the listing, which the search
+// gives its results in.
 void WebSite::WriteAreaNames() {
-  std::string text = "felmAreas({";
+  std::string text = "felmAreas([";
   for (size_t i = 0; i < areas_.size(); ++i) {
     if (i > 0) text += ",";
-    text += '"';
+    text += '[';
     text += NumberText(areas_[i].number);
-    text += "\":\"";
+    text += ",\"";
     AppendJsonText(areas_[i].name, &text);
-    text += '"';
+    text += "\"]";
   }
-  text += "});\n";
+  text += "]);\n";
   Keep(WriteSmallFile(pieces_.get(), "areas.js", text));
 }
 
@@ -129,8 +131,7 @@ int WebSite::Publish(std::string* refused) {
   lanes_->Finish();
   if (!created_) return failure_ != 0 ? failure_ : dos::kGeneralFailure;
   for (std::unique_ptr<LaneState>& lane : lane_states_) {
-    if (lane->kind == LaneKind::kSearch && lane->part == 0 && ordinal_ > 0)
-      FlushEntryTable(*lane, (ordinal_ - 1) / kSearchEntryBlock);
+    if (lane->kind == LaneKind::kSearch && lane->part == 0) FlushEntryTable(*lane);
   }
   for (const std::unique_ptr<LaneState>& lane : lane_states_) Keep(lane->failure);
   NewPagesHeading new_pages;
@@ -148,8 +149,9 @@ int WebSite::Publish(std::string* refused) {
   Keep(feed_.Close());
   json_.Write("\n]}\n");
   Keep(json_.Close());
+  SearchAreas search_areas = SearchAreasOfListing();
   WriteAreaNames();
-  WriteSearchPage();
+  WriteSearchPage(search_areas.Blocks());
   WriteIndexPage();
   std::vector<SearchIndex*> index_parts;
   for (std::unique_ptr<LaneState>& lane : lane_states_) {
@@ -157,7 +159,7 @@ int WebSite::Publish(std::string* refused) {
     Keep(lane->index->EndPass());
     index_parts.push_back(&*lane->index);
   }
-  Keep(SearchIndex::WritePieces(index_parts, threads_));
+  Keep(SearchIndex::WritePieces(index_parts, search_areas, threads_));
   spills_.reset();
   Keep(top_->RemoveTree(".work"));
   if (failure_ == 0) {
