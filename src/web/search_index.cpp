@@ -416,7 +416,7 @@ void SearchIndex::Spill() {
 
 int SearchIndex::Finish(const SearchAreas& areas) {
   EndPass();
-  return WritePieces({this}, areas);
+  return WritePieces({this}, areas, ThreadBudget(), nullptr);
 }
 
 int SearchIndex::EndPass() {
@@ -435,11 +435,11 @@ int SearchIndex::EndPass() {
 }
 
 int SearchIndex::WritePieces(const std::vector<SearchIndex*>& parts, const SearchAreas& areas,
-                             const ThreadBudget& threads) {
+                             const ThreadBudget& threads, SearchPieceBlocks* written) {
   int failure = 0;
   for (const SearchIndex* part : parts)
     if (failure == 0) failure = part->failure_;
-  if (failure == 0) failure = WriteBuckets(parts, areas, threads);
+  if (failure == 0) failure = WriteBuckets(parts, areas, threads, written);
   for (const SearchIndex* part : parts)
     for (int bucket = 0; bucket < kSpillFiles; ++bucket)
       part->work_->Delete(part->SpillName(bucket));
@@ -448,7 +448,7 @@ int SearchIndex::WritePieces(const std::vector<SearchIndex*>& parts, const Searc
 
 // The spill files are independent: each holds whole pieces.
 int SearchIndex::WriteBuckets(const std::vector<SearchIndex*>& parts, const SearchAreas& areas,
-                              const ThreadBudget& budget) {
+                              const ThreadBudget& budget, SearchPieceBlocks* written) {
   const SearchIndex& first = *parts.front();
   bool shared = first.work_->ThreadSafe() && first.pieces_->ThreadSafe();
   int threads = shared ? budget.Helpers(kMaxFinishThreads) + 1 : 1;
@@ -461,10 +461,16 @@ int SearchIndex::WriteBuckets(const std::vector<SearchIndex*>& parts, const Sear
   // thread is one of them, and where the system refuses threads it takes
   // them all.
   WorkerCrew crew(threads - 1, budget.starter());
-  crew.Run(static_cast<size_t>(threads), [&parts, &areas, &queue](size_t) {
+  // Each spill file's pieces apart, since they are written on several
+  // threads; a key's pieces are all in one.
+  std::vector<SearchPieceBlocks> pieces(kSpillFiles);
+  crew.Run(static_cast<size_t>(threads), [&parts, &areas, &queue, &pieces](size_t) {
     for (int bucket; (bucket = queue.Claim()) >= 0;)
-      queue.Done(bucket, WriteBucket(parts, areas, bucket));
+      queue.Done(bucket, WriteBucket(parts, areas, bucket, &pieces[static_cast<size_t>(bucket)]));
   });
+  if (written != nullptr) {
+    for (SearchPieceBlocks& bucket : pieces) written->merge(bucket);
+  }
   return queue.FirstFailure();
 }
 
@@ -567,6 +573,14 @@ class PieceFiles {
     for (Block* block : touched_) block->out.push_back('"');
   }
 
+  // The blocks it has a file of, ascending.
+  std::vector<uint32_t> Blocks() const {
+    std::vector<uint32_t> blocks;
+    for (const auto& [number, block] : blocks_) blocks.push_back(number);
+    std::sort(blocks.begin(), blocks.end());
+    return blocks;
+  }
+
   // Closes every file; returns 0 or the first failure.
   int Close() {
     int failure = 0;
@@ -623,7 +637,7 @@ class PieceFiles {
 
 // One piece: the runs [begin, end), all of its key, sorted by word.
 int WritePiece(DirectoryHandle* pieces, const SearchAreas& areas, const SpilledRun* begin,
-               const SpilledRun* end) {
+               const SpilledRun* end, SearchPieceBlocks* written) {
   PieceFiles files(pieces, begin->key, areas);
   for (const SpilledRun* run = begin; run != end;) {
     std::string_view word = run->word;
@@ -637,13 +651,14 @@ int WritePiece(DirectoryHandle* pieces, const SearchAreas& areas, const SpilledR
     files.EndWord();
     run = word_end;
   }
+  (*written)[begin->key] = files.Blocks();
   return files.Close();
 }
 
 }  // namespace
 
 int SearchIndex::WriteBucket(const std::vector<SearchIndex*>& parts, const SearchAreas& areas,
-                             int bucket) {
+                             int bucket, SearchPieceBlocks* written) {
   std::vector<std::string> texts(parts.size());
   std::vector<SpilledRun> runs;
   for (size_t p = 0; p < parts.size(); ++p) {
@@ -664,7 +679,8 @@ int SearchIndex::WriteBucket(const std::vector<SearchIndex*>& parts, const Searc
   for (size_t i = 0; i < runs.size();) {
     size_t end = i;
     while (end < runs.size() && runs[end].key == runs[i].key) ++end;
-    if (int code = WritePiece(pieces, areas, runs.data() + i, runs.data() + end)) return code;
+    if (int code = WritePiece(pieces, areas, runs.data() + i, runs.data() + end, written))
+      return code;
     i = end;
   }
   return 0;

@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -79,6 +80,10 @@ class SearchAreas {
   uint64_t block_size_ = 1;
 };
 
+// The pieces written: each key with the blocks it has a file in,
+// ascending; the search page loads only those.
+using SearchPieceBlocks = std::map<std::string, std::vector<uint32_t>>;
+
 class SearchIndex {
  public:
   static constexpr int kSpillFiles = 64;
@@ -107,8 +112,10 @@ class SearchIndex {
   // files, on the calling thread and the helpers `threads` gives it.
   // Returns 0 or the first failure. REQUIRES: `areas` holds every ordinal
   // added.
+  // `written`, unless null, receives the pieces written.
   static int WritePieces(const std::vector<SearchIndex*>& parts, const SearchAreas& areas,
-                         const ThreadBudget& threads = ThreadBudget());
+                         const ThreadBudget& threads = ThreadBudget(),
+                         SearchPieceBlocks* written = nullptr);
 
  private:
   // The words held since the last spill, in the order they came, with
@@ -172,10 +179,11 @@ class SearchIndex {
   void Grow();
   void Spill();
   static int WriteBuckets(const std::vector<SearchIndex*>& parts, const SearchAreas& areas,
-                          const ThreadBudget& threads);
-  // The pieces of spill file `bucket` of every part.
+                          const ThreadBudget& threads, SearchPieceBlocks* written);
+  // The pieces of spill file `bucket` of every part, which it adds to
+  // `written`.
   static int WriteBucket(const std::vector<SearchIndex*>& parts, const SearchAreas& areas,
-                         int bucket);
+                         int bucket, SearchPieceBlocks* written);
   std::string SpillName(int bucket) const;
 
   DirectoryHandle* work_;

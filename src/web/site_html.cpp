@@ -1,5 +1,7 @@
 #include "web/site_html.h"
 
+#include <algorithm>
+
 #include "felm_version.h"
 #include "support/dates.h"
 #include "web/search_index.h"
@@ -97,6 +99,11 @@ constexpr std::string_view kSearchScript = R"JS(
     }
     return key;
   }
+  // The blocks of areas that have a file of the piece `key`.
+  function blocksOf(key) {
+    var mask = PIECES.hasOwnProperty(key) ? PIECES[key] : 0;
+    return AREA_BLOCKS.filter(function (block, i) { return (mask & (1 << i)) !== 0; });
+  }
   // A word of two or more characters is in one piece; one of a single
   // character begins the words of every piece its key begins.
   function pieceKeys(word) {
@@ -150,7 +157,7 @@ constexpr std::string_view kSearchScript = R"JS(
   function prefixed(prefix) {
     var ids = [], lists = 0;
     pieceKeys(prefix).forEach(function (key) {
-      AREA_BLOCKS.forEach(function (block) {
+      blocksOf(key).forEach(function (block) {
         var name = key + "-" + block, piece = pieces[name];
         if (!piece) return;
         var keys = sorted[name] || (sorted[name] = Object.keys(piece).sort());
@@ -248,7 +255,7 @@ constexpr std::string_view kSearchScript = R"JS(
     var sources = ["s/areas.js"];
     list.forEach(function (w) {
       pieceKeys(w).forEach(function (key) {
-        AREA_BLOCKS.forEach(function (block) { sources.push("s/" + key + "-" + block + ".js"); });
+        blocksOf(key).forEach(function (block) { sources.push("s/" + key + "-" + block + ".js"); });
       });
     });
     load(sources, function () {
@@ -352,7 +359,7 @@ std::string EntryTableOpening(bool counters, bool area_column) {
 
 std::string_view EntryTableClosing() { return "</tbody>\n</table>\n"; }
 
-std::string SearchPageBody(const std::vector<uint32_t>& blocks) {
+std::string SearchPageBody(const std::vector<uint32_t>& blocks, const SearchPieceBlocks& pieces) {
   std::string body =
       "<form id=\"search\" role=\"search\">\n<label for=\"q\">File name or words</label>\n"
       "<input id=\"q\" type=\"search\" name=\"q\" autocomplete=\"off\">\n"
@@ -367,11 +374,23 @@ std::string SearchPageBody(const std::vector<uint32_t>& blocks) {
     if (!block_list.empty()) block_list += ",";
     block_list += std::to_string(block);
   }
+  // Each key's blocks as a mask of their places in AREA_BLOCKS (at most
+  // 16), so that the page asks only for files that are there.
+  std::string piece_list;
+  for (const auto& [key, held] : pieces) {
+    uint32_t mask = 0;
+    for (uint32_t block : held) {
+      auto at = std::lower_bound(blocks.begin(), blocks.end(), block);
+      if (at != blocks.end() && *at == block) mask |= 1u << (at - blocks.begin());
+    }
+    if (!piece_list.empty()) piece_list += ",";
+    piece_list += "\"" + key + "\":" + std::to_string(mask);
+  }
   body += "var LETTERS = \"" + SearchWordLettersUtf8() + "\", CAPITALS = \"" +
           SearchFoldCapitalsUtf8() + "\", SMALLS = \"" + SearchFoldSmallsUtf8() +
           "\", MAX_WORD = " + std::to_string(kMaxSearchWord) +
           ", BLOCK = " + std::to_string(kSearchEntryBlock) + ", AREA_BLOCKS = [" + block_list +
-          "]" +
+          "], PIECES = {" + piece_list + "}" +
           ", SHOWN = " + std::to_string(kSearchResultsShown) + ";\n";
   body += kSearchScript;
   body += "</script>\n";

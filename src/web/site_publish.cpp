@@ -101,11 +101,12 @@ void WebSite::WriteIndexPage() {
   Keep(file.Close());
 }
 
-void WebSite::WriteSearchPage(const std::vector<uint32_t>& blocks) {
+void WebSite::WriteSearchPage(const std::vector<uint32_t>& blocks,
+                              const SearchPieceBlocks& pieces) {
   std::string board = board_.empty() ? "Files" : board_;
   std::string page = SitePageTop(board, board + ": search", "Search the files", heading_.created,
                                  PageFeedLinks(nullptr));
-  page += SearchPageBody(blocks);
+  page += SearchPageBody(blocks, pieces);
   page += SitePageBottom();
   Keep(WriteSmallFile(top_.get(), "search.html", page));
 }
@@ -151,7 +152,6 @@ int WebSite::Publish(std::string* refused) {
   Keep(json_.Close());
   SearchAreas search_areas = SearchAreasOfListing();
   WriteAreaNames();
-  WriteSearchPage(search_areas.Blocks());
   WriteIndexPage();
   std::vector<SearchIndex*> index_parts;
   for (std::unique_ptr<LaneState>& lane : lane_states_) {
@@ -159,7 +159,10 @@ int WebSite::Publish(std::string* refused) {
     Keep(lane->index->EndPass());
     index_parts.push_back(&*lane->index);
   }
-  Keep(SearchIndex::WritePieces(index_parts, search_areas, threads_));
+  // The search page names the pieces there are.
+  SearchPieceBlocks pieces;
+  Keep(SearchIndex::WritePieces(index_parts, search_areas, threads_, &pieces));
+  WriteSearchPage(search_areas.Blocks(), pieces);
   spills_.reset();
   Keep(top_->RemoveTree(".work"));
   if (failure_ == 0) {

@@ -188,7 +188,7 @@ class WebSite : public EntryCopy {
   // Closes the directories of the tree, the top one last.
   void CloseDirectories();
   void WriteIndexPage();
-  void WriteSearchPage(const std::vector<uint32_t>& blocks);
+  void WriteSearchPage(const std::vector<uint32_t>& blocks, const SearchPieceBlocks& pieces);
   void WriteAreaNames();
 
   // Fills in what follows from the whole listing: the places in it, the
