@@ -385,19 +385,25 @@ class Page {
     return value;
   }
 
-  // postings(text): "<area>:<place>,<difference>,...;<area>:..."; each area
-  // one of the listing, of the piece's block, once, in the listing's order;
+  // postings(text): "<area>:<place>,<difference>,...;<area>:...", the area
+  // as the difference from the last one's number; each area one of the listing, of the piece's block, once, in the listing's order;
   // its places rising, each one of its entries.
   std::vector<Id> Postings(std::string_view list, uint32_t block, const std::string& name) const {
     std::vector<Id> out;
+    int64_t number = 0;
     for (size_t start = 0; start <= list.size();) {
       size_t semicolon = std::min(list.find(';', start), list.size());
       std::string_view group = list.substr(start, semicolon - start);
       size_t colon = group.find(':');
       if (colon == std::string_view::npos) Broken(name + ": a group without its area");
-      uint64_t number = Base36(group.substr(0, colon), name);
+      // The difference from the last area's number, "-" where negative.
+      bool minus = colon > 0 && group[0] == '-';
+      int64_t difference = static_cast<int64_t>(Base36(group.substr(minus, colon - minus), name));
+      if (difference == 0 && (minus || !out.empty())) Broken(name + ": an area twice");
+      number += minus ? -difference : difference;
+      if (number < 0) Broken(name + ": an area number below 0");
       auto area = listing_.place_of.find(static_cast<uint32_t>(number));
-      if (number > UINT32_MAX || area == listing_.place_of.end())
+      if (number > int64_t{UINT32_MAX} || area == listing_.place_of.end())
         Broken(name + ": area " + std::to_string(number) + " is not listed");
       if (listing_.areas->BlockOf(static_cast<uint32_t>(number)) != block)
         Broken(name + ": area " + std::to_string(number) + " is of another block");

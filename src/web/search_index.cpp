@@ -554,10 +554,10 @@ class PieceFiles {
       AppendWebText(word_, &out);  // letters and digits only: nothing to escape
       out.append("\":\"");
       block.area = area;
-      AppendArea(number, place, &out, false);
+      AppendArea(number, 0, place, &out, false);
     } else if (block.area != area) {
+      AppendArea(number, areas_.Number(block.area), place, &out, true);
       block.area = area;
-      AppendArea(number, place, &out, true);
     } else {
       out.push_back(',');
       AppendBase36(place - block.place, &out);
@@ -607,9 +607,13 @@ class PieceFiles {
     uint32_t place = 0;
   };
 
-  static void AppendArea(uint32_t number, uint32_t place, std::string* out, bool more) {
+  // An area's number as its difference from the word's last area in the
+  // block, which is negative only where the listing goes group by group.
+  static void AppendArea(uint32_t number, uint32_t last, uint32_t place, std::string* out,
+                         bool more) {
     if (more) out->push_back(';');
-    AppendBase36(number, out);
+    if (number < last) out->push_back('-');
+    AppendBase36(number < last ? last - number : number - last, out);
     out->push_back(':');
     AppendBase36(place, out);
   }

@@ -30,7 +30,9 @@ namespace felm {
 // the words of one block of area numbers each: "<piece>-<block>.js",
 // calling felmPiece("<piece>", <block>, {"word": "postings", ...}). The
 // postings of a word are its areas in the order of the listing, each as
-// "<area>:<place>,<place difference>,..." in base 36, separated by ";".
+// "<area>:<place>,<place difference>,..." in base 36, separated by ";",
+// the area as its number's difference from the last area (from 0 for the
+// first), with a "-" where it is smaller.
 // The search page finds an entry's name in the entry table of its area and
 // place, in a directory of its own beside the pieces (a piece's name is
 // any two letters or digits): "e/<area>-<place / kSearchEntryBlock>.js".

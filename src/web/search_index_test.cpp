@@ -40,7 +40,7 @@ std::map<std::string, std::vector<Posting>> ReadPieces(
   for (size_t i = 0; i < listing.size(); ++i) place_of[listing[i]] = i;
   std::map<std::string, std::vector<Posting>> words;
   std::regex name_re("([0-9a-z_]+)-([0-9]+)\\.js");
-  std::regex word_re("\"([^\"]*)\":\"([0-9a-z,:;]*)\"");
+  std::regex word_re("\"([^\"]*)\":\"([0-9a-z,:;-]*)\"");
   for (const auto& entry : std::filesystem::directory_iterator(host.Path("S"))) {
     std::string name = entry.path().filename().string();
     std::smatch parts;
@@ -55,15 +55,28 @@ std::map<std::string, std::vector<Posting>> ReadPieces(
         << name;
     EXPECT_EQ(text.substr(text.size() - 4), "});\n") << name;
     std::set<std::string> in_file;
+    // Every word of the file read: as many as the file has.
+    size_t words_in_file = 0;
+    for (size_t at = 0; (at = text.find("\":\"", at)) != std::string::npos; ++at) ++words_in_file;
+    EXPECT_EQ(static_cast<size_t>(std::distance(
+                  std::sregex_iterator(text.begin(), text.end(), word_re), std::sregex_iterator())),
+              words_in_file)
+        << name;
     for (std::sregex_iterator it(text.begin(), text.end(), word_re), end; it != end; ++it) {
       std::string word = (*it)[1];
       EXPECT_EQ(keys.at(word), key) << word;
       EXPECT_TRUE(in_file.insert(word).second) << word << " twice in " << name;
       std::vector<Posting>& postings = words[word];
       std::stringstream groups((*it)[2]);
+      uint32_t number = 0;
       for (std::string group; std::getline(groups, group, ';');) {
+        // The area's number as the difference from the last one's.
         size_t colon = group.find(':');
-        uint32_t number = static_cast<uint32_t>(std::stoul(group.substr(0, colon), nullptr, 36));
+        bool minus = group[0] == '-';
+        uint32_t difference = static_cast<uint32_t>(
+            std::stoul(group.substr(minus, colon - minus), nullptr, 36));
+        EXPECT_NE(difference, 0u) << word << ": an area twice";
+        number = minus ? number - difference : number + difference;
         EXPECT_EQ(areas.BlockOf(number), block) << word << " in area " << number;
         std::stringstream places(group.substr(colon + 1));
         uint32_t n = 0;

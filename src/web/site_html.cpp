@@ -129,11 +129,15 @@ constexpr std::string_view kSearchScript = R"JS(
     if (left === 0) done();
   }
   // A word's postings: "<area>:<place>,<difference>,...;<area>:..." in
-  // base 36, the areas in the order of the listing.
+  // base 36, the areas in the order of the listing, each as the difference
+  // of its number from the last one's (negative with "-", which parseInt
+  // reads).
   function postings(text, out) {
+    var number = 0;
     text.split(";").forEach(function (group) {
       var colon = group.indexOf(":");
-      var at = place[parseInt(group.slice(0, colon), 36)];
+      number += parseInt(group.slice(0, colon), 36);
+      var at = place[number];
       if (at === undefined) return;
       var base = at * AREA, n = 0;
       group.slice(colon + 1).split(",").forEach(function (d, i) {
