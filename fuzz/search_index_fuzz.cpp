@@ -260,27 +260,28 @@ class Page {
 
   // Every piece file, loaded: (key, block) -> word (UTF-8) -> ids.
   const std::map<PieceName, std::map<std::string, std::vector<Id>>>& LoadAll() {
-    // Every key there can be, one or two of a-z, 0-9 and "_", in every
-    // block, by the name of its file.
-    std::map<std::string, PieceName> names;
+    // Every file must be that of a key there can be (one or two of a-z,
+    // 0-9 and "_") in a block with entries.
     const std::string chars = "abcdefghijklmnopqrstuvwxyz0123456789_";
-    std::vector<std::string> keys;
-    for (char a : chars) {
-      keys.push_back(std::string(1, a));
-      for (char b : chars) keys.push_back(std::string{a, b});
-    }
-    for (const std::string& key : keys)
-      for (uint32_t block : listing_.blocks)
-        if (!names.emplace(felm::SearchPieceFileName(key, block), PieceName{key, block}).second)
-          Broken("two pieces of one file name");
     std::string directory = kPieces + "/";
     for (const auto& [path, bytes] : files_) {
       if (path.compare(0, directory.size(), directory) != 0)
         Broken("a file outside the pieces: " + path);
-      auto name = names.find(path.substr(directory.size()));
-      if (name == names.end()) Broken("a file that is no piece: " + path);
-      Load(path.substr(directory.size()));
-      if (pieces_.count(name->second) != 1) Broken("piece file " + path + " holds another piece");
+      std::string file = path.substr(directory.size());
+      size_t dash = file.find('-');
+      std::string key = file.substr(0, dash);
+      if (dash == std::string::npos || key.empty() || key.size() > 2 ||
+          key.find_first_not_of(chars) != std::string::npos)
+        Broken("a file that is no piece: " + path);
+      bool named = false;
+      for (uint32_t block : listing_.blocks) {
+        if (felm::SearchPieceFileName(key, block) != file) continue;
+        named = true;
+        Load(file);
+        if (pieces_.count(PieceName{key, block}) != 1)
+          Broken("piece file " + path + " holds another piece");
+      }
+      if (!named) Broken("a file that is no piece of a block: " + path);
     }
     return pieces_;
   }
