@@ -43,6 +43,6 @@ run_felm
 [ "$(stat -c '%U:%g %a' "$scratch/www/ALLFILES.TXT")" = "nobody:$group 640" ] || fail "the list"
 [ "$(find "$site" -type f | wc -l)" -gt 10 ] || fail "the site is not whole"
 # The web server's group reads it: a user of that group only.
-setpriv --reuid=65533 --regid="$group" --clear-groups cat "$site/index.html" "$site/s/e/0.js" >/dev/null ||
+setpriv --reuid=65533 --regid="$group" --clear-groups cat "$site/index.html" "$site/s/e/1-0.js" >/dev/null ||
   fail "the group cannot read the site"
 echo "site modes: ok"

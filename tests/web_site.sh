@@ -251,7 +251,7 @@ for name in sys.argv[1:]:
 PY
 write_cfg "$site"
 run_felm || fail "felm on e0 ... e9: exit $? $(cat "$scratch/err.txt")"
-grep -q '"e0":' "$site/s/e0.js" || fail "no piece e0"
+grep -q '"e0":' "$site/s/e0-0.js" || fail "no piece e0"
 node "$web/site_check.js" "$site" "" 5 e0 || fail "the search for e0 in chromium"
 
 # Prefixes, accents and the results beyond the first 200: "packer" becomes
@@ -274,6 +274,27 @@ PY
 write_cfg "$site"
 run_felm || fail "felm on accented words: exit $? $(cat "$scratch/err.txt")"
 node "$web/search_check.js" "$site" co "MÜLLER" "müller" "mül" "éCOL" "ÉCOLE" || fail "the search in chromium"
+
+# A board of 80,000 entries, whose index has two blocks of areas, listed
+# group by group: the results come from both in the order of the listing.
+# Every 150th "packer" becomes "quokka", a word of about 270 entries.
+"$boardgen" "$board" --seed 1994 --areas 80 --entries 1000 --groups 3 --today 2026-12-20 >/dev/null
+python3 - "$board"/FDB/TXT/*.TXT <<'PY'
+import re, sys
+n = 0
+def swap(match):
+    global n
+    n += 1
+    return b"quokka" if n % 150 == 0 else match.group(0)
+for name in sys.argv[1:]:
+    data = open(name, "rb").read()
+    open(name, "wb").write(re.sub(rb"(?<![A-Za-z0-9])packer(?![A-Za-z0-9])", swap, data))
+PY
+write_cfg "$site" "INCLUDE_FAREAS 1-80"
+run_felm || fail "felm on 80 areas: exit $? $(cat "$scratch/err.txt")"
+grep -q 'AREA_BLOCKS = \[0,1\]' "$site/search.html" || fail "not two blocks of areas"
+ls "$site"/s/qu-0.js "$site"/s/qu-1.js >/dev/null || fail "no piece qu of each block"
+node "$web/search_check.js" "$site" qu || fail "the search of two blocks in chromium"
 
 # A directory that holds something else is never replaced.
 mkdir "$scratch/www/mine"

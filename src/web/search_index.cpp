@@ -188,7 +188,54 @@ void AppendBase36(uint32_t value, std::string* out) {
   while (n > 0) out->push_back(digits[--n]);
 }
 
-std::string SearchPieceFileName(std::string_view key) { return std::string(key) + ".js"; }
+std::string SearchPieceFileName(std::string_view key, uint32_t block) {
+  return std::string(key) + "-" + std::to_string(block) + ".js";
+}
+
+std::string SearchEntryTableName(uint32_t area, uint32_t block) {
+  return std::to_string(area) + "-" + std::to_string(block) + ".js";
+}
+
+void SearchAreas::Add(uint32_t number, uint32_t entries) {
+  areas_.push_back(Area{number, static_cast<uint32_t>(total_), entries});
+  total_ += entries;
+  highest_ = std::max(highest_, number);
+  // As few blocks as give each about block_entries_ entries, at most
+  // kMaxSearchBlocks: the page loads a piece of every block for each word.
+  uint64_t wanted =
+      std::clamp<uint64_t>((total_ + block_entries_ - 1) / block_entries_, 1, kMaxSearchBlocks);
+  block_size_ = 1;
+  while (highest_ / block_size_ + 1 > wanted) block_size_ *= 2;
+}
+
+std::vector<uint32_t> SearchAreas::Blocks() const {
+  std::vector<uint32_t> blocks;
+  for (const Area& area : areas_)
+    if (area.entries > 0) blocks.push_back(BlockOf(area.number));
+  std::sort(blocks.begin(), blocks.end());
+  blocks.erase(std::unique(blocks.begin(), blocks.end()), blocks.end());
+  return blocks;
+}
+
+bool SearchAreas::Find(uint32_t ordinal, size_t from, size_t* area, uint32_t* place) const {
+  auto holds = [&](size_t at) {
+    return at < areas_.size() && ordinal >= areas_[at].first &&
+           ordinal - areas_[at].first < areas_[at].entries;
+  };
+  // A word's ordinals ascend: mostly in the same area as the last, else in
+  // one after it.
+  if (!holds(from)) {
+    if (from >= areas_.size() || ordinal < areas_[from].first) from = 0;
+    auto after = std::upper_bound(areas_.begin() + static_cast<ptrdiff_t>(from), areas_.end(),
+                                  ordinal, [](uint32_t n, const Area& a) { return n < a.first; });
+    if (after == areas_.begin()) return false;
+    from = static_cast<size_t>(after - areas_.begin()) - 1;
+    if (!holds(from)) return false;
+  }
+  *area = from;
+  *place = ordinal - areas_[from].first;
+  return true;
+}
 
 SearchIndex::SearchIndex(DirectoryHandle* work, DirectoryHandle* pieces, size_t memory_budget,
                          int part)
@@ -367,9 +414,9 @@ void SearchIndex::Spill() {
   held_ = 0;
 }
 
-int SearchIndex::Finish() {
+int SearchIndex::Finish(const SearchAreas& areas) {
   EndPass();
-  return WritePieces({this});
+  return WritePieces({this}, areas, ThreadBudget(), nullptr);
 }
 
 int SearchIndex::EndPass() {
@@ -387,12 +434,12 @@ int SearchIndex::EndPass() {
   return failure_;
 }
 
-int SearchIndex::WritePieces(const std::vector<SearchIndex*>& parts,
-                             const ThreadBudget& threads) {
+int SearchIndex::WritePieces(const std::vector<SearchIndex*>& parts, const SearchAreas& areas,
+                             const ThreadBudget& threads, SearchPieceBlocks* written) {
   int failure = 0;
   for (const SearchIndex* part : parts)
     if (failure == 0) failure = part->failure_;
-  if (failure == 0) failure = WriteBuckets(parts, threads);
+  if (failure == 0) failure = WriteBuckets(parts, areas, threads, written);
   for (const SearchIndex* part : parts)
     for (int bucket = 0; bucket < kSpillFiles; ++bucket)
       part->work_->Delete(part->SpillName(bucket));
@@ -400,8 +447,8 @@ int SearchIndex::WritePieces(const std::vector<SearchIndex*>& parts,
 }
 
 // The spill files are independent: each holds whole pieces.
-int SearchIndex::WriteBuckets(const std::vector<SearchIndex*>& parts,
-                              const ThreadBudget& budget) {
+int SearchIndex::WriteBuckets(const std::vector<SearchIndex*>& parts, const SearchAreas& areas,
+                              const ThreadBudget& budget, SearchPieceBlocks* written) {
   const SearchIndex& first = *parts.front();
   bool shared = first.work_->ThreadSafe() && first.pieces_->ThreadSafe();
   int threads = shared ? budget.Helpers(kMaxFinishThreads) + 1 : 1;
@@ -414,19 +461,25 @@ int SearchIndex::WriteBuckets(const std::vector<SearchIndex*>& parts,
   // thread is one of them, and where the system refuses threads it takes
   // them all.
   WorkerCrew crew(threads - 1, budget.starter());
-  crew.Run(static_cast<size_t>(threads), [&parts, &queue](size_t) {
-    for (int bucket; (bucket = queue.Claim()) >= 0;) queue.Done(bucket, WriteBucket(parts, bucket));
+  // Each spill file's pieces apart, since they are written on several
+  // threads; a key's pieces are all in one.
+  std::vector<SearchPieceBlocks> pieces(kSpillFiles);
+  crew.Run(static_cast<size_t>(threads), [&parts, &areas, &queue, &pieces](size_t) {
+    for (int bucket; (bucket = queue.Claim()) >= 0;)
+      queue.Done(bucket, WriteBucket(parts, areas, bucket, &pieces[static_cast<size_t>(bucket)]));
   });
+  if (written != nullptr) {
+    for (SearchPieceBlocks& bucket : pieces) written->merge(bucket);
+  }
   return queue.FirstFailure();
 }
 
 namespace {
 
-// Appends the ordinals of the runs [begin, end) of one word to `out`,
-// merged, each once, and writes `out` to `piece` whenever it grows large.
-// False when a run is damaged.
-bool AppendMergedOrdinals(const SpilledRun* begin, const SpilledRun* end, SiteFile* piece,
-                          std::string* out) {
+// Calls `take` with the ordinals of the runs [begin, end) of one word,
+// merged, each once, in ascending order. False when a run is damaged.
+template <typename Take>
+bool MergeOrdinals(const SpilledRun* begin, const SpilledRun* end, Take take) {
   // Each run is in ascending order; the runs of different parts
   // interleave, so the word's runs are merged.
   std::vector<RunCursor> cursors;
@@ -440,14 +493,13 @@ bool AppendMergedOrdinals(const SpilledRun* begin, const SpilledRun* end, SiteFi
   }
   uint32_t last = 0;
   bool first_ordinal = true;
-  auto take = [&](uint32_t ordinal) {
+  auto once = [&](uint32_t ordinal) {
     // A spill between two texts of one entry leaves the entry at the end
     // of one run and the start of the next.
     if (!first_ordinal && ordinal == last) return;
-    if (!first_ordinal) out->push_back(',');
-    AppendBase36(first_ordinal ? ordinal : ordinal - last, out);
     first_ordinal = false;
     last = ordinal;
+    take(ordinal);
   };
   while (!merge.empty()) {
     auto [ordinal, from] = merge.top();
@@ -456,51 +508,161 @@ bool AppendMergedOrdinals(const SpilledRun* begin, const SpilledRun* end, SiteFi
     // take whole batches of entries, so runs interleave in long stretches.
     uint32_t bound = merge.empty() ? UINT32_MAX : merge.top().first;
     RunCursor& cursor = cursors[from];
-    take(ordinal);
+    once(ordinal);
     while (cursor.Next()) {
       if (cursor.ordinal > bound) {
         merge.emplace(cursor.ordinal, from);
         break;
       }
-      take(cursor.ordinal);
+      once(cursor.ordinal);
     }
     if (cursor.damaged) return false;
-    if (out->size() > 64 * 1024) {
-      piece->Write(*out);
-      out->clear();
-    }
   }
   return true;
 }
 
+// The files of one piece, a file per block of areas, each made when the
+// first word with an entry in its block comes; each word's postings go to
+// the files of the blocks of its entries' areas.
+class PieceFiles {
+ public:
+  PieceFiles(DirectoryHandle* pieces, const std::string& key, const SearchAreas& areas)
+      : pieces_(pieces), key_(key), areas_(areas) {}
+
+  void StartWord(std::string_view word) {
+    word_ = word;
+    ++serial_;
+    touched_.clear();
+    area_ = 0;
+  }
+
+  void Take(uint32_t ordinal) {
+    size_t area = 0;
+    uint32_t place = 0;
+    // Every ordinal is an entry of an area; one that is not has nothing to
+    // show.
+    if (!areas_.Find(ordinal, area_, &area, &place)) return;
+    area_ = area;
+    uint32_t number = areas_.Number(area);
+    Block& block = BlockFor(areas_.BlockOf(number));
+    std::string& out = block.out;
+    if (block.serial != serial_) {
+      block.serial = serial_;
+      touched_.push_back(&block);
+      if (block.words++ > 0) out.push_back(',');
+      out.push_back('"');
+      AppendWebText(word_, &out);  // letters and digits only: nothing to escape
+      out.append("\":\"");
+      block.area = area;
+      AppendArea(number, 0, place, &out, false);
+    } else if (block.area != area) {
+      AppendArea(number, areas_.Number(block.area), place, &out, true);
+      block.area = area;
+    } else {
+      out.push_back(',');
+      AppendBase36(place - block.place, &out);
+    }
+    block.place = place;
+    if (out.size() > kPieceChunk) {
+      block.file.Write(out);
+      out.clear();
+    }
+  }
+
+  void EndWord() {
+    for (Block* block : touched_) block->out.push_back('"');
+  }
+
+  // The blocks it has a file of, ascending.
+  std::vector<uint32_t> Blocks() const {
+    std::vector<uint32_t> blocks;
+    for (const auto& [number, block] : blocks_) blocks.push_back(number);
+    std::sort(blocks.begin(), blocks.end());
+    return blocks;
+  }
+
+  // Closes every file; returns 0 or the first failure.
+  int Close() {
+    int failure = 0;
+    for (auto& [number, block] : blocks_) {
+      block->out.append("});\n");
+      block->file.Write(block->out);
+      int code = block->file.Close();
+      if (failure == 0) failure = code;
+    }
+    return failure;
+  }
+
+ private:
+  // A piece's words go out in chunks of about this size, straight from
+  // its own text: a piece may have a file open for every block.
+  static constexpr size_t kPieceChunk = 16 * 1024;
+
+  struct Block {
+    SiteFile file{1};
+    std::string out;
+    uint64_t serial = 0;  // of the word it holds last
+    uint32_t words = 0;
+    size_t area = 0;  // the last entry's area and place
+    uint32_t place = 0;
+  };
+
+  // An area's number as its difference from the word's last area in the
+  // block, which is negative only where the listing goes group by group.
+  static void AppendArea(uint32_t number, uint32_t last, uint32_t place, std::string* out,
+                         bool more) {
+    if (more) out->push_back(';');
+    if (number < last) out->push_back('-');
+    AppendBase36(number < last ? last - number : number - last, out);
+    out->push_back(':');
+    AppendBase36(place, out);
+  }
+
+  Block& BlockFor(uint32_t number) {
+    for (auto& [held, block] : blocks_)
+      if (held == number) return *block;
+    blocks_.emplace_back(number, std::make_unique<Block>());
+    Block& block = *blocks_.back().second;
+    block.file.Create(pieces_, SearchPieceFileName(key_, number));
+    block.out = "felmPiece(\"" + key_ + "\"," + std::to_string(number) + ",{";
+    return block;
+  }
+
+  DirectoryHandle* pieces_;
+  const std::string& key_;
+  const SearchAreas& areas_;
+  // Few: at most kMaxSearchBlocks.
+  std::vector<std::pair<uint32_t, std::unique_ptr<Block>>> blocks_;
+  std::vector<Block*> touched_;  // by the current word
+  std::string_view word_;
+  uint64_t serial_ = 0;
+  size_t area_ = 0;  // of the current word's last entry
+};
+
 // One piece: the runs [begin, end), all of its key, sorted by word.
-int WritePiece(DirectoryHandle* pieces, const SpilledRun* begin, const SpilledRun* end) {
-  const std::string& key = begin->key;
-  SiteFile piece;
-  piece.Create(pieces, SearchPieceFileName(key));
-  piece.Write("felmPiece(\"" + key + "\",{");
-  std::string out;
+int WritePiece(DirectoryHandle* pieces, const SearchAreas& areas, const SpilledRun* begin,
+               const SpilledRun* end, SearchPieceBlocks* written) {
+  PieceFiles files(pieces, begin->key, areas);
   for (const SpilledRun* run = begin; run != end;) {
     std::string_view word = run->word;
-    out.clear();
-    if (run != begin) out.push_back(',');
-    out.push_back('"');
-    AppendWebText(word, &out);  // letters and digits only: nothing to escape
-    out.append("\":\"");
     const SpilledRun* word_end = run;
     while (word_end != end && word_end->word == word) ++word_end;
-    if (!AppendMergedOrdinals(run, word_end, &piece, &out)) return dos::kReadFault;
+    files.StartWord(word);
+    if (!MergeOrdinals(run, word_end, [&](uint32_t ordinal) { files.Take(ordinal); })) {
+      files.Close();
+      return dos::kReadFault;
+    }
+    files.EndWord();
     run = word_end;
-    out.push_back('"');
-    piece.Write(out);
   }
-  piece.Write("});\n");
-  return piece.Close();
+  (*written)[begin->key] = files.Blocks();
+  return files.Close();
 }
 
 }  // namespace
 
-int SearchIndex::WriteBucket(const std::vector<SearchIndex*>& parts, int bucket) {
+int SearchIndex::WriteBucket(const std::vector<SearchIndex*>& parts, const SearchAreas& areas,
+                             int bucket, SearchPieceBlocks* written) {
   std::vector<std::string> texts(parts.size());
   std::vector<SpilledRun> runs;
   for (size_t p = 0; p < parts.size(); ++p) {
@@ -521,7 +683,8 @@ int SearchIndex::WriteBucket(const std::vector<SearchIndex*>& parts, int bucket)
   for (size_t i = 0; i < runs.size();) {
     size_t end = i;
     while (end < runs.size() && runs[end].key == runs[i].key) ++end;
-    if (int code = WritePiece(pieces, runs.data() + i, runs.data() + end)) return code;
+    if (int code = WritePiece(pieces, areas, runs.data() + i, runs.data() + end, written))
+      return code;
     i = end;
   }
   return 0;

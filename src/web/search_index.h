@@ -1,7 +1,9 @@
 #ifndef FELM_WEB_SEARCH_INDEX_H_
 #define FELM_WEB_SEARCH_INDEX_H_
 
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -14,20 +16,75 @@
 namespace felm {
 
 // The site's search index, built in pieces so that neither the run nor
-// the browser ever holds it whole. Each file entry has an ordinal (its
-// place in the listing); the index maps every word (search_words.h) to the
-// ordinals of the entries that hold it.
+// the browser ever holds it whole, and so that an area that did not change
+// leaves most pieces as they were. While the pass runs each file entry has
+// an ordinal (its place in the listing); the index maps every word
+// (search_words.h) to the ordinals of the entries that hold it.
 //
 // While the pass runs the postings are kept in memory, delta-coded, up to
 // a budget; then they go out, word by word, into one of kSpillFiles work
 // files chosen by the word's piece. At the end each work file is read on
-// its own and its words written as the pieces the search page loads:
-// "<piece>.js", calling felmPiece("<piece>", {"word": "ordinals", ...}),
-// the ordinals as base-36 differences separated by commas.
-// The search page finds an entry's name and area in the entry table of
-// its ordinal, in a directory of their own beside the pieces (a piece's
-// name is any two letters or digits): "e/<ordinal / kSearchEntryBlock>.js".
+// its own and its words written as the pieces the search page loads. An
+// ordinal shifts with every entry before it, so the pieces name an entry
+// by its area's number and its place in that area (SearchAreas), and hold
+// the words of one block of area numbers each: "<piece>-<block>.js",
+// calling felmPiece("<piece>", <block>, {"word": "postings", ...}). The
+// postings of a word are its areas in the order of the listing, each as
+// "<area>:<place>,<place difference>,..." in base 36, separated by ";",
+// the area as its number's difference from the last area (from 0 for the
+// first), with a "-" where it is smaller.
+// The search page finds an entry's name in the entry table of its area and
+// place, in a directory of its own beside the pieces (a piece's name is
+// any two letters or digits): "e/<area>-<place / kSearchEntryBlock>.js".
 constexpr uint32_t kSearchEntryBlock = 1024;
+
+// The areas of the listing, in its order, with their numbers of entries:
+// how an ordinal becomes an area and a place, and which block of area
+// numbers each area's words go to. A block is a run of kSize area numbers,
+// kSize a power of two chosen from the highest area number and the number
+// of entries, so that a large board has at most kMaxSearchBlocks blocks of
+// about kSearchBlockEntries entries or more, a small one a single block;
+// the size only changes when the board's entries or its highest area number
+// grow or shrink about twofold.
+class SearchAreas {
+ public:
+  static constexpr uint32_t kMaxSearchBlocks = 16;
+  static constexpr uint64_t kSearchBlockEntries = 65536;
+
+  // `block_entries` other than kSearchBlockEntries: for tests of boards
+  // of several blocks that are not that large.
+  explicit SearchAreas(uint64_t block_entries = kSearchBlockEntries)
+      : block_entries_(block_entries) {}
+
+  // The next area of the listing. REQUIRES: each area once.
+  void Add(uint32_t number, uint32_t entries);
+  // The number of area numbers in a block.
+  uint64_t BlockSize() const { return block_size_; }
+  uint32_t BlockOf(uint32_t number) const { return static_cast<uint32_t>(number / block_size_); }
+  // The blocks that hold an area with entries, in ascending order.
+  std::vector<uint32_t> Blocks() const;
+  // The area (its index in the listing) of `ordinal`, looked for from the
+  // area `from` on, and its place there; false when the ordinal lies past
+  // the areas' entries.
+  bool Find(uint32_t ordinal, size_t from, size_t* area, uint32_t* place) const;
+  uint32_t Number(size_t area) const { return areas_[area].number; }
+
+ private:
+  struct Area {
+    uint32_t number;
+    uint32_t first;  // the ordinal of its first entry
+    uint32_t entries;
+  };
+  std::vector<Area> areas_;
+  uint64_t total_ = 0;
+  uint32_t highest_ = 0;
+  uint64_t block_entries_;
+  uint64_t block_size_ = 1;
+};
+
+// The pieces written: each key with the blocks it has a file in,
+// ascending; the search page loads only those.
+using SearchPieceBlocks = std::map<std::string, std::vector<uint32_t>>;
 
 class SearchIndex {
  public:
@@ -47,17 +104,20 @@ class SearchIndex {
   // Writes the pieces and removes the spill files. Returns 0 or the first
   // failure. The work files are written out on several threads when the
   // directories may be shared (DirectoryHandle::ThreadSafe) and more than
-  // one core is usable.
-  int Finish();
+  // one core is usable. REQUIRES: `areas` holds every ordinal added.
+  int Finish(const SearchAreas& areas);
   // The pass is over for this part: what it holds goes to its spill files,
   // which are closed. Returns 0 or the first failure.
   int EndPass();
   // Writes the pieces of all `parts` (the same work and pieces directories,
   // each part's pass ended, no entry in two parts) and removes their spill
   // files, on the calling thread and the helpers `threads` gives it.
-  // Returns 0 or the first failure.
-  static int WritePieces(const std::vector<SearchIndex*>& parts,
-                         const ThreadBudget& threads = ThreadBudget());
+  // Returns 0 or the first failure. REQUIRES: `areas` holds every ordinal
+  // added.
+  // `written`, unless null, receives the pieces written.
+  static int WritePieces(const std::vector<SearchIndex*>& parts, const SearchAreas& areas,
+                         const ThreadBudget& threads = ThreadBudget(),
+                         SearchPieceBlocks* written = nullptr);
 
  private:
   // The words held since the last spill, in the order they came, with
@@ -120,9 +180,12 @@ class SearchIndex {
   void AppendDeltas(const Word& held, std::string* out);
   void Grow();
   void Spill();
-  static int WriteBuckets(const std::vector<SearchIndex*>& parts, const ThreadBudget& threads);
-  // The pieces of spill file `bucket` of every part.
-  static int WriteBucket(const std::vector<SearchIndex*>& parts, int bucket);
+  static int WriteBuckets(const std::vector<SearchIndex*>& parts, const SearchAreas& areas,
+                          const ThreadBudget& threads, SearchPieceBlocks* written);
+  // The pieces of spill file `bucket` of every part, which it adds to
+  // `written`.
+  static int WriteBucket(const std::vector<SearchIndex*>& parts, const SearchAreas& areas,
+                         int bucket, SearchPieceBlocks* written);
   std::string SpillName(int bucket) const;
 
   DirectoryHandle* work_;
@@ -143,8 +206,12 @@ class SearchIndex {
 void AppendBase36(uint32_t value, std::string* out);
 
 // The name of the file, in the pieces directory, of the piece named `key`
-// (SearchPieceKey).
-std::string SearchPieceFileName(std::string_view key);
+// (SearchPieceKey) for the areas of `block`.
+std::string SearchPieceFileName(std::string_view key, uint32_t block);
+
+// The name of the file, in the entry tables' directory, of the entries of
+// area `area` from place `block` x kSearchEntryBlock on.
+std::string SearchEntryTableName(uint32_t area, uint32_t block);
 
 }  // namespace felm
 

@@ -1,5 +1,7 @@
 #include "web/site_html.h"
 
+#include <algorithm>
+
 #include "felm_version.h"
 #include "support/dates.h"
 #include "web/search_index.h"
@@ -42,10 +44,15 @@ constexpr int kSearchResultsShown = 200;
 constexpr std::string_view kSearchScript = R"JS(
 (function () {
   "use strict";
-  var pieces = {}, sorted = {}, blocks = {}, areas = null, asked = {};
-  window.felmPiece = function (key, words) { pieces[key] = words; };
-  window.felmEntries = function (block, entries) { blocks[block] = entries; };
-  window.felmAreas = function (names) { areas = names; };
+  var pieces = {}, sorted = {}, tables = {}, areas = {}, order = [], place = {}, asked = {};
+  window.felmPiece = function (key, block, words) { pieces[key + "-" + block] = words; };
+  window.felmEntries = function (area, block, entries) { tables[area + "-" + block] = entries; };
+  // The areas in the order of the listing, which the results keep.
+  window.felmAreas = function (list) {
+    list.forEach(function (area, i) { areas[area[0]] = area[1]; order.push(area[0]); place[area[0]] = i; });
+  };
+  // An entry's id: its area's place in the listing and its own in the area.
+  var AREA = 4294967296;
   var form = document.getElementById("search");
   var field = document.getElementById("q");
   var status = document.getElementById("status");
@@ -92,6 +99,11 @@ constexpr std::string_view kSearchScript = R"JS(
     }
     return key;
   }
+  // The blocks of areas that have a file of the piece `key`.
+  function blocksOf(key) {
+    var mask = PIECES.hasOwnProperty(key) ? PIECES[key] : 0;
+    return AREA_BLOCKS.filter(function (block, i) { return (mask & (1 << i)) !== 0; });
+  }
   // A word of two or more characters is in one piece; one of a single
   // character begins the words of every piece its key begins.
   function pieceKeys(word) {
@@ -116,13 +128,23 @@ constexpr std::string_view kSearchScript = R"JS(
     });
     if (left === 0) done();
   }
-  function ordinals(text) {
-    var out = [], n = 0;
-    text.split(",").forEach(function (d, i) {
-      n = i === 0 ? parseInt(d, 36) : n + parseInt(d, 36);
-      out.push(n);
+  // A word's postings: "<area>:<place>,<difference>,...;<area>:..." in
+  // base 36, the areas in the order of the listing, each as the difference
+  // of its number from the last one's (negative with "-", which parseInt
+  // reads).
+  function postings(text, out) {
+    var number = 0;
+    text.split(";").forEach(function (group) {
+      var colon = group.indexOf(":");
+      number += parseInt(group.slice(0, colon), 36);
+      var at = place[number];
+      if (at === undefined) return;
+      var base = at * AREA, n = 0;
+      group.slice(colon + 1).split(",").forEach(function (d, i) {
+        n = i === 0 ? parseInt(d, 36) : n + parseInt(d, 36);
+        out.push(base + n);
+      });
     });
-    return out;
   }
   function intersect(a, b) {
     var out = [], i = 0, j = 0;
@@ -133,27 +155,29 @@ constexpr std::string_view kSearchScript = R"JS(
     }
     return out;
   }
-  // The ordinals of every entry with a word that `prefix` begins: the
-  // piece's words in order, from the first not before the prefix.
+  // The ids of every entry with a word that `prefix` begins, ascending:
+  // in each block's piece, its words in order from the first not before
+  // the prefix.
   function prefixed(prefix) {
-    var lists = [];
+    var ids = [], lists = 0;
     pieceKeys(prefix).forEach(function (key) {
-      var piece = pieces[key];
-      if (!piece) return;
-      var keys = sorted[key] || (sorted[key] = Object.keys(piece).sort());
-      var low = 0, high = keys.length;
-      while (low < high) {
-        var mid = (low + high) >> 1;
-        if (keys[mid] < prefix) low = mid + 1; else high = mid;
-      }
-      for (var i = low; i < keys.length && keys[i].lastIndexOf(prefix, 0) === 0; i++)
-        lists.push(ordinals(piece[keys[i]]));
+      blocksOf(key).forEach(function (block) {
+        var name = key + "-" + block, piece = pieces[name];
+        if (!piece) return;
+        var keys = sorted[name] || (sorted[name] = Object.keys(piece).sort());
+        var low = 0, high = keys.length;
+        while (low < high) {
+          var mid = (low + high) >> 1;
+          if (keys[mid] < prefix) low = mid + 1; else high = mid;
+        }
+        for (var i = low; i < keys.length && keys[i].lastIndexOf(prefix, 0) === 0; i++) {
+          postings(piece[keys[i]], ids);
+          lists++;
+        }
+      });
     });
-    if (lists.length === 1) return lists[0];
-    var all = new Uint32Array(lists.reduce(function (n, l) { return n + l.length; }, 0));
-    var at = 0;
-    lists.forEach(function (l) { all.set(l, at); at += l.length; });
-    all.sort();
+    if (lists <= 1) return ids;
+    var all = Float64Array.from(ids).sort();
     var out = [];
     for (var i = 0; i < all.length; i++) if (i === 0 || all[i] !== all[i - 1]) out.push(all[i]);
     return out;
@@ -173,39 +197,43 @@ constexpr std::string_view kSearchScript = R"JS(
         " \u201c" + query + "\u201d" + (found.length > shown ? "; the first " + shown + " are shown." : ".");
     more.hidden = found.length <= shown;
   }
-  function entryItem(entry) {
+  function entryItem(area, entry) {
     var item = document.createElement("li");
     var link = document.createElement("a");
-    link.href = "area-" + entry[0] + ".html#" + entry[1];
-    link.textContent = entry[2];
+    link.href = "area-" + area + ".html#" + entry[0];
+    link.textContent = entry[1];
     item.appendChild(link);
-    var name = areas && areas[entry[0]];
-    item.appendChild(document.createTextNode(" " + entry[3] + " \u00b7 " + entry[4] + " \u00b7 in " +
-        (name ? entry[0] + " \u00b7 " + name : "area " + entry[0])));
-    if (entry[5]) {
+    var name = areas[area];
+    item.appendChild(document.createTextNode(" " + entry[2] + " \u00b7 " + entry[3] + " \u00b7 in " +
+        (name ? area + " \u00b7 " + name : "area " + area)));
+    if (entry[4]) {
       var line = document.createElement("div");
       line.className = "t";
-      line.textContent = entry[5];
+      line.textContent = entry[4];
       item.appendChild(line);
     }
     return item;
+  }
+  // The entry table that holds the entry of `id`, by its name.
+  function tableOf(id) {
+    return order[Math.floor(id / AREA)] + "-" + Math.floor(id % AREA / BLOCK);
   }
   // Shows the next STEP results of the current search, once their entry
   // tables are loaded.
   function showMore(first) {
     var mine = serial, from = shown, to = Math.min(shown + STEP, current.found.length);
     var needed = [];
-    current.found.slice(from, to).forEach(function (n) {
-      var src = "s/e/" + Math.floor(n / BLOCK) + ".js";
+    current.found.slice(from, to).forEach(function (id) {
+      var src = "s/e/" + tableOf(id) + ".js";
       if (needed.indexOf(src) < 0) needed.push(src);
     });
     load(needed, function () {
       if (mine !== serial) return;
       if (first) results.textContent = "";
-      current.found.slice(from, to).forEach(function (n) {
-        var block = blocks[Math.floor(n / BLOCK)];
-        var entry = block && block[n % BLOCK];
-        if (entry) results.appendChild(entryItem(entry));
+      current.found.slice(from, to).forEach(function (id) {
+        var table = tables[tableOf(id)];
+        var entry = table && table[id % AREA % BLOCK];
+        if (entry) results.appendChild(entryItem(order[Math.floor(id / AREA)], entry));
       });
       shown = to;
       tell();
@@ -230,7 +258,9 @@ constexpr std::string_view kSearchScript = R"JS(
     status.textContent = "Searching\u2026";
     var sources = ["s/areas.js"];
     list.forEach(function (w) {
-      pieceKeys(w).forEach(function (key) { sources.push("s/" + key + ".js"); });
+      pieceKeys(w).forEach(function (key) {
+        blocksOf(key).forEach(function (block) { sources.push("s/" + key + "-" + block + ".js"); });
+      });
     });
     load(sources, function () {
       if (mine !== serial) return;
@@ -310,7 +340,7 @@ std::string EntryTableOpening(bool counters, bool area_column) {
 
 std::string_view EntryTableClosing() { return "</tbody>\n</table>\n"; }
 
-std::string SearchPageBody() {
+std::string SearchPageBody(const std::vector<uint32_t>& blocks, const SearchPieceBlocks& pieces) {
   std::string body =
       "<form id=\"search\" role=\"search\">\n<label for=\"q\">File name or words</label>\n"
       "<input id=\"q\" type=\"search\" name=\"q\" autocomplete=\"off\">\n"
@@ -320,10 +350,28 @@ std::string SearchPageBody() {
       "<p id=\"status\" aria-live=\"polite\"></p>\n<ol id=\"results\"></ol>\n"
       "<p><button type=\"button\" id=\"more\" hidden>Show " +
       std::to_string(kSearchResultsShown) + " more</button></p>\n<script>\n";
+  std::string block_list;
+  for (uint32_t block : blocks) {
+    if (!block_list.empty()) block_list += ",";
+    block_list += std::to_string(block);
+  }
+  // Each key's blocks as a mask of their places in AREA_BLOCKS (at most
+  // 16), so that the page asks only for files that are there.
+  std::string piece_list;
+  for (const auto& [key, held] : pieces) {
+    uint32_t mask = 0;
+    for (uint32_t block : held) {
+      auto at = std::lower_bound(blocks.begin(), blocks.end(), block);
+      if (at != blocks.end() && *at == block) mask |= 1u << (at - blocks.begin());
+    }
+    if (!piece_list.empty()) piece_list += ",";
+    piece_list += "\"" + key + "\":" + std::to_string(mask);
+  }
   body += "var LETTERS = \"" + SearchWordLettersUtf8() + "\", CAPITALS = \"" +
           SearchFoldCapitalsUtf8() + "\", SMALLS = \"" + SearchFoldSmallsUtf8() +
           "\", MAX_WORD = " + std::to_string(kMaxSearchWord) +
-          ", BLOCK = " + std::to_string(kSearchEntryBlock) +
+          ", BLOCK = " + std::to_string(kSearchEntryBlock) + ", AREA_BLOCKS = [" + block_list +
+          "], PIECES = {" + piece_list + "}" +
           ", SHOWN = " + std::to_string(kSearchResultsShown) + ";\n";
   body += kSearchScript;
   body += "</script>\n";

@@ -3,8 +3,10 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/clock.h"
+#include "web/search_index.h"
 
 namespace felm {
 
@@ -31,8 +33,9 @@ std::string_view EntryTableClosing();
 
 // The search page: the form, the result list and the script, which loads
 // the index pieces from "s/" as the query needs them (script elements,
-// which browsers also run from file://).
-std::string SearchPageBody();
+// which browsers also run from file://). `blocks` are the blocks of areas
+// that have entries (SearchAreas::Blocks), `pieces` the pieces written.
+std::string SearchPageBody(const std::vector<uint32_t>& blocks, const SearchPieceBlocks& pieces);
 
 }  // namespace felm
 

@@ -103,26 +103,29 @@ void WebSite::WriteIndexPage() {
   Keep(file.Close());
 }
 
-void WebSite::WriteSearchPage() {
+void WebSite::WriteSearchPage(const std::vector<uint32_t>& blocks,
+                              const SearchPieceBlocks& pieces) {
   std::string board = board_.empty() ? "Files" : board_;
   std::string page = SitePageTop(board, board + ": search", "Search the files", heading_.created,
                                  PageFeedLinks(nullptr));
-  page += SearchPageBody();
+  page += SearchPageBody(blocks, pieces);
   page += SitePageBottom();
   Keep(WriteSmallFile(top_.get(), "search.html", page));
 }
 
+// [[number, "name"], ...] in the order of the listing, which the search
+// gives its results in.
 void WebSite::WriteAreaNames() {
-  std::string text = "felmAreas({";
+  std::string text = "felmAreas([";
   for (size_t i = 0; i < areas_.size(); ++i) {
     if (i > 0) text += ",";
-    text += '"';
+    text += '[';
     text += NumberText(areas_[i].number);
-    text += "\":\"";
+    text += ",\"";
     AppendJsonText(areas_[i].name, &text);
-    text += '"';
+    text += "\"]";
   }
-  text += "});\n";
+  text += "]);\n";
   Keep(WriteSmallFile(pieces_.get(), "areas.js", text));
 }
 
@@ -159,8 +162,7 @@ int WebSite::Publish(std::string* refused) {
   lanes_->Finish();
   if (!created_) return failure_ != 0 ? failure_ : dos::kGeneralFailure;
   for (std::unique_ptr<LaneState>& lane : lane_states_) {
-    if (lane->kind == LaneKind::kSearch && lane->part == 0 && ordinal_ > 0)
-      FlushEntryTable(*lane, (ordinal_ - 1) / kSearchEntryBlock);
+    if (lane->kind == LaneKind::kSearch && lane->part == 0) FlushEntryTable(*lane);
   }
   for (const std::unique_ptr<LaneState>& lane : lane_states_) Keep(lane->failure);
   NewPagesHeading new_pages;
@@ -177,8 +179,8 @@ int WebSite::Publish(std::string* refused) {
   feed_.Write(AtomFeedText::Tail());
   Keep(feed_.Close());
   WriteFilesJson();
+  SearchAreas search_areas = SearchAreasOfListing();
   WriteAreaNames();
-  WriteSearchPage();
   WriteIndexPage();
   std::vector<SearchIndex*> index_parts;
   for (std::unique_ptr<LaneState>& lane : lane_states_) {
@@ -186,7 +188,10 @@ int WebSite::Publish(std::string* refused) {
     Keep(lane->index->EndPass());
     index_parts.push_back(&*lane->index);
   }
-  Keep(SearchIndex::WritePieces(index_parts, threads_));
+  // The search page names the pieces there are.
+  SearchPieceBlocks pieces;
+  Keep(SearchIndex::WritePieces(index_parts, search_areas, threads_, &pieces));
+  WriteSearchPage(search_areas.Blocks(), pieces);
   spills_.reset();
   Keep(top_->RemoveTree(".work"));
   if (failure_ == 0) {

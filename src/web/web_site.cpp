@@ -418,6 +418,7 @@ void WebSite::NewFilesCall(LaneState& lane, const SiteCall& call, const SiteBatc
 
 // The search index and its entry tables.
 void WebSite::SearchCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch) {
+  if (call.kind == SiteCall::Kind::kAreaEnds && lane.part == 0) FlushEntryTable(lane);
   if (call.kind != SiteCall::Kind::kEntry) return;
   std::string_view name = batch.Text(call.name_at, call.name_length);
   // Each part of the index takes every `parts`-th batch.
@@ -427,16 +428,22 @@ void WebSite::SearchCall(LaneState& lane, const SiteCall& call, const SiteBatch&
   }
   if (lane.part != 0) return;  // the entry tables are the first part's
   AddToEntryTable(call, name, batch.Text(call.text_at, call.text_length));
-  if (call.ordinal % kSearchEntryBlock == kSearchEntryBlock - 1)
-    FlushEntryTable(lane, call.ordinal / kSearchEntryBlock);
+  if (call.index % kSearchEntryBlock == 0) FlushEntryTable(lane);
 }
 
-// [area, "anchor", "name", "size", "date", "first line"]: the size and
-// date as the area pages show them.
+// ["anchor", "name", "size", "date", "first line"]: the size and date as
+// the area pages show them. An entry table holds the entries of one area
+// only, so that another area's upload leaves it as it was.
 void WebSite::AddToEntryTable(const SiteCall& call, std::string_view name,
                               std::string_view used) {
-  if (call.ordinal % kSearchEntryBlock != 0) entry_table_ += ",";
-  entry_table_.append("[").append(NumberText(call.area)).append(",\"");
+  uint32_t place = call.index - 1;
+  if (place % kSearchEntryBlock != 0) {
+    entry_table_ += ",";
+  } else {
+    entry_area_ = call.area;
+    entry_block_ = place / kSearchEntryBlock;
+  }
+  entry_table_.append("[\"");
   AppendEntryAnchor(name, call.occurrence, &entry_table_);
   entry_table_.append("\",\"");
   AppendJsonText(name, &entry_table_);
@@ -456,11 +463,18 @@ void WebSite::AddToEntryTable(const SiteCall& call, std::string_view name,
   entry_table_.append("\"]");
 }
 
-void WebSite::FlushEntryTable(LaneState& lane, uint32_t block) {
+void WebSite::FlushEntryTable(LaneState& lane) {
   if (entry_table_.empty()) return;
-  lane.Keep(WriteSmallFile(entries_.get(), NumberText(block) + ".js",
-                           "felmEntries(" + NumberText(block) + ",[" + entry_table_ + "]);\n"));
+  lane.Keep(WriteSmallFile(entries_.get(), SearchEntryTableName(entry_area_, entry_block_),
+                           "felmEntries(" + NumberText(entry_area_) + "," +
+                               NumberText(entry_block_) + ",[" + entry_table_ + "]);\n"));
   entry_table_.clear();
+}
+
+SearchAreas WebSite::SearchAreasOfListing() const {
+  SearchAreas areas;
+  for (const AreaSummary& area : areas_) areas.Add(area.number, static_cast<uint32_t>(area.files));
+  return areas;
 }
 
 int WebSite::MakeWorkDirectory() {

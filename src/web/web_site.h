@@ -199,7 +199,7 @@ class WebSite : public EntryCopy {
   // Closes the directories of the tree, the top one last.
   void CloseDirectories();
   void WriteIndexPage();
-  void WriteSearchPage();
+  void WriteSearchPage(const std::vector<uint32_t>& blocks, const SearchPieceBlocks& pieces);
   void WriteAreaNames();
   void WriteFilesJson();
 
@@ -216,7 +216,9 @@ class WebSite : public EntryCopy {
   // The cells of an entry's row after its name, with the row's end.
   void EntryCells(const FdbHeader& record, std::string_view used, std::string* cells) const;
   void AddToEntryTable(const SiteCall& call, std::string_view name, std::string_view used);
-  void FlushEntryTable(LaneState& lane, uint32_t block);
+  void FlushEntryTable(LaneState& lane);
+  // The areas of the listing as the search index names their entries.
+  SearchAreas SearchAreasOfListing() const;
 
   // Set up by Create and read by every lane.
   FileSystem* files_;
@@ -247,8 +249,11 @@ class WebSite : public EntryCopy {
   // The new-files lane's.
   SiteFile feed_;
   AtomFeedText feed_text_;
-  // The first search lane's.
+  // The first search lane's: the entry table being filled, of the places
+  // from entry_block_ x kSearchEntryBlock on in area entry_area_.
   std::string entry_table_;
+  uint32_t entry_area_ = 0;
+  uint32_t entry_block_ = 0;
 
   ThreadBudget threads_;
   int lane_threads_ = 0;

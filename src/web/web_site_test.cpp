@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
 #include <regex>
 #include <string>
 #include <tuple>
@@ -105,13 +106,18 @@ TEST_F(WebSiteTest, PagesHoldEveryAreaAndEntry) {
 
   std::string search = Site("search.html");
   EXPECT_NE(search.find("<script>"), std::string::npos);
-  EXPECT_EQ(Site("s/e/0.js"),
-            "felmEntries(0,[[1,\"f-OLD-ZIP\",\"OLD.ZIP\",\"1,234,567\",\"10-01-24\",\"Old\"],"
-            "[1,\"f-NEW-ZIP\",\"NEW.ZIP\",\"10\",\"01-03-24\",\"fresh\"],"
-            "[1,\"f-NEWER-ZIP\",\"NEWER.ZIP\",\"20\",\"05-03-24\",\"fresher\"],"
-            "[3,\"f-GAME-ARJ\",\"GAME.ARJ\",\"99\",\"10-01-24\",\"a game\"]]);\n");
-  EXPECT_EQ(Site("s/areas.js"), "felmAreas({\"1\":\"Tools & <more>\",\"3\":\"Games\"});\n");
-  EXPECT_NE(Site("s/fr.js").find("\"fresh\":\"1\",\"fresher\":\"2\""), std::string::npos);
+  // The entry tables and pieces name an entry by its area and its place
+  // there.
+  EXPECT_EQ(Site("s/e/1-0.js"),
+            "felmEntries(1,0,[[\"f-OLD-ZIP\",\"OLD.ZIP\",\"1,234,567\",\"10-01-24\",\"Old\"],"
+            "[\"f-NEW-ZIP\",\"NEW.ZIP\",\"10\",\"01-03-24\",\"fresh\"],"
+            "[\"f-NEWER-ZIP\",\"NEWER.ZIP\",\"20\",\"05-03-24\",\"fresher\"]]);\n");
+  EXPECT_EQ(Site("s/e/3-0.js"),
+            "felmEntries(3,0,[[\"f-GAME-ARJ\",\"GAME.ARJ\",\"99\",\"10-01-24\",\"a game\"]]);\n");
+  EXPECT_EQ(Site("s/areas.js"), "felmAreas([[1,\"Tools & <more>\"],[3,\"Games\"]]);\n");
+  EXPECT_NE(Site("s/fr-0.js").find("\"fresh\":\"1:1\",\"fresher\":\"1:2\""), std::string::npos);
+  EXPECT_NE(Site("s/ga-0.js").find("\"game\":\"3:0\""), std::string::npos);
+  EXPECT_NE(search.find("AREA_BLOCKS = [0]"), std::string::npos);
   EXPECT_TRUE(host_.Exists("SITE/.felm-site"));
   EXPECT_TRUE(Leftovers().empty());
 }
@@ -248,19 +254,64 @@ TEST_F(WebSiteTest, PiecesAndEntryTablesKeepApart) {
   files.push_back(File("F11.ZIP", 1, "e2e"));
   AddArea("Words", files);
   ASSERT_TRUE(Run().web_copies_published);
-  std::string table = "felmEntries(0,[";
+  std::string table = "felmEntries(1,0,[";
   for (int k = 0; k < 12; ++k)
-    table += std::string(k ? "," : "") + "[1,\"f-F" + std::to_string(k) + "-ZIP\",\"F" +
+    table += std::string(k ? "," : "") + "[\"f-F" + std::to_string(k) + "-ZIP\",\"F" +
              std::to_string(k) + ".ZIP\",\"1\",\"10-01-24\",\"" +
              (k < 10 ? "e" + std::to_string(k) : k == 10 ? "E1" : "e2e") + "\"]";
-  EXPECT_EQ(Site("s/e/0.js"), table + "]);\n");
+  EXPECT_EQ(Site("s/e/1-0.js"), table + "]);\n");
   for (int k = 0; k < 10; ++k) {
     std::string key = "e" + std::to_string(k);
-    std::string words = "\"" + key + "\":\"" + std::to_string(k) + "\"";
-    if (k == 1) words = "\"e1\":\"1,9\"";   // and entry 10, "E1"
-    if (k == 2) words += ",\"e2e\":\"b\"";  // entry 11
-    EXPECT_EQ(Site("s/" + key + ".js"), "felmPiece(\"" + key + "\",{" + words + "});\n");
+    std::string words = "\"" + key + "\":\"1:" + std::to_string(k) + "\"";
+    if (k == 1) words = "\"e1\":\"1:1,9\"";   // and entry 10, "E1"
+    if (k == 2) words += ",\"e2e\":\"1:b\"";  // entry 11
+    EXPECT_EQ(Site("s/" + key + "-0.js"), "felmPiece(\"" + key + "\",0,{" + words + "});\n");
   }
+}
+
+// The index files under s/, name -> bytes.
+std::map<std::string, std::string> IndexFiles(testing::TestHost& host) {
+  std::map<std::string, std::string> files;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(host.Path("SITE/s"))) {
+    if (!entry.is_regular_file()) continue;
+    std::string name = std::filesystem::relative(entry.path(), host.Path("SITE/s")).string();
+    files[name] = host.ReadFile("SITE/s/" + name);
+  }
+  return files;
+}
+
+// An upload into one area leaves every index file of the others as it was:
+// the entry tables are the area's own, of 1,024 entries each, and the
+// pieces change only where they hold the new entry's words.
+TEST_F(WebSiteTest, AnUploadChangesOnlyItsAreasIndexFiles) {
+  std::vector<EntrySpec> big, small;
+  for (int k = 0; k < 1030; ++k) {
+    std::string words = "common w";
+    words += static_cast<char>('0' + k % 7);
+    std::string name = "F";
+    name.append(std::to_string(k)).append(".ZIP");
+    big.push_back(File(name, 1, words));
+  }
+  for (const char* name : {"S0.ZIP", "S1.ZIP", "S2.ZIP"})
+    small.push_back(File(name, 1, "common small"));
+  AddArea("Big", big);
+  AddArea("Small", small);
+  ASSERT_TRUE(Run().web_copies_published);
+  auto before = IndexFiles(host_);
+  EXPECT_NE(before["e/1-1.js"].find("felmEntries(1,1,[[\"f-F1024-ZIP\""), std::string::npos);
+  EXPECT_EQ(All(before["e/1-1.js"], "(\\[\")").size(), 6u);
+  EXPECT_NE(before["w0-0.js"].find("\"w0\":\"1:0,7,"), std::string::npos);
+
+  TearDownBoard();
+  small.push_back(File("UPLOAD.ZIP", 1, "xylophone"));
+  AddArea("Big", big);
+  AddArea("Small", small);
+  ASSERT_TRUE(Run().web_copies_published);
+  auto after = IndexFiles(host_);
+  std::vector<std::string> differ;
+  for (const auto& [name, bytes] : after)
+    if (before[name] != bytes) differ.push_back(name);
+  EXPECT_EQ(differ, (std::vector<std::string>{"e/2-0.js", "up-0.js", "xy-0.js", "zi-0.js"}));
 }
 
 // A search result shows a description's first line, cut near its length at
@@ -354,7 +405,7 @@ TEST_F(WebSiteTest, AnchorsSurviveADeletionBeforeThem) {
       found.page += id + " ";
     for (const std::string& id : All(Site("new.html"), "href=\"area-1\\.html#([^\"]+)\""))
       found.fresh += id + " ";
-    for (const std::string& id : All(Site("s/e/0.js"), "\\[1,\"([^\"]+)\""))
+    for (const std::string& id : All(Site("s/e/1-0.js"), "\\[\"([^\"]+)\""))
       found.table += id + " ";
     for (const std::string& id : All(Site("area-1.json"), "\"anchor\":\"([^\"]+)\""))
       found.json += id + " ";
