@@ -66,7 +66,7 @@ std::string WebSite::TargetProblem(FileSystem& files, const std::string& target)
 
 void WebSite::WriteIndexPage() {
   std::string board = board_.empty() ? "Files" : board_;
-  std::string page = SitePageTop(board, board + ": file areas", "File areas", heading_.created,
+  std::string page = SitePageTop(board, board + ": file areas", "File areas", &heading_.created,
                                  PageFeedLinks(nullptr));
   page +=
       "<p><a href=\"new.html\">New files</a> \xC2\xB7 <a href=\"search.html\">Search</a> "
@@ -103,7 +103,7 @@ void WebSite::WriteIndexPage() {
 
 void WebSite::WriteSearchPage() {
   std::string board = board_.empty() ? "Files" : board_;
-  std::string page = SitePageTop(board, board + ": search", "Search the files", heading_.created,
+  std::string page = SitePageTop(board, board + ": search", "Search the files", nullptr,
                                  PageFeedLinks(nullptr));
   page += SearchPageBody();
   page += SitePageBottom();
@@ -160,6 +160,8 @@ int WebSite::Publish(std::string* refused) {
   Keep(SearchIndex::WritePieces(index_parts, threads_));
   spills_.reset();
   Keep(top_->RemoveTree(".work"));
+  // Last: a tree with its manifest is whole.
+  if (failure_ == 0) Keep(keep_.WriteManifest(work_top_.get()));
   if (failure_ == 0) {
     *refused = TargetProblem(*files_, target_);
     if (refused->empty()) {
@@ -185,12 +187,13 @@ void WebSite::Discard() {
   for (std::unique_ptr<LaneState>& lane : lane_states_) {
     lane->file.Close();
     lane->feed.Close();
+    lane->feed_spill.Close();
   }
   feed_.Close();
   json_.Close();
   if (!created_) return;
   created_ = false;
-  std::unique_ptr<DirectoryHandle> top = std::move(top_);
+  std::unique_ptr<DirectoryHandle> top = std::move(work_top_);
   CloseDirectories();
   if (top) top->RemoveWhole();
 }
@@ -199,7 +202,9 @@ void WebSite::CloseDirectories() {
   spills_.reset();
   entries_.reset();
   pieces_.reset();
+  for (std::unique_ptr<LaneState>& lane : lane_states_) lane->directory.reset();
   top_.reset();
+  work_top_.reset();
 }
 
 }  // namespace felm
