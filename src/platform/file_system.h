@@ -103,9 +103,10 @@ class DirectoryHandle {
   // `from` (a hard link), a link not followed. It stays only when it is a
   // plain file of the run's own user (or of the user the tree's files go
   // to) with the size and modification time of `expected`; otherwise it
-  // is taken away again and the answer is kAccessDenied. Other codes: the
-  // host refused the link (another file system, no links there, too many
-  // links); 1 where the host has no links at all.
+  // is taken away again and the answer is kAccessDenied; kFileNotFound
+  // when `from` has no such name. kNotSameDevice or 1 (invalid function):
+  // the host refused the link (another file system, no links there, too
+  // many links), or has no links at all.
   virtual int LinkFrom(DirectoryHandle& /*from*/, const std::string& /*name*/,
                        const FileStamp& /*expected*/) {
     return 1;

@@ -175,7 +175,12 @@ int PosixDirectoryHandle::LinkFrom(DirectoryHandle& from, const std::string& nam
   // stays.
   if (linkat(from_fd, name.c_str(), fd_, name.c_str(), 0) != 0) {
     int err = errno;
-    return err == ENOENT ? dos::kFileNotFound : DosErrorFromErrno(err);
+    if (err == ENOENT) return dos::kFileNotFound;
+    if (err == EEXIST) return dos::kFileExists;
+    // Another file system, one without links (EPERM), a file with all the
+    // links it may have, a file another user owns under protected links:
+    // a copy may still do.
+    return err == EXDEV ? dos::kNotSameDevice : dos::kInvalidFunction;
   }
   struct stat st;
   if (fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !Reusable(st, expected)) {

@@ -463,8 +463,9 @@ bool SiteKeep::TakeOver(DirectoryHandle* old_directory, DirectoryHandle* directo
     ++linked_;
     return true;
   }
-  // Gone, or not the file the manifest knows: written anew.
-  if (code == dos::kAccessDenied || code == dos::kFileNotFound) return false;
+  // Only a link the host refused is worth a copy; a file gone, or not the
+  // one the manifest knows, is written anew.
+  if (code != dos::kNotSameDevice && code != dos::kInvalidFunction) return false;
   FileStamp made;
   if (directory->CopyFrom(*old_directory, name, expected, &made) != 0) return false;
   now->mtime_ns = made.mtime_ns;
