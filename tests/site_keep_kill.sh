@@ -24,7 +24,10 @@ sed -i "0,/^INCLUDE_FAREAS .*\r\$/s||&\nHTML_SITE $site\r|" "$board/FELM.CFG"
 run_felm() { (cd "$board" && RA="$board" "$@" >/dev/null 2>"$scratch/err"); }
 now_us() { echo $(( $(date +%s%N) / 1000 )); }
 same_site() { diff -r --exclude=.felm-files "$1" "$2" >/dev/null 2>&1; }
-beside() { find "$www" -mindepth 1 -maxdepth 1 ! -name site; }
+# What is left beside the site. A kill in the moment between making the
+# hidden directory and marking it leaves it empty, and unmarked it is not
+# known for the program's: that one is let be.
+beside() { find "$www" -mindepth 1 -maxdepth 1 ! -name site ! -empty; }
 
 run_felm "$felm" || fail "first run: $(cat "$scratch/err")"
 cp -a "$site" "$scratch/old"

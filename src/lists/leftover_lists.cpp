@@ -96,16 +96,11 @@ void RemoveLeftoverSites(FileSystem& files, Environment& processes, const std::s
   SplitTarget(target, &directory, &site);
   for (const std::string& entry : LeftoversOfEndedRuns(files, processes, directory, site, "")) {
     const std::string name = directory + entry;
-    if (!IsRealDirectory(files, name)) continue;
     FileStamp mark;
-    if (files.Stamp(name + "/" + std::string(marker), &mark) == 0 && mark.exists && !mark.link) {
-      files.RemoveTree(name);
+    if (!IsRealDirectory(files, name) ||
+        files.Stamp(name + "/" + std::string(marker), &mark) != 0 || !mark.exists || mark.link)
       continue;
-    }
-    // A run killed between making its directory and marking it leaves it
-    // empty: nothing to lose in it.
-    std::vector<std::string> inside;
-    if (files.ListDirectory(name, &inside) == 0 && inside.empty()) files.RemoveTree(name);
+    files.RemoveTree(name);
   }
 }
 

@@ -112,13 +112,8 @@ TEST(LeftoverListsTest, RemovesOnlyHiddenSitesOfEndedRuns) {
                     t.Path("www/.site.11.tmp/.felm-site").c_str()),
             0);
   t.WriteFile("www/.site.12.tmp", "a file");
-  // Killed before its mark was written, and one of a run still going.
-  t.MakeDir("www/.site.13.tmp");
-  t.MakeDir("www/.site.77-1.tmp");
 
   RemoveLeftoverSites(t.files(), t.environment(), "www/site/", ".felm-site");
-  EXPECT_FALSE(t.Exists("www/.site.13.tmp"));
-  EXPECT_TRUE(t.Exists("www/.site.77-1.tmp"));
   for (const Case& c : directories) EXPECT_EQ(t.Exists(c.name), !c.gone) << c.name;
   EXPECT_EQ(t.ReadFile("outside/keep.txt"), "keep");
   EXPECT_TRUE(std::filesystem::is_symlink(t.Path("www/.site.10.tmp")));

@@ -2,7 +2,9 @@
 
 #include <xxhash.h>
 
+#include <algorithm>
 #include <charconv>
+#include <cstring>
 
 #include "lists/boxes.h"
 #include "platform/dos_errors.h"
@@ -64,23 +66,49 @@ std::string JoinSitePath(const std::string& directory, const std::string& name) 
   return directory.empty() ? name : directory + "/" + name;
 }
 
-// A file of the new tree, written through and summed as it comes. When
-// comparing, it is held in memory up to SiteKeep::kHeldBytes and only made
-// at its close, unless the old site's file of its name has the same bytes.
+// What a comparison reads of an old file at a time, at most, on each
+// thread.
+thread_local std::string compare_buffer;
+
+// Reads `size` bytes of `file` into `out`; false when it has fewer.
+bool ReadWhole(FileHandle* file, char* out, size_t size) {
+  size_t done = 0;
+  while (done < size) {
+    size_t got = 0;
+    if (file->Read(out + done, size - done, &got) != 0 || got == 0) return false;
+    done += got;
+  }
+  return true;
+}
+
+// A file of the new tree. When comparing, and the old site has a file of
+// its name as the manifest records it, its bytes are compared with the old
+// file's as they come, and nothing is written while they are the same: at
+// its close the old file is taken over whole. From the first byte that
+// differs it is made, with the old file's bytes up to there, and written
+// as it comes. Otherwise it is made at once and written through.
 class KeptFileHandle : public FileHandle {
  public:
   KeptFileHandle(SiteKeep* keep, DirectoryHandle* directory, std::string path, std::string name,
-                 std::unique_ptr<FileHandle> made, std::vector<KeptFile>* record)
+                 std::vector<KeptFile>* record)
       : keep_(keep),
         directory_(directory),
         path_(std::move(path)),
         name_(std::move(name)),
-        target_(std::move(made)),
         record_(record) {}
   ~KeptFileHandle() override {
     if (target_) target_->Close();
+    if (old_) old_->Close();
   }
 
+  // Opens the old file to compare with, or makes the new one.
+  int Start() {
+    std::string directory, name;
+    SplitSitePath(path_, &directory, &name);
+    if (record_ == nullptr && keep_->OpenOldFile(directory, name, &old_, &old_record_))
+      return dos::kOk;
+    return Make();
+  }
   int Read(void* buffer, size_t size, size_t* got) override {
     *got = 0;
     if (int code = Make()) return code;
@@ -89,13 +117,12 @@ class KeptFileHandle : public FileHandle {
   }
   int Write(const void* data, size_t size) override {
     if (closed_) return dos::kInvalidHandle;
-    sum_.AddBytes(data, size);
-    size_ += static_cast<int64_t>(size);
-    if (!target_ && held_.size() + size <= SiteKeep::kHeldBytes) {
-      held_.append(static_cast<const char*>(data), size);
+    if (old_ && Same(data, size)) {
+      size_ += static_cast<int64_t>(size);
       return dos::kOk;
     }
     if (int code = Make()) return code;
+    size_ += static_cast<int64_t>(size);
     return target_->Write(data, size);
   }
   int Seek(int64_t offset) override {
@@ -121,10 +148,15 @@ class KeptFileHandle : public FileHandle {
   int Close() override {
     if (closed_) return dos::kOk;
     closed_ = true;
-    SiteSum sum = sum_.Sum();
-    std::string directory, name;
-    SplitSitePath(path_, &directory, &name);
-    if (!target_ && keep_->ReuseFile(directory, directory_, name, size_, sum)) return dos::kOk;
+    if (old_ && size_ == old_record_.size) {
+      std::string directory, name;
+      SplitSitePath(path_, &directory, &name);
+      if (keep_->TakeOverFile(directory, directory_, name, old_record_)) {
+        old_->Close();
+        old_.reset();
+        return dos::kOk;
+      }
+    }
     int code = Make();
     if (code != 0) return code;
     FileStamp stamp;
@@ -134,7 +166,7 @@ class KeptFileHandle : public FileHandle {
     if (code != 0) return code;
     keep_->CountWritten();
     if (stamped != 0 || unsure_) return dos::kOk;  // not known well enough to be taken over
-    KeptFile file{path_, size_, stamp.mtime_ns, sum};
+    KeptFile file{path_, size_, stamp.mtime_ns};
     if (record_ != nullptr) {
       record_->push_back(std::move(file));
     } else {
@@ -144,13 +176,36 @@ class KeptFileHandle : public FileHandle {
   }
 
  private:
-  // Makes the file, with what it holds so far.
+  // Whether the next `size` bytes of the old file are `data`.
+  bool Same(const void* data, size_t size) {
+    if (size_ + static_cast<int64_t>(size) > old_record_.size) return false;
+    if (compare_buffer.size() < size) compare_buffer.resize(size);
+    return ReadWhole(old_.get(), compare_buffer.data(), size) &&
+           std::memcmp(compare_buffer.data(), data, size) == 0;
+  }
+  // Makes the file, with the old file's bytes so far when it was being
+  // compared.
   int Make() {
     if (target_) return dos::kOk;
-    if (closed_ && make_failure_ != 0) return make_failure_;
+    if (make_failure_ != 0) return make_failure_;
     int code = directory_->CreateFile(name_, &target_);
-    if (code == 0 && !held_.empty()) code = target_->Write(held_.data(), held_.size());
-    std::string().swap(held_);
+    if (code == 0 && old_) {
+      int64_t left = size_;
+      constexpr size_t kPiece = 64 * 1024;
+      if (compare_buffer.size() < kPiece) compare_buffer.resize(kPiece);
+      code = old_->Seek(0);
+      while (code == 0 && left > 0) {
+        size_t piece = static_cast<size_t>(std::min<int64_t>(left, kPiece));
+        code = ReadWhole(old_.get(), compare_buffer.data(), piece)
+                   ? target_->Write(compare_buffer.data(), piece)
+                   : dos::kDiskReadError;
+        left -= static_cast<int64_t>(piece);
+      }
+    }
+    if (old_) {
+      old_->Close();
+      old_.reset();
+    }
     if (code != 0) {
       if (target_) target_->Close();
       target_.reset();
@@ -163,10 +218,10 @@ class KeptFileHandle : public FileHandle {
   DirectoryHandle* directory_;
   std::string path_;
   std::string name_;
-  std::unique_ptr<FileHandle> target_;
   std::vector<KeptFile>* record_;
-  std::string held_;
-  SiteSumBuilder sum_;
+  std::unique_ptr<FileHandle> target_;
+  std::unique_ptr<FileHandle> old_;  // while the bytes are the old file's
+  KeptFile old_record_;
   int64_t size_ = 0;
   bool closed_ = false;
   bool unsure_ = false;
@@ -188,12 +243,10 @@ class KeptDirectory : public DirectoryHandle {
   int CreateFile(const std::string& name, std::unique_ptr<FileHandle>* file) override {
     file->reset();
     if (!name.empty() && name.front() == '.') return target_->CreateFile(name, file);
-    std::unique_ptr<FileHandle> made;
-    if (record_ != nullptr) {
-      if (int code = target_->CreateFile(name, &made)) return code;
-    }
-    *file = std::make_unique<KeptFileHandle>(keep_, target_, JoinSitePath(path_, name), name,
-                                             std::move(made), record_);
+    auto kept =
+        std::make_unique<KeptFileHandle>(keep_, target_, JoinSitePath(path_, name), name, record_);
+    if (int code = kept->Start()) return code;
+    *file = std::move(kept);
     return dos::kOk;
   }
   int OpenFile(const std::string& name, std::unique_ptr<FileHandle>* file) override {
@@ -317,7 +370,7 @@ std::string SiteManifest::Text() const {
   for (const auto& [path, file] : files) {
     if (!IsSitePath(path)) continue;
     text.append("file ").append(path).append(" ").append(std::to_string(file.size));
-    text.append(" ").append(std::to_string(file.mtime_ns)).append(" ").append(file.sum.Hex());
+    text.append(" ").append(std::to_string(file.mtime_ns));
     text += '\n';
     ++lines;
   }
@@ -360,12 +413,11 @@ bool SiteManifest::Parse(std::string_view text) {
       continue;
     }
     std::vector<std::string_view> fields = Fields(line);
-    if (fields[0] == "file" && fields.size() == 5) {
+    if (fields[0] == "file" && fields.size() == 4) {
       KeptFile file;
       file.path = std::string(fields[1]);
       ok = IsSitePath(file.path) && ParseNumber(fields[2], &file.size) && file.size >= 0 &&
-           ParseNumber(fields[3], &file.mtime_ns) && SiteSum::FromHex(fields[4], &file.sum) &&
-           files.count(file.path) == 0;
+           ParseNumber(fields[3], &file.mtime_ns) && files.count(file.path) == 0;
       if (ok) files.emplace(file.path, std::move(file));
     } else if (fields[0] == "area" && fields.size() >= 3) {
       uint32_t number = 0;
@@ -474,16 +526,35 @@ bool SiteKeep::TakeOver(DirectoryHandle* old_directory, DirectoryHandle* directo
   return true;
 }
 
-bool SiteKeep::ReuseFile(const std::string& path, DirectoryHandle* directory,
-                         const std::string& name, int64_t size, const SiteSum& sum) {
-  KeptFile old;
+bool SiteKeep::OpenOldFile(const std::string& path, const std::string& name,
+                           std::unique_ptr<FileHandle>* file, KeptFile* old) {
+  file->reset();
   DirectoryHandle* old_directory = nullptr;
   {
     std::lock_guard<std::mutex> hold(mutex_);
     auto found = old_.files.find(JoinSitePath(path, name));
-    if (found == old_.files.end() || found->second.size != size || found->second.sum != sum)
-      return false;
-    old = found->second;
+    if (found == old_.files.end()) return false;
+    *old = found->second;
+    old_directory = OldDirectory(path);
+  }
+  if (old_directory == nullptr || old_directory->OpenFile(name, file) != 0) return false;
+  // Only the file the manifest knows; the run's user's, as LinkFrom takes
+  // it, is asked there.
+  FileStamp stamp;
+  if ((*file)->Stamp(&stamp) != 0 || !stamp.regular || stamp.size != old->size ||
+      stamp.mtime_ns != old->mtime_ns) {
+    (*file)->Close();
+    file->reset();
+    return false;
+  }
+  return true;
+}
+
+bool SiteKeep::TakeOverFile(const std::string& path, DirectoryHandle* directory,
+                            const std::string& name, const KeptFile& old) {
+  DirectoryHandle* old_directory = nullptr;
+  {
+    std::lock_guard<std::mutex> hold(mutex_);
     old_directory = OldDirectory(path);
   }
   KeptFile now;

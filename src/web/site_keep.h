@@ -48,12 +48,12 @@ class SiteSumBuilder {
 };
 
 // A file of the site as the site's manifest records it: its name in the
-// site ("s/e/3.js"), size, modification time and the sum of its bytes.
+// site ("s/e/3.js"), size and modification time, which tell whether it is
+// still the file the run wrote.
 struct KeptFile {
   std::string path;
   int64_t size = 0;
   int64_t mtime_ns = 0;
-  SiteSum sum;
 };
 
 // What the site's manifest (kManifest) says: every file the site's pages
@@ -82,8 +82,8 @@ const SiteSum& ProgramSum();
 // the host refuses the link) instead of writing it again when
 //   - an area's input sum (everything its files are made of) is the one
 //     the manifest records for it, or
-//   - a file's finished bytes have the size and sum the manifest records
-//     for the file of the same name,
+//   - a file's bytes, compared as they come with those of the old file of
+//     its name, are the same,
 // and the old file is still a plain file of the run's user with the
 // recorded size and modification time. A file once in the new tree is
 // never written again: every file the run writes is created new, so a
@@ -93,10 +93,6 @@ const SiteSum& ProgramSum();
 class SiteKeep {
  public:
   static constexpr std::string_view kManifest = ".felm-files";
-  // What a file held in memory may grow to before it is written as it
-  // comes (and then written, whatever the old site holds).
-  static constexpr size_t kHeldBytes = 512 * 1024;
-
   SiteKeep() = default;
   SiteKeep(const SiteKeep&) = delete;
   SiteKeep& operator=(const SiteKeep&) = delete;
@@ -106,9 +102,9 @@ class SiteKeep {
   // is missing or damaged, is one of which nothing is known: nothing is
   // taken over.
   void OpenOld(FileSystem* files, const std::string& target, std::string_view marker);
-  // The new tree's directory `directory` (the top one, "" as `path`), with
-  // what is made through it compared with the old site's files; its
-  // subdirectories made through it are compared too.
+  // The new tree's top directory `directory`, with what is made through it
+  // compared with the old site's files of the same names; so are the files
+  // of the subdirectories made through it.
   // REQUIRES: `directory` outlives what is returned.
   std::unique_ptr<DirectoryHandle> Comparing(DirectoryHandle* directory);
   // The new tree's top directory for one lane's area files: what is made
@@ -124,12 +120,15 @@ class SiteKeep {
   void AddArea(uint32_t area, const SiteSum& input, std::vector<KeptFile> files);
   // The new tree's file, as made or taken over.
   void AddFile(KeptFile file);
-  // Takes over the old file `name` of the old directory `path` ("" the
-  // top, "s", "s/e") into `directory` when the old site records it with
-  // `size` and `sum`; false when it does not, or the old file is gone or
-  // changed, or neither link nor copy can be made.
-  bool ReuseFile(const std::string& path, DirectoryHandle* directory, const std::string& name,
-                 int64_t size, const SiteSum& sum);
+  // Opens the old file `name` of the old directory `path` ("" the top,
+  // "s", "s/e") when the manifest records it and it is still as recorded
+  // (a plain file of that size and time); *old receives the record.
+  bool OpenOldFile(const std::string& path, const std::string& name,
+                   std::unique_ptr<FileHandle>* file, KeptFile* old);
+  // Takes that file over into `directory` (a link, else a copy); false
+  // when neither can be made or the old file is no longer as recorded.
+  bool TakeOverFile(const std::string& path, DirectoryHandle* directory, const std::string& name,
+                    const KeptFile& old);
   // Writes the manifest of the new tree into `top`.
   int WriteManifest(DirectoryHandle* top);
 

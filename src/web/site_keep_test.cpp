@@ -9,10 +9,8 @@ namespace {
 
 SiteManifest Sample() {
   SiteManifest manifest;
-  SiteSumBuilder sum;
-  sum.AddText("page");
-  KeptFile page{"area-1.html", 120, 1700000000123456789, sum.Sum()};
-  KeptFile piece{"s/e/0.js", 7, 1700000000000000001, SiteSum{1, 2}};
+  KeptFile page{"area-1.html", 120, 1700000000123456789};
+  KeptFile piece{"s/e/0.js", 7, 1700000000000000001};
   manifest.files[page.path] = page;
   manifest.files[piece.path] = piece;
   manifest.areas[1] = SiteManifest::Area{SiteSum{0xABCDEF, 42}, {page}};
@@ -43,10 +41,16 @@ TEST(SiteManifestTest, DamagedManifestIsNone) {
       {"cut at a line's end", good.substr(0, good.find('\n', good.find("file s/")) + 1)},
       {"without its end", good.substr(0, good.rfind("end "))},
       {"another first line", "felm site files 2" + good.substr(good.find('\n'))},
-      {"a line after the end", good + "file x.html 1 1 " + std::string(32, '0') + "\n"},
+      {"a line after the end", good + "file x.html 1 1\n"},
       {"a short sum", [&] {
          std::string text = good;
-         text.erase(text.find("00000000000000010000000000000002"), 1);
+         size_t at = text.find("area 1 ") + 7;
+         text.erase(at, 1);
+         return text;
+       }()},
+      {"a time that is no number", [&] {
+         std::string text = good;
+         text.replace(text.find("1700000000000000001"), 19, "17000000000000000x1");
          return text;
        }()},
       {"an area naming a file not listed", [&] {
