@@ -17,21 +17,28 @@ constexpr std::string_view kManifestFirstLine = "felm site files 1";
 
 bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
+// `text` cut at every `separator`.
+std::vector<std::string_view> Pieces(std::string_view text, char separator) {
+  std::vector<std::string_view> pieces;
+  size_t start = 0;
+  while (start <= text.size()) {
+    size_t end = text.find(separator, start);
+    if (end == std::string_view::npos) end = text.size();
+    pieces.push_back(text.substr(start, end - start));
+    start = end + 1;
+  }
+  return pieces;
+}
+
 // A name of the site as the manifest holds it: components of printable
 // bytes without spaces, none of them empty, "." or "..", none beginning
 // with a dot (the run's own files).
 bool IsSitePath(std::string_view path) {
-  if (path.empty()) return false;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    std::string_view part = path.substr(start, end - start);
+  for (std::string_view part : Pieces(path, '/')) {
     if (part.empty() || part.front() == '.') return false;
     for (char c : part)
       if (static_cast<unsigned char>(c) <= ' ' || static_cast<unsigned char>(c) >= 0x7F)
         return false;
-    start = end + 1;
   }
   return true;
 }
@@ -41,18 +48,6 @@ bool ParseNumber(std::string_view text, T* value) {
   if (text.empty()) return false;
   auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), *value);
   return error == std::errc() && end == text.data() + text.size();
-}
-
-std::vector<std::string_view> Fields(std::string_view line) {
-  std::vector<std::string_view> fields;
-  size_t start = 0;
-  while (start <= line.size()) {
-    size_t end = line.find(' ', start);
-    if (end == std::string_view::npos) end = line.size();
-    fields.push_back(line.substr(start, end - start));
-    start = end + 1;
-  }
-  return fields;
 }
 
 // "s/e/3.js" -> "s/e" and "3.js"; "index.html" -> "" and "index.html".
@@ -412,7 +407,7 @@ bool SiteManifest::Parse(std::string_view text) {
       ++lines;
       continue;
     }
-    std::vector<std::string_view> fields = Fields(line);
+    std::vector<std::string_view> fields = Pieces(line, ' ');
     if (fields[0] == "file" && fields.size() == 4) {
       KeptFile file;
       file.path = std::string(fields[1]);
