@@ -44,8 +44,9 @@ same_site "$scratch/old" "$scratch/new" && fail "the upload changed nothing"
 old=0
 new=0
 for ((i = 1; i <= rounds + 1; i++)); do
-  # The last round falls after the run's end.
-  delay=$(( duration * i / rounds ))
+  # The last round falls well after the run's end, however loaded the
+  # machine: the site must then be the new one.
+  delay=$(( i > rounds ? duration * 10 : duration * i / rounds ))
   restore
   set +e
   run_felm "$kill_at" "$delay" "$felm"
