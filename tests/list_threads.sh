@@ -36,10 +36,13 @@ run() {
     [ -s "$board/LISTS/$list.TXT" ] || fail "$name: no $list list"
     grep -av "This list was created on" "$board/LISTS/$list.TXT" >"$work/$name.$list"
   done
-  # The site without the clock times of the run.
+  # The site without the clock times of the run, nor its manifest (the
+  # times its files were written).
   [ -s "$site/files.json" ] || fail "$name: no web site"
+  [ -s "$site/.felm-files" ] || fail "$name: no manifest"
   rm -rf "$work/$name.site"
   cp -r "$site" "$work/$name.site"
+  rm "$work/$name.site/.felm-files"
   find "$work/$name.site" -type f -exec sed -i -E 's/[0-9]{2}:[0-9]{2}(:[0-9]{2})?//g' {} +
 }
 run all-cores env

@@ -40,7 +40,7 @@ void RemoveLeftoverLists(FileSystem& files, Environment& processes, const std::s
 // Removes the hidden directories that killed runs left beside the web site
 // `target`: only directories (not links to one) named as above, of ended
 // processes or of this one, that hold the file `marker` as the site writes
-// it first. Links inside are removed, never followed.
+// it first (and removes last). Links inside are removed, never followed.
 // REQUIRES: as RemoveLeftoverLists.
 void RemoveLeftoverSites(FileSystem& files, Environment& processes, const std::string& target,
                          std::string_view marker);

@@ -103,6 +103,27 @@ class FaultInjectionDirectoryHandle : public DirectoryHandle {
       *directory = std::make_unique<FaultInjectionDirectoryHandle>(owner_, std::move(made));
     return code;
   }
+  int OpenDirectory(const std::string& name, std::unique_ptr<DirectoryHandle>* directory) override {
+    directory->reset();
+    if (int code = owner_->Count(FsOperation::kOpen, Below(name))) return code;
+    std::unique_ptr<DirectoryHandle> opened;
+    int code = target_->OpenDirectory(name, &opened);
+    if (code == 0)
+      *directory = std::make_unique<FaultInjectionDirectoryHandle>(owner_, std::move(opened));
+    return code;
+  }
+  int LinkFrom(DirectoryHandle& from, const std::string& name,
+               const FileStamp& expected) override {
+    if (int code = owner_->Count(FsOperation::kLink, Below(name))) return code;
+    return target_->LinkFrom(from, name, expected);
+  }
+  // Counts as an open of the copy.
+  int CopyFrom(DirectoryHandle& from, const std::string& name, const FileStamp& expected,
+               FileStamp* made) override {
+    if (int code = owner_->Count(FsOperation::kOpen, Below(name))) return code;
+    return target_->CopyFrom(from, name, expected, made);
+  }
+  int HostDescriptor() const override { return target_->HostDescriptor(); }
   int Delete(const std::string& name) override {
     if (int code = owner_->Count(FsOperation::kDelete, Below(name))) return code;
     return target_->Delete(name);
@@ -265,6 +286,17 @@ int FaultInjectionFileSystem::MakePrivateDirectory(const std::string& name,
   int code = target()->MakePrivateDirectory(name, model, &made);
   if (code == 0)
     *directory = std::make_unique<FaultInjectionDirectoryHandle>(this, std::move(made));
+  return code;
+}
+
+int FaultInjectionFileSystem::OpenDirectory(const std::string& name,
+                                            std::unique_ptr<DirectoryHandle>* directory) {
+  directory->reset();
+  if (int code = Count(FsOperation::kOpen, name)) return code;
+  std::unique_ptr<DirectoryHandle> opened;
+  int code = target()->OpenDirectory(name, &opened);
+  if (code == 0)
+    *directory = std::make_unique<FaultInjectionDirectoryHandle>(this, std::move(opened));
   return code;
 }
 

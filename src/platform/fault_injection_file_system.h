@@ -34,6 +34,7 @@ enum class FsOperation {
   kExchangeDirectory,
   kRemoveTree,
   kOpenToReaders,  // of a directory handle
+  kLink,           // a hard link made through a directory handle (LinkFrom)
   kCount           // not an operation: the number of them
 };
 
@@ -98,6 +99,9 @@ class FaultInjectionFileSystem : public FileSystemWrapper {
   // Counts as kMakeDirectory.
   int MakePrivateDirectory(const std::string& name, const TreeModel& model,
                            std::unique_ptr<DirectoryHandle>* directory) override;
+  // Counts as an open; its handle counts as the others do.
+  int OpenDirectory(const std::string& name,
+                    std::unique_ptr<DirectoryHandle>* directory) override;
   int ExchangeDirectory(const std::string& from, const std::string& to) override;
   int RemoveTree(const std::string& name) override;
   int64_t DiskFreeBytes(int drive) override;

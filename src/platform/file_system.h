@@ -92,6 +92,34 @@ class DirectoryHandle {
   // Makes the new directory `name` in this one and opens it.
   virtual int MakeDirectory(const std::string& name,
                             std::unique_ptr<DirectoryHandle>* directory) = 0;
+  // Opens the existing directory `name` in this one; a link is not
+  // followed. 1 (invalid function) where the host cannot.
+  virtual int OpenDirectory(const std::string& /*name*/,
+                            std::unique_ptr<DirectoryHandle>* directory) {
+    directory->reset();
+    return 1;
+  }
+  // Gives this directory the new name `name` for the file `name` of
+  // `from` (a hard link), a link not followed. It stays only when it is a
+  // plain file of the run's own user (or of the user the tree's files go
+  // to) with the size and modification time of `expected`; otherwise it
+  // is taken away again and the answer is kAccessDenied; kFileNotFound
+  // when `from` has no such name. kNotSameDevice or 1 (invalid function):
+  // the host refused the link (another file system, no links there, too
+  // many links), or has no links at all.
+  virtual int LinkFrom(DirectoryHandle& /*from*/, const std::string& /*name*/,
+                       const FileStamp& /*expected*/) {
+    return 1;
+  }
+  // As LinkFrom, with a copy of the bytes in a new file instead of a
+  // link; *made receives the copy's stamp.
+  virtual int CopyFrom(DirectoryHandle& /*from*/, const std::string& /*name*/,
+                       const FileStamp& /*expected*/, FileStamp* /*made*/) {
+    return 1;
+  }
+  // The host's descriptor of the directory, -1 where there is none: for
+  // LinkFrom and CopyFrom through wrappers.
+  virtual int HostDescriptor() const { return -1; }
   virtual int Delete(const std::string& name) = 0;
   // Removes the directory `name` and everything below it; links are
   // removed, never followed.
@@ -235,6 +263,13 @@ class FileSystem {
   // The tree follows `model` (TreeModel).
   virtual int MakePrivateDirectory(const std::string& /*name*/, const TreeModel& /*model*/,
                                    std::unique_ptr<DirectoryHandle>* directory) {
+    directory->reset();
+    return 1;
+  }
+  // Opens the existing directory `name` (a published site), its last
+  // component not followed when it is a link; 1 where the host cannot.
+  virtual int OpenDirectory(const std::string& /*name*/,
+                            std::unique_ptr<DirectoryHandle>* directory) {
     directory->reset();
     return 1;
   }

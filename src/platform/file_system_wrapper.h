@@ -58,6 +58,10 @@ class FileSystemWrapper : public FileSystem {
                            std::unique_ptr<DirectoryHandle>* directory) override {
     return target_->MakePrivateDirectory(name, model, directory);
   }
+  int OpenDirectory(const std::string& name,
+                    std::unique_ptr<DirectoryHandle>* directory) override {
+    return target_->OpenDirectory(name, directory);
+  }
   bool RootInOpenDirectory(const std::string& name) override {
     return target_->RootInOpenDirectory(name);
   }

@@ -146,6 +146,90 @@ int PosixDirectoryHandle::MakeDirectory(const std::string& name,
   return dos::kOk;
 }
 
+int PosixDirectoryHandle::OpenDirectory(const std::string& name,
+                                        std::unique_ptr<DirectoryHandle>* directory) {
+  directory->reset();
+  int fd = OpenDirectoryAt(fd_, name.c_str());
+  if (fd < 0) return Failure(errno, name);
+  *directory = std::make_unique<PosixDirectoryHandle>(fd, name_ + "/" + name,
+                                                      host_path_ + "/" + name, owner_, false, 0,
+                                                      threads_);
+  return dos::kOk;
+}
+
+bool PosixDirectoryHandle::Reusable(const struct stat& st, const FileStamp& expected) const {
+  FileStamp found;
+  StampFromStat(st, &found);
+  bool owner = st.st_uid == geteuid() || (owner_.files.give && st.st_uid == owner_.files.user);
+  return found.regular && owner && found.size == expected.size &&
+         found.mtime_ns == expected.mtime_ns;
+}
+
+int PosixDirectoryHandle::LinkFrom(DirectoryHandle& from, const std::string& name,
+                                   const FileStamp& expected) {
+  int from_fd = from.HostDescriptor();
+  if (from_fd < 0) return dos::kInvalidFunction;
+  // Without AT_SYMLINK_FOLLOW a link at the old name is linked as the link
+  // itself, which the look below then refuses. The look is at the new
+  // name, in the tree no other user can reach yet: what it finds is what
+  // stays.
+  if (linkat(from_fd, name.c_str(), fd_, name.c_str(), 0) != 0) {
+    int err = errno;
+    if (err == ENOENT) return dos::kFileNotFound;
+    if (err == EEXIST) return dos::kFileExists;
+    // Another file system, one without links (EPERM), a file with all the
+    // links it may have, a file another user owns under protected links:
+    // a copy may still do.
+    return err == EXDEV ? dos::kNotSameDevice : dos::kInvalidFunction;
+  }
+  struct stat st;
+  if (fstatat(fd_, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0 || !Reusable(st, expected)) {
+    unlinkat(fd_, name.c_str(), 0);
+    return dos::kAccessDenied;
+  }
+  return dos::kOk;
+}
+
+int PosixDirectoryHandle::CopyFrom(DirectoryHandle& from, const std::string& name,
+                                   const FileStamp& expected, FileStamp* made) {
+  *made = FileStamp{};
+  int from_fd = from.HostDescriptor();
+  if (from_fd < 0) return dos::kInvalidFunction;
+  int in;
+  do {
+    in = openat(from_fd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  } while (in < 0 && errno == EINTR);
+  if (in < 0) return errno == ELOOP ? dos::kAccessDenied : DosErrorFromErrno(errno);
+  struct stat st;
+  if (fstat(in, &st) != 0 || !Reusable(st, expected)) {
+    close(in);
+    return dos::kAccessDenied;
+  }
+  std::unique_ptr<FileHandle> out;
+  int code = CreateFile(name, &out);
+  if (code == 0) {
+    char buffer[64 * 1024];
+    int64_t left = expected.size;
+    while (code == 0 && left > 0) {
+      ssize_t n = read(in, buffer, sizeof buffer);
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) {
+        // Shorter than it was a moment ago: written meanwhile.
+        code = n < 0 ? DosErrorFromErrno(errno) : dos::kAccessDenied;
+        break;
+      }
+      code = out->Write(buffer, static_cast<size_t>(n));
+      left -= n;
+    }
+    if (code == 0) code = out->Stamp(made);
+    int closed = out->Close();
+    if (code == 0) code = closed;
+    if (code != 0) unlinkat(fd_, name.c_str(), 0);
+  }
+  close(in);
+  return code;
+}
+
 int PosixDirectoryHandle::Delete(const std::string& name) {
   if (unlinkat(fd_, name.c_str(), 0) != 0) return Failure(errno, name);
   return dos::kOk;
@@ -176,6 +260,25 @@ int PosixDirectoryHandle::OpenToReaders() {
   if (!StillNamed()) return dos::kAccessDenied;
   if (!owner_.directories.set_mode && fchmod(fd_, mode_) != 0) return Failure(errno, "");
   GiveAway(fd_, owner_.directories);
+  return dos::kOk;
+}
+
+int OpenHostDirectory(const std::string& path, const std::string& name,
+                      const ThreadBudget& threads, std::unique_ptr<DirectoryHandle>* directory) {
+  directory->reset();
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && trimmed.back() == '/') trimmed.pop_back();
+  int fd;
+  do {
+    fd = open(trimmed.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    int err = errno;
+    if (IsResourceErrno(err)) NoteResourceFailure(DosErrorFromErrno(err), path);
+    return err == ENOENT ? dos::kPathNotFound : DosErrorFromErrno(err);
+  }
+  *directory = std::make_unique<PosixDirectoryHandle>(fd, name, trimmed, GivenOwner{}, false, 0,
+                                                      threads);
   return dos::kOk;
 }
 

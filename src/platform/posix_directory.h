@@ -1,6 +1,7 @@
 #ifndef FELM_PLATFORM_POSIX_DIRECTORY_H_
 #define FELM_PLATFORM_POSIX_DIRECTORY_H_
 
+#include <sys/stat.h>
 #include <sys/types.h>
 
 #include <memory>
@@ -51,6 +52,11 @@ class PosixDirectoryHandle : public DirectoryHandle {
   int CreateFile(const std::string& name, std::unique_ptr<FileHandle>* file) override;
   int OpenFile(const std::string& name, std::unique_ptr<FileHandle>* file) override;
   int MakeDirectory(const std::string& name, std::unique_ptr<DirectoryHandle>* directory) override;
+  int OpenDirectory(const std::string& name, std::unique_ptr<DirectoryHandle>* directory) override;
+  int LinkFrom(DirectoryHandle& from, const std::string& name, const FileStamp& expected) override;
+  int CopyFrom(DirectoryHandle& from, const std::string& name, const FileStamp& expected,
+               FileStamp* made) override;
+  int HostDescriptor() const override { return fd_; }
   int Delete(const std::string& name) override;
   int RemoveTree(const std::string& name) override;
   int RemoveWhole() override;
@@ -63,6 +69,9 @@ class PosixDirectoryHandle : public DirectoryHandle {
   int Failure(int err, const std::string& name) const;
   // Whether the host path still names this directory.
   bool StillNamed() const;
+  // Whether `st` is a file the tree may take over: a plain file of the
+  // run's user, or of the user its files go to, as `expected` found it.
+  bool Reusable(const struct stat& st, const FileStamp& expected) const;
 
   int fd_;
   std::string name_;
@@ -80,6 +89,11 @@ class PosixDirectoryHandle : public DirectoryHandle {
 int MakePrivateHostDirectory(const std::string& path, const std::string& name,
                              const HostTreeModel& model, const ThreadBudget& threads,
                              std::unique_ptr<DirectoryHandle>* directory);
+
+// Opens the existing directory `path`, its last component not followed
+// when it is a link. `name` is its DOS name.
+int OpenHostDirectory(const std::string& path, const std::string& name,
+                      const ThreadBudget& threads, std::unique_ptr<DirectoryHandle>* directory);
 
 // Whether the run is root's and the directory that holds `path` (links
 // followed) may be written by users other than its owner, without the

@@ -511,6 +511,15 @@ int PosixFileSystem::MakePrivateDirectory(const std::string& name, const TreeMod
   return MakePrivateHostDirectory(path, name, host_model, threads_, directory);
 }
 
+int PosixFileSystem::OpenDirectory(const std::string& name,
+                                   std::unique_ptr<DirectoryHandle>* directory) {
+  directory->reset();
+  std::string path;
+  int code = resolver_.Resolve(name, &path);
+  if (code != dos::kOk) return code;
+  return OpenHostDirectory(path, name, threads_, directory);
+}
+
 bool PosixFileSystem::RootInOpenDirectory(const std::string& name) {
   std::string path;
   return resolver_.Resolve(name, &path) == dos::kOk && RootInOpenHostDirectory(path);

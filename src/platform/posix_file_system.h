@@ -80,6 +80,10 @@ class PosixFileSystem : public FileSystem {
   // through its descriptor; the handle is a PosixDirectoryHandle.
   int MakePrivateDirectory(const std::string& name, const TreeModel& model,
                            std::unique_ptr<DirectoryHandle>* directory) override;
+  // A handle of the directory, no link followed, made as OpenDirectory
+  // makes them below it: what it makes its files keep as they come.
+  int OpenDirectory(const std::string& name,
+                    std::unique_ptr<DirectoryHandle>* directory) override;
   bool RootInOpenDirectory(const std::string& name) override;
   // renameat2(RENAME_EXCHANGE) when `to` exists, else a rename that never
   // replaces.

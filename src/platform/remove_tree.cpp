@@ -72,6 +72,18 @@ int TreeRemover::EmptyDirectory(int fd, int depth) {
     if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0) continue;
     names.emplace_back(entry->d_name, entry->d_type);
   }
+  // The top directory's hidden files go last of all, and only once the
+  // rest is gone: a mark the tree carries (a web site's) stays while the
+  // rest goes, so that a removal cut short or failed leaves a tree still
+  // known for what it is.
+  std::vector<std::pair<std::string, unsigned char>> last;
+  if (depth == 0) {
+    auto hidden = std::stable_partition(names.begin(), names.end(), [](const auto& name) {
+      return name.first[0] != '.' || name.second == DT_DIR;
+    });
+    last.assign(hidden, names.end());
+    names.erase(hidden, names.end());
+  }
   // The names that are no directories go first, several at a time; the
   // directory stays open until all of them are done.
   const int dir_fd = dirfd(dir);
@@ -96,6 +108,16 @@ int TreeRemover::EmptyDirectory(int fd, int depth) {
     int err = child < 0 ? errno : EmptyDirectory(child, depth + 1);
     if (err == 0 && unlinkat(dir_fd, name.c_str(), AT_REMOVEDIR) != 0) err = errno;
     results[i] = err;
+  }
+  // A mark stays on a tree not all gone, for the next removal to know it.
+  const bool rest_gone =
+      std::all_of(results.begin(), results.end(), [](int err) { return err == 0; });
+  for (const auto& [name, type] : last) {
+    if (!rest_gone) break;
+    int err = RemoveName(dir_fd, name, type);
+    // One whose type the directory did not tell may be a directory after all.
+    if (err == kIsDirectory) err = RemoveTreeAt(dir_fd, name);
+    results.push_back(err);
   }
   closedir(dir);
   auto failed = std::find_if(results.begin(), results.end(), [](int err) { return err != 0; });

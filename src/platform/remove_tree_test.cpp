@@ -122,5 +122,27 @@ TEST_F(RemoveTreeTest, WhatIsNoDirectoryIsNamedByItsErrno) {
   EXPECT_TRUE(fs::exists(root_ / "real"));
 }
 
+// The top directory's hidden files (a site's mark) go last, and stay
+// when the rest could not all go: here a tree deeper than any the program
+// makes.
+TEST_F(RemoveTreeTest, MarkGoesLastAndStaysOnWhatIsLeft) {
+  fs::path site = root_ / "site";
+  fs::path deep = site / "s";
+  for (int i = 0; i < 70; ++i) deep /= "d";
+  fs::create_directories(deep);
+  Write(site / ".mark");
+  Write(site / "index.html");
+  EXPECT_EQ(RemoveHostTree(site.string()), ELOOP);
+  EXPECT_TRUE(fs::exists(site / ".mark"));
+  EXPECT_FALSE(fs::exists(site / "index.html"));
+
+  fs::path flat = root_ / "flat";
+  fs::create_directories(flat / "s");
+  Write(flat / ".mark");
+  Write(flat / "s" / "a.js");
+  EXPECT_EQ(RemoveHostTree(flat.string()), 0);
+  EXPECT_FALSE(fs::exists(flat));
+}
+
 }  // namespace
 }  // namespace felm

@@ -132,6 +132,25 @@ class SerializedDirectoryHandle : public DirectoryHandle {
         code == 0 ? std::make_unique<SerializedDirectoryHandle>(mutex_, std::move(made)) : nullptr;
     return code;
   }
+  int OpenDirectory(const std::string& name, std::unique_ptr<DirectoryHandle>* directory) override {
+    std::lock_guard<std::mutex> hold(*mutex_);
+    std::unique_ptr<DirectoryHandle> opened;
+    int code = target_->OpenDirectory(name, &opened);
+    *directory =
+        code == 0 ? std::make_unique<SerializedDirectoryHandle>(mutex_, std::move(opened)) : nullptr;
+    return code;
+  }
+  int LinkFrom(DirectoryHandle& from, const std::string& name,
+               const FileStamp& expected) override {
+    std::lock_guard<std::mutex> hold(*mutex_);
+    return target_->LinkFrom(from, name, expected);
+  }
+  int CopyFrom(DirectoryHandle& from, const std::string& name, const FileStamp& expected,
+               FileStamp* made) override {
+    std::lock_guard<std::mutex> hold(*mutex_);
+    return target_->CopyFrom(from, name, expected, made);
+  }
+  int HostDescriptor() const override { return target_->HostDescriptor(); }
   int Delete(const std::string& name) override {
     std::lock_guard<std::mutex> hold(*mutex_);
     return target_->Delete(name);
@@ -165,6 +184,16 @@ int SerializedFileSystem::MakePrivateDirectory(const std::string& name, const Tr
   int code = target()->MakePrivateDirectory(name, model, &made);
   *directory =
       code == 0 ? std::make_unique<SerializedDirectoryHandle>(&mutex_, std::move(made)) : nullptr;
+  return code;
+}
+
+int SerializedFileSystem::OpenDirectory(const std::string& name,
+                                        std::unique_ptr<DirectoryHandle>* directory) {
+  std::lock_guard<std::mutex> hold(mutex_);
+  std::unique_ptr<DirectoryHandle> opened;
+  int code = target()->OpenDirectory(name, &opened);
+  *directory =
+      code == 0 ? std::make_unique<SerializedDirectoryHandle>(&mutex_, std::move(opened)) : nullptr;
   return code;
 }
 

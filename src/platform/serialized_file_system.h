@@ -41,6 +41,8 @@ class SerializedFileSystem : public FileSystemWrapper {
   // The directory handle's calls go under the same mutex.
   int MakePrivateDirectory(const std::string& name, const TreeModel& model,
                            std::unique_ptr<DirectoryHandle>* directory) override;
+  int OpenDirectory(const std::string& name,
+                    std::unique_ptr<DirectoryHandle>* directory) override;
   bool RootInOpenDirectory(const std::string& name) override;
   int ExchangeDirectory(const std::string& from, const std::string& to) override;
   int RemoveTree(const std::string& name) override;

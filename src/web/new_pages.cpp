@@ -78,7 +78,7 @@ int WriteNewFilesPages(DirectoryHandle* directory, const NewPagesHeading& headin
     if (pages > 1) title += ", page " + NumberText(static_cast<int64_t>(page + 1));
     SiteFile file;
     file.Create(directory, NewFilesPageName(page));
-    file.Write(SitePageTop(heading.board, title, "New files", heading.created, heading.feed_links));
+    file.Write(SitePageTop(heading.board, title, "New files", &heading.created, heading.feed_links));
     file.Write(PeriodText(heading, count));
     std::string links = PageLinks(page, pages);
     file.Write(links);

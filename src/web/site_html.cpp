@@ -298,7 +298,7 @@ std::string SiteDateTime(const LocalDateTime& at) {
 }
 
 std::string SitePageTop(std::string_view board, std::string_view title, std::string_view heading,
-                        const LocalDateTime& created, std::string_view feed_links) {
+                        const LocalDateTime* created, std::string_view feed_links) {
   std::string page =
       "<!DOCTYPE html>\n<html lang=\"en\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n"
@@ -311,8 +311,11 @@ std::string SitePageTop(std::string_view board, std::string_view title, std::str
   page += kStyle;
   page += "</style>\n</head>\n<body>\n<header>\n<p>";
   page += board;
-  page += ", <time datetime=\"" + SiteDateTime(created) + "\">" +
-          NamedMonthDateText(created.year, created.month, created.day) + "</time></p>\n";
+  if (created != nullptr) {
+    page += ", <time datetime=\"" + SiteDateTime(*created) + "\">" +
+            NamedMonthDateText(created->year, created->month, created->day) + "</time>";
+  }
+  page += "</p>\n";
   page +=
       "<nav aria-label=\"Site\"><a href=\"index.html\">Areas</a><a href=\"new.html\">New "
       "files</a><a href=\"search.html\">Search</a></nav>\n<h1>";

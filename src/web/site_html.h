@@ -17,8 +17,10 @@ namespace felm {
 // The top of a page up to the opening of <main>: `title` and `heading`
 // are page text already (WebText), `board` too; `feed_links` are the
 // page's FeedLinkElement lines.
+// `created`, the run's date, shows beside the board's name; nullptr for a
+// page that stays the same from run to run while its content does.
 std::string SitePageTop(std::string_view board, std::string_view title, std::string_view heading,
-                        const LocalDateTime& created, std::string_view feed_links);
+                        const LocalDateTime* created, std::string_view feed_links);
 // A <link> by which browsers and feed readers find a feed of the page:
 // `href` a URL reference and `title` page text.
 std::string FeedLinkElement(std::string_view href, std::string_view title);

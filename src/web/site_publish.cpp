@@ -68,7 +68,7 @@ std::string WebSite::TargetProblem(FileSystem& files, const std::string& target)
 
 void WebSite::WriteIndexPage() {
   std::string board = board_.empty() ? "Files" : board_;
-  std::string page = SitePageTop(board, board + ": file areas", "File areas", heading_.created,
+  std::string page = SitePageTop(board, board + ": file areas", "File areas", &heading_.created,
                                  PageFeedLinks(nullptr));
   page +=
       "<p><a href=\"new.html\">New files</a> \xC2\xB7 <a href=\"search.html\">Search</a> "
@@ -106,7 +106,7 @@ void WebSite::WriteIndexPage() {
 void WebSite::WriteSearchPage(const std::vector<uint32_t>& blocks,
                               const SearchPieceBlocks& pieces) {
   std::string board = board_.empty() ? "Files" : board_;
-  std::string page = SitePageTop(board, board + ": search", "Search the files", heading_.created,
+  std::string page = SitePageTop(board, board + ": search", "Search the files", nullptr,
                                  PageFeedLinks(nullptr));
   page += SearchPageBody(blocks, pieces);
   page += SitePageBottom();
@@ -194,6 +194,8 @@ int WebSite::Publish(std::string* refused) {
   WriteSearchPage(search_areas.Blocks(), pieces);
   spills_.reset();
   Keep(top_->RemoveTree(".work"));
+  // Last: a tree with its manifest is whole.
+  if (failure_ == 0) Keep(keep_.WriteManifest(work_top_.get()));
   if (failure_ == 0) {
     *refused = TargetProblem(*files_, target_);
     if (refused->empty()) {
@@ -220,11 +222,12 @@ void WebSite::Discard() {
     lane->file.Close();
     lane->feed.Close();
     lane->json.Close();
+    lane->feed_spill.Close();
   }
   feed_.Close();
   if (!created_) return;
   created_ = false;
-  std::unique_ptr<DirectoryHandle> top = std::move(top_);
+  std::unique_ptr<DirectoryHandle> top = std::move(work_top_);
   CloseDirectories();
   if (top) top->RemoveWhole();
 }
@@ -233,7 +236,9 @@ void WebSite::CloseDirectories() {
   spills_.reset();
   entries_.reset();
   pieces_.reset();
+  for (std::unique_ptr<LaneState>& lane : lane_states_) lane->directory.reset();
   top_.reset();
+  work_top_.reset();
 }
 
 }  // namespace felm

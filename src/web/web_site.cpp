@@ -101,9 +101,16 @@ int WebSite::Create(const SiteHeading& heading) {
   area_calls_ = SiteAreaCalls(heading.newfiles_list, heading.new_files_cutoff);
   board_ = WebText(heading.board_name);
   address_ = SiteAddressPrefix(heading.site_url);
+  keep_.OpenOld(files_, target_, kMarker);
+  settings_sum_ = AreaSettingsSum();
   int code = MakeWorkDirectory();
   if (code != 0) return failure_ = code;
   created_ = true;
+  top_ = keep_.Comparing(work_top_.get());
+  for (std::unique_ptr<LaneState>& lane : lane_states_) {
+    if (lane->kind == LaneKind::kPages)
+      lane->directory = keep_.Recording(work_top_.get(), &lane->area_files);
+  }
   Keep(WriteSmallFile(top_.get(), kMarker, kMarkerText));
   Keep(top_->MakeDirectory("s", &pieces_));
   if (pieces_) Keep(pieces_->MakeDirectory("e", &entries_));
@@ -287,7 +294,7 @@ void WebSite::LaneWork(int lane_number, const SiteBatch& batch) {
     }
     switch (lane.kind) {
       case LaneKind::kPages:
-        if (lane.area.mine) PagesCall(lane, call, batch);
+        if (lane.area.mine) KeepingPagesCall(lane, call, batch);
         break;
       case LaneKind::kNewFiles:
         NewFilesCall(lane, call, batch);
@@ -307,26 +314,34 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
     case SiteCall::Kind::kAreaStarts: {
       std::string name = WebText(lane.area.name);
       std::string title = (board_.empty() ? "" : board_ + ": ") + number + " \xC2\xB7 " + name;
-      page.Create(top_.get(), "area-" + number + ".html");
+      page.Create(lane.directory.get(), "area-" + number + ".html");
       page.Write(SitePageTop(board_.empty() ? "Files" : board_, title, number + " \xC2\xB7 " + name,
-                             heading_.created, PageFeedLinks(&lane.area)));
+                             nullptr, PageFeedLinks(&lane.area)));
       page.Write("<p><a href=\"area-" + number + ".xml\">New files of this area (feed)</a></p>\n");
       page.Write(EntryTableOpening(heading_.counters, false));
-      FeedHeading feed = MakeFeedHeading("area-" + number + ".xml", "area-" + number + ".html",
-                                         number + " \xC2\xB7 " + name);
-      lane.feed.Create(top_.get(), "area-" + number + ".xml");
-      lane.feed.Write(lane.feed_text.Head(feed));
-      lane.json.Create(top_.get(), "area-" + number + ".json");
+      lane.feed_heading = MakeFeedHeading("area-" + number + ".xml", "area-" + number + ".html",
+                                          number + " \xC2\xB7 " + name);
+      lane.feed_text.Head(lane.feed_heading);  // for the entries' ids and links
+      lane.feed_entries.clear();
+      lane.any_new = lane.any = false;
+      lane.json.Create(lane.directory.get(), "area-" + number + ".json");
       lane.json.Write(AreaJsonHead(lane.area.number, lane.area.name));
       return;
     }
     case SiteCall::Kind::kEntry: {
       const std::string anchor =
           EntryAnchor(batch.Text(call.name_at, call.name_length), call.occurrence);
+      DosDateTime date = call.record.file_date();
+      if (!lane.any || static_cast<uint32_t>(date) > static_cast<uint32_t>(lane.newest))
+        lane.newest = date;
+      lane.any = true;
       if (call.is_new) {
-        lane.feed.Write(lane.feed_text.Entry(lane.area.number, lane.area.name, call.record,
-                                             batch.Text(call.text_at, call.text_length),
-                                             EntryLink(number, anchor)));
+        if (!lane.any_new || static_cast<uint32_t>(date) > static_cast<uint32_t>(lane.newest_new))
+          lane.newest_new = date;
+        lane.any_new = true;
+        AddFeedEntry(lane, lane.feed_text.Entry(lane.area.number, lane.area.name, call.record,
+                                                batch.Text(call.text_at, call.text_length),
+                                                EntryLink(number, anchor)));
       }
       EntryCells(call.record, batch.Text(call.text_at, call.text_length), &lane.cells);
       // In pieces: the page's buffer is the only copy.
@@ -359,8 +374,7 @@ void WebSite::PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& 
                  " bytes</p>\n");
       page.Write(SitePageBottom());
       lane.Keep(page.Close());
-      lane.feed.Write(AtomFeedText::Tail());
-      lane.Keep(lane.feed.Close());
+      WriteAreaFeed(lane);
       lane.json.Write(SiteJsonTail(call.files, call.bytes));
       lane.Keep(lane.json.Close());
       return;
@@ -496,7 +510,7 @@ int WebSite::MakeWorkDirectory() {
     work_.append(tag_);
     if (attempt > 0) work_.append("-").append(std::to_string(attempt));
     work_.append(".tmp");
-    code = files_->MakePrivateDirectory(work_, model, &top_);
+    code = files_->MakePrivateDirectory(work_, model, &work_top_);
   }
   return code;
 }

@@ -22,6 +22,7 @@
 #include "web/search_index.h"
 #include "web/site_area_calls.h"
 #include "web/site_file.h"
+#include "web/site_keep.h"
 #include "web/site_lanes.h"
 
 namespace felm {
@@ -70,10 +71,15 @@ std::string SearchResultLine(std::string_view used);
 //   files.json      the areas for other programs, each with its counts
 //                   and the links to its files
 //   .felm-site      marks the directory as a site this program made
+//   .felm-files     what the site's files are (SiteKeep), its last file
 // Everything is written into a hidden directory beside the site's own and
 // switched into place in one step at the end, so a reader sees the old
 // site or the new one; a run that fails or stops leaves the old one.
 // Only a directory that is missing, empty or marked is ever replaced.
+// What would come out as it is in the published site is taken over from
+// it (SiteKeep): an area whose input is the same as the published one's
+// keeps its files, and any other file whose bytes are. So the area files
+// carry nothing that changes from run to run by itself (the run's date).
 // The hidden directory is private to the run while it is written
 // (FileSystem::MakePrivateDirectory), and its tree is made through its
 // handle, never by a path that another user could redirect; it opens to
@@ -166,12 +172,28 @@ class WebSite : public EntryCopy {
     int parts;
     int failure = 0;
     LaneArea area;
+    // The pages lane's: the top directory, through which every file of
+    // the area is made (SiteKeep::Recording), and those made so far.
+    std::unique_ptr<DirectoryHandle> directory;
+    std::vector<KeptFile> area_files;
+    // The sum of the area's input, and its calls held until its end while
+    // the old site may have the area's files already.
+    SiteSumBuilder input;
+    SiteBatch held;
+    bool holding = false;
     SiteFile file;  // the area's page
-    SiteFile feed;  // the area's feed
+    SiteFile feed;  // the area's feed, written at the area's end
     AtomFeedText feed_text;
     SiteFile json;  // the area's JSON file
     std::string json_entry;
     FileDateOffsets dates;  // for the JSON file's dates
+    FeedHeading feed_heading;
+    std::string feed_entries;  // the feed's entries so far
+    SiteFile feed_spill;       // where they go when they grow large
+    DosDateTime newest_new = 0;  // the newest date of the feed's entries
+    DosDateTime newest = 0;      // and of all the area's
+    bool any_new = false;
+    bool any = false;
     std::string cells;
     std::string row;  // the new-files lane's row being made
     std::optional<NewFileRows> new_rows;  // the new-files lane's
@@ -211,6 +233,16 @@ class WebSite : public EntryCopy {
   // kind owns below.
   void LaneWork(int lane, const SiteBatch& batch);
   void PagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
+  // The area pages through the old site: the area's input summed, its
+  // calls held while its old files may still do.
+  void KeepingPagesCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
+  void HoldCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
+  void FormatHeld(LaneState& lane);
+  // Everything outside the calls that the area files are made of.
+  SiteSum AreaSettingsSum() const;
+  // The area feed: its entries in memory or in a work file, then whole.
+  void AddFeedEntry(LaneState& lane, std::string_view text);
+  void WriteAreaFeed(LaneState& lane);
   void NewFilesCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
   void SearchCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
   // The cells of an entry's row after its name, with the row's end.
@@ -226,7 +258,12 @@ class WebSite : public EntryCopy {
   std::string work_prefix_;  // the hidden directory's name up to its tag
   std::string tag_;
   std::string work_;                          // the hidden directory
-  std::unique_ptr<DirectoryHandle> top_;      // work_
+  // The old site's files the new tree takes over; before the directories
+  // that use it.
+  SiteKeep keep_;
+  SiteSum settings_sum_;
+  std::unique_ptr<DirectoryHandle> work_top_;  // work_, as made
+  std::unique_ptr<DirectoryHandle> top_;       // work_, compared with the old site
   std::unique_ptr<DirectoryHandle> pieces_;   // s/, the index's pieces
   std::unique_ptr<DirectoryHandle> entries_;  // s/e/, the entry tables
   std::unique_ptr<DirectoryHandle> spills_;   // .work/, the index's work files

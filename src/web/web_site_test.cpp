@@ -1,11 +1,13 @@
 #include "web/web_site.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <iterator>
 #include <map>
 #include <regex>
 #include <string>
@@ -237,6 +239,60 @@ TEST_F(WebSiteTest, FailedSwitchLeavesTheOldOne) {
     host_.files().FailOperation(1, dos::kAccessDenied, filter);
     EXPECT_FALSE(Run().web_copies_published);
     EXPECT_EQ(Site("area-9.html"), "old page");
+    EXPECT_TRUE(Leftovers().empty());
+  }
+}
+
+// Where the host refuses hard links the unchanged files are copies of the
+// old ones, the same bytes; where it refuses them as not the old files
+// (another size) they are written anew. Either way the site is whole.
+TEST_F(WebSiteTest, RefusedLinksGiveCopies) {
+  AddArea("One", {File("A.ZIP", 1, "a"), File("NEW.ZIP", 2, "new", Date(2024, 3, 1))});
+  AddArea("Two", {File("B.ZIP", 1, "b")});
+  ASSERT_TRUE(Run().web_copies_published);
+  auto files = [&] {
+    std::vector<std::pair<std::string, std::string>> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(host_.Path("SITE"))) {
+      std::string name = entry.path().filename().string();
+      if (!entry.is_regular_file() || name.rfind(".felm-", 0) == 0) continue;
+      std::string path = std::filesystem::relative(entry.path(), host_.Path("SITE")).string();
+      found.emplace_back(path, Site(path));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  auto inodes = [&] {
+    std::vector<uint64_t> found;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(host_.Path("SITE"))) {
+      struct stat st;
+      if (entry.is_regular_file() && ::stat(entry.path().c_str(), &st) == 0)
+        found.push_back(static_cast<uint64_t>(st.st_ino));
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+  };
+  const std::vector<std::pair<std::string, std::string>> first = files();
+  ASSERT_GT(first.size(), 5u);
+  struct Case {
+    const char* name;
+    int code;
+  } cases[] = {{"another file system", dos::kNotSameDevice}, {"no links", dos::kInvalidFunction}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    FaultFilter filter;
+    filter.operation = FsOperation::kLink;
+    for (int k = 1; k <= 200; ++k) host_.files().FailOperation(k, c.code, filter);
+    int links_before = host_.files().operation_count(FsOperation::kLink);
+    std::vector<uint64_t> before = inodes();
+    ASSERT_TRUE(Run().web_copies_published);
+    std::vector<uint64_t> after = inodes();
+    std::vector<uint64_t> shared;
+    std::set_intersection(before.begin(), before.end(), after.begin(), after.end(),
+                          std::back_inserter(shared));
+    EXPECT_TRUE(shared.empty()) << shared.size() << " files linked";
+    host_.files().ClearFaults();
+    EXPECT_GT(host_.files().operation_count(FsOperation::kLink), links_before + 5);
+    EXPECT_EQ(files(), first);
     EXPECT_TRUE(Leftovers().empty());
   }
 }
