@@ -178,11 +178,34 @@ struct StopCase {
   Waiting waiting;
 };
 
+// What the thread of a case waits in, on a hand-over of two places and a
+// reader followed by another; false is the answer it should get. The
+// producer claims until nobody reads and the third claim waits.
+bool WaitIn(OrderedHandOver<int>& hand_over, Waiting waiting, std::atomic<int>* claims) {
+  uint64_t place;
+  switch (waiting) {
+    case Waiting::kProducerForRoom:
+      while (hand_over.Claim(&place)) {
+        ++*claims;
+        hand_over.Fill(place);
+      }
+      return false;
+    case Waiting::kReaderForAPlace:
+      return hand_over.Take(0, &place);
+    case Waiting::kFollowerForItsLeader:
+      return hand_over.Take(1, &place);
+    case Waiting::kWaitDone:
+      return hand_over.WaitDone(0, 1);
+  }
+  return true;
+}
+
 // A stop from the other side ends a thread waiting on this side: a
 // producer with every place taken up (the readers' side stopped), a
-// reader with nothing filled (the producers' side stopped), a follower
-// whose leader never gets done, a wait for a reader that never gets done.
-// The places not yet taken are dropped. Nothing hangs.
+// reader with a place claimed and never filled (the producers' side
+// stopped), a follower whose leader never gets done, a wait for a reader
+// that never gets done. The places not yet taken are dropped. Nothing
+// hangs.
 TEST(OrderedHandOverTest, StopOnEitherSideEndsTheOther) {
   const StopCase cases[] = {
       {"producer waiting for room", Waiting::kProducerForRoom},
@@ -196,46 +219,17 @@ TEST(OrderedHandOverTest, StopOnEitherSideEndsTheOther) {
     std::atomic<int> claims{0};
     std::atomic<bool> ended{false};
     std::atomic<bool> answer{true};
-    uint64_t place;
-    switch (c.waiting) {
-      case Waiting::kProducerForRoom:
-        // Nobody reads: the third claim waits.
-        ASSERT_TRUE(hand_over.Start([&] {
-          for (uint64_t p; hand_over.Claim(&p);) {
-            ++claims;
-            hand_over.Fill(p);
-          }
-          answer = false;  // the claim's
-          ended = true;
-        }));
-        while (claims.load() < 2) std::this_thread::yield();
-        break;
-      case Waiting::kReaderForAPlace:
-        // A place claimed and never filled.
-        ASSERT_TRUE(hand_over.Claim(&place));
-        ASSERT_TRUE(hand_over.Start([&] {
-          uint64_t p;
-          answer = hand_over.Take(0, &p);
-          ended = true;
-        }));
-        break;
-      case Waiting::kFollowerForItsLeader:
-        ASSERT_TRUE(hand_over.Claim(&place));
-        hand_over.Fill(place);
-        ASSERT_TRUE(hand_over.Start([&] {
-          uint64_t p;
-          answer = hand_over.Take(1, &p);
-          ended = true;
-        }));
-        break;
-      case Waiting::kWaitDone:
-        ASSERT_TRUE(hand_over.Claim(&place));
-        hand_over.Fill(place);
-        ASSERT_TRUE(hand_over.Start([&] {
-          answer = hand_over.WaitDone(0, 1);
-          ended = true;
-        }));
-        break;
+    if (c.waiting != Waiting::kProducerForRoom) {
+      uint64_t place;
+      ASSERT_TRUE(hand_over.Claim(&place));
+      if (c.waiting != Waiting::kReaderForAPlace) hand_over.Fill(place);
+    }
+    ASSERT_TRUE(hand_over.Start([&] {
+      answer = WaitIn(hand_over, c.waiting, &claims);
+      ended = true;
+    }));
+    if (c.waiting == Waiting::kProducerForRoom) {
+      while (claims.load() < 2) std::this_thread::yield();
     }
     hand_over.Stop();
     hand_over.Stop();
@@ -244,9 +238,9 @@ TEST(OrderedHandOverTest, StopOnEitherSideEndsTheOther) {
     EXPECT_FALSE(answer.load());
     EXPECT_EQ(claims.load(), c.waiting == Waiting::kProducerForRoom ? 2 : 0);
     // Dropped: a filled place is not taken after a stop.
-    uint64_t p;
-    EXPECT_FALSE(hand_over.Take(0, &p));
-    EXPECT_FALSE(hand_over.Claim(&p));
+    uint64_t place;
+    EXPECT_FALSE(hand_over.Take(0, &place));
+    EXPECT_FALSE(hand_over.Claim(&place));
   }
 }
 
