@@ -74,11 +74,15 @@ bool HandOverOrder::Take(int reader, uint64_t* number) {
 
 void HandOverOrder::Done(int reader) {
   size_t at = static_cast<size_t>(reader);
+  bool room;
   {
     std::lock_guard<std::mutex> hold(mutex_);
+    uint64_t released = Released();
     ++done_[at];
+    // Of readers side by side only the last one done frees the place.
+    room = Released() != released || waiting_done_ > 0;
   }
-  room_.notify_all();
+  if (room) room_.notify_all();
   // Readers side by side never wait for each other.
   if (followed_[at]) ready_.notify_all();
 }
@@ -86,7 +90,9 @@ void HandOverOrder::Done(int reader) {
 bool HandOverOrder::WaitDone(int reader, uint64_t count) {
   size_t at = static_cast<size_t>(reader);
   std::unique_lock<std::mutex> hold(mutex_);
+  ++waiting_done_;
   room_.wait(hold, [&] { return stopped_ || done_[at] >= count; });
+  --waiting_done_;
   return done_[at] >= count;
 }
 

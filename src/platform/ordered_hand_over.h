@@ -104,6 +104,7 @@ class HandOverOrder {
   uint64_t claimed_ = 0;           // places claimed so far
   std::vector<bool> filled_;       // by place number modulo places_
   std::vector<uint64_t> done_;     // per reader: places it is done with
+  int waiting_done_ = 0;           // threads in WaitDone
   bool closed_ = false;
   bool stopped_ = false;
   std::vector<std::thread> threads_;
