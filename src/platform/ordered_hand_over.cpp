@@ -7,12 +7,15 @@ namespace felm {
 HandOverOrder::HandOverOrder(size_t places, std::vector<int> follows, ThreadStarter* starter)
     : places_(places),
       follows_(std::move(follows)),
-      followed_(follows_.size()),
+      followers_(follows_.size()),
       starter_(starter),
+      ready_(follows_.size()),
       filled_(places),
       done_(follows_.size()) {
-  for (int follows : follows_)
-    if (follows != kFirst) followed_[static_cast<size_t>(follows)] = true;
+  for (size_t reader = 0; reader < follows_.size(); ++reader) {
+    if (follows_[reader] != kFirst)
+      followers_[static_cast<size_t>(follows_[reader])].push_back(reader);
+  }
 }
 
 HandOverOrder::~HandOverOrder() {
@@ -30,6 +33,10 @@ bool HandOverOrder::Start(std::function<void()> body) {
 void HandOverOrder::Join() {
   for (std::thread& thread : threads_) thread.join();
   threads_.clear();
+}
+
+void HandOverOrder::WakeAllReaders() {
+  for (std::condition_variable& ready : ready_) ready.notify_all();
 }
 
 uint64_t HandOverOrder::Released() const {
@@ -52,7 +59,8 @@ void HandOverOrder::Fill(uint64_t number) {
     std::lock_guard<std::mutex> hold(mutex_);
     filled_[static_cast<size_t>(number % places_)] = true;
   }
-  ready_.notify_all();
+  for (size_t reader = 0; reader < follows_.size(); ++reader)
+    if (follows_[reader] == kFirst) ready_[reader].notify_all();
 }
 
 bool HandOverOrder::Take(int reader, uint64_t* number) {
@@ -68,7 +76,7 @@ bool HandOverOrder::Take(int reader, uint64_t* number) {
       return true;
     }
     if (closed_ && next >= claimed_) return false;
-    ready_.wait(hold);
+    ready_[at].wait(hold);
   }
 }
 
@@ -83,8 +91,7 @@ void HandOverOrder::Done(int reader) {
     room = Released() != released || waiting_done_ > 0;
   }
   if (room) room_.notify_all();
-  // Readers side by side never wait for each other.
-  if (followed_[at]) ready_.notify_all();
+  for (size_t follower : followers_[at]) ready_[follower].notify_all();
 }
 
 bool HandOverOrder::WaitDone(int reader, uint64_t count) {
@@ -102,7 +109,7 @@ void HandOverOrder::Close() {
     closed_ = true;
   }
   room_.notify_all();
-  ready_.notify_all();
+  WakeAllReaders();
 }
 
 void HandOverOrder::Stop() {
@@ -111,7 +118,7 @@ void HandOverOrder::Stop() {
     stopped_ = true;
   }
   room_.notify_all();
-  ready_.notify_all();
+  WakeAllReaders();
 }
 
 }  // namespace felm

@@ -92,15 +92,19 @@ class HandOverOrder {
  private:
   // Places every reader is done with: they are free again.
   uint64_t Released() const;
+  void WakeAllReaders();
 
   const size_t places_;
   const std::vector<int> follows_;
-  std::vector<bool> followed_;  // per reader: some reader follows it
+  std::vector<std::vector<size_t>> followers_;  // per reader: the readers that follow it
   ThreadStarter* starter_;
 
   std::mutex mutex_;
   std::condition_variable room_;   // producers and WaitDone: a reader is done with a place
-  std::condition_variable ready_;  // readers: a place is filled, or one they follow is done
+  // Per reader: a place is filled, or the reader it follows is done with
+  // one. Each reader has its own, so that a stage is woken only when it
+  // may go on, not by every place filled for the stage before it.
+  std::vector<std::condition_variable> ready_;
   uint64_t claimed_ = 0;           // places claimed so far
   std::vector<bool> filled_;       // by place number modulo places_
   std::vector<uint64_t> done_;     // per reader: places it is done with
