@@ -1,14 +1,12 @@
 #include "list_run/pipelined_pass.h"
 
 #include <algorithm>
-#include <condition_variable>
-#include <deque>
+#include <atomic>
 #include <memory>
-#include <mutex>
-#include <thread>
 
 #include "list_run/area_recording.h"
 #include "lists/description_reader.h"
+#include "platform/ordered_hand_over.h"
 #include "platform/stop_signals.h"
 
 namespace felm {
@@ -63,13 +61,16 @@ class AreaPipeline {
     AreaPipeline* pipeline_;
   };
 
+  // The readers of the recordings: the consumer (the calling thread) takes
+  // each in its turn, then the writer writes its text.
+  static constexpr int kConsumer = 0;
+  static constexpr int kWriter = 1;
+
   void Work();
+  // The next run of areas, claimed with a place in the hand-over so that
+  // the runs come in list order.
+  bool ClaimRun(size_t* first, size_t* count);
   void Write();
-  std::unique_ptr<AreaRecording> TakeReady(size_t index);
-  void WaitWriterIdle();
-  // A recording is done with: back to the free ones, and its place in
-  // flight is free.
-  void Written(std::unique_ptr<AreaRecording> recording, bool by_writer);
   void WriteInTurn(const ListedArea& area);
 
   ListRunContext& context_;
@@ -77,28 +78,22 @@ class AreaPipeline {
   RunLists& lists_;
   const std::vector<ListedArea>& areas_;
   bool skip_locks_;
-  size_t max_in_flight_;
   ListRunContext consumer_context_;
   IoStatus consumer_io_;
   ConsumerEvents consumer_events_;
 
-  std::mutex mutex_;
-  std::condition_variable room_;                      // workers: an area may be claimed
-  std::condition_variable ready_;                     // consumer: an area is recorded
-  std::condition_variable queued_;                    // writer: an area is to be written
-  std::condition_variable written_;                   // consumer: the writer is idle
-  size_t next_ = 0;                                   // the next area to claim
-  size_t end_ = 0;                                    // no area at or after this is claimed
-  size_t in_flight_ = 0;                              // recordings claimed and not yet written
-  size_t run_areas_ = 1;                              // areas of the next claimed run
-  std::vector<std::unique_ptr<AreaRecording>> done_;  // by first area, until taken
-  std::deque<std::unique_ptr<AreaRecording>> to_write_;
-  std::vector<std::unique_ptr<AreaRecording>> free_;
-  bool writing_ = false;
-  bool quit_ = false;
+  // A recording's place is free again once the writer has written it: the
+  // places bound the recordings claimed and not yet written.
+  OrderedHandOver<std::unique_ptr<AreaRecording>> hand_over_;
+  size_t next_ = 0;  // the next area to claim; only in ClaimRun
+  // No area at or after this is claimed; a worker whose run stopped
+  // moves it back.
+  std::atomic<size_t> end_;
+  std::atomic<size_t> run_areas_{1};  // areas of the next claimed run
+  uint64_t consumed_ = 0;             // recordings the consumer is done with
+  bool writer_ = false;               // the writer's thread was given
+  int workers_ = 0;                   // the workers' threads given
   bool shut_down_ = false;
-  std::vector<std::thread> workers_;
-  std::thread writer_;
 };
 
 AreaPipeline::AreaPipeline(ListRunContext& context, const RunSection& section, RunLists& lists,
@@ -108,33 +103,40 @@ AreaPipeline::AreaPipeline(ListRunContext& context, const RunSection& section, R
       lists_(lists),
       areas_(areas),
       skip_locks_(skip_locks),
-      max_in_flight_(static_cast<size_t>(workers * (lists.site != nullptr
-                                                        ? kRecordingsInFlightPerWorkerWithSite
-                                                        : kRecordingsInFlightPerWorker) +
-                                         kExtraRecordingsInFlight)),
       consumer_context_(context),
       consumer_events_(&consumer_context_, this),
-      end_(areas.size()),
-      done_(areas.size()) {
+      hand_over_(static_cast<size_t>(workers * (lists.site != nullptr
+                                                    ? kRecordingsInFlightPerWorkerWithSite
+                                                    : kRecordingsInFlightPerWorker) +
+                                     kExtraRecordingsInFlight),
+                 {HandOverOrder::kFirst, kConsumer}, context.threads.starter()),
+      end_(areas.size()) {
   // The run's pending code belongs to the writer's lists until the pass is
   // over.
   consumer_context_.io = &consumer_io_;
   // A process limit or little address space can refuse threads; the pass
   // then goes on with those it got, or without any.
-  ThreadStarter& starter = *context.threads.starter();
-  workers_.reserve(static_cast<size_t>(workers));
-  if (!starter.Start([this] { Write(); }, &writer_)) return;
+  if (!hand_over_.Start([this] { Write(); })) return;
+  writer_ = true;
   for (int i = 0; i < workers; ++i) {
-    std::thread worker;
-    if (!starter.Start([this] { Work(); }, &worker)) break;
-    workers_.push_back(std::move(worker));
+    if (!hand_over_.Start([this] { Work(); })) break;
+    ++workers_;
   }
 }
 
 bool AreaPipeline::Started() {
-  if (writer_.joinable() && !workers_.empty()) return true;
+  if (writer_ && workers_ > 0) return true;
   Shutdown();
   return false;
+}
+
+bool AreaPipeline::ClaimRun(size_t* first, size_t* count) {
+  size_t end = end_.load();
+  if (next_ >= end) return false;
+  *first = next_;
+  *count = std::min(run_areas_.load(std::memory_order_relaxed), end - next_);
+  next_ += *count;
+  return true;
 }
 
 void AreaPipeline::Work() {
@@ -153,23 +155,11 @@ void AreaPipeline::Work() {
   bool newfiles = lists_.newfiles != nullptr;
   bool feed = lists_.feed != nullptr;
   const EntryCopy* site = lists_.site;
-  for (;;) {
-    std::unique_ptr<AreaRecording> recording;
-    size_t first;
-    size_t count;
-    {
-      std::unique_lock<std::mutex> hold(mutex_);
-      room_.wait(hold, [this] { return quit_ || next_ >= end_ || in_flight_ < max_in_flight_; });
-      if (quit_ || next_ >= end_) return;
-      first = next_;
-      count = std::min(run_areas_, end_ - next_);
-      next_ += count;
-      ++in_flight_;
-      if (!free_.empty()) {
-        recording = std::move(free_.back());
-        free_.pop_back();
-      }
-    }
+  size_t first = 0;
+  size_t count = 0;
+  uint64_t place;
+  while (hand_over_.Claim(&place, [&] { return ClaimRun(&first, &count); })) {
+    std::unique_ptr<AreaRecording>& recording = hand_over_.Item(place);
     if (!recording) {
       size_t budget = context_.list_recording_budget;
       recording = std::make_unique<AreaRecording>(budget != 0 ? budget : kRecordingBudget);
@@ -179,75 +169,44 @@ void AreaPipeline::Work() {
     for (size_t i = first; i < first + count; ++i) {
       if (!recording->Record(context, areas_[i], newfiles, feed, site, out, reader)) break;
     }
-    std::lock_guard<std::mutex> hold(mutex_);
     if (recording->recorded_areas() > 0) {
       size_t per_area =
           std::max<size_t>(1, recording->recorded_bytes() / recording->recorded_areas());
-      run_areas_ = std::clamp<size_t>(kRunBytes / per_area, 1, kMaxRunAreas);
+      run_areas_.store(std::clamp<size_t>(kRunBytes / per_area, 1, kMaxRunAreas),
+                       std::memory_order_relaxed);
     }
     // Nothing after a stop is ever listed.
-    if (recording->stopped()) end_ = std::min(end_, first + recording->recorded_areas());
-    done_[first] = std::move(recording);
-    ready_.notify_all();
+    if (recording->stopped()) {
+      size_t end = first + recording->recorded_areas();
+      size_t seen = end_.load();
+      while (end < seen && !end_.compare_exchange_weak(seen, end)) {
+      }
+    }
+    hand_over_.Fill(place);
   }
 }
 
 void AreaPipeline::Write() {
-  for (;;) {
-    std::unique_ptr<AreaRecording> recording;
-    {
-      std::unique_lock<std::mutex> hold(mutex_);
-      queued_.wait(hold, [this] { return quit_ || !to_write_.empty(); });
-      if (quit_ || to_write_.empty()) return;
-      recording = std::move(to_write_.front());
-      to_write_.pop_front();
-      writing_ = true;
-    }
-    recording->ReplayText(lists_);
-    Written(std::move(recording), /*by_writer=*/true);
+  for (uint64_t place; hand_over_.Take(kWriter, &place);) {
+    AreaRecording& recording = *hand_over_.Item(place);
+    if (recording.recorded_areas() > 0) recording.ReplayText(lists_);
+    recording.Clear();
+    hand_over_.Done(kWriter);
   }
-}
-
-void AreaPipeline::Written(std::unique_ptr<AreaRecording> recording, bool by_writer) {
-  recording->Clear();
-  std::lock_guard<std::mutex> hold(mutex_);
-  if (by_writer) writing_ = false;
-  --in_flight_;
-  free_.push_back(std::move(recording));
-  room_.notify_all();
-  written_.notify_all();
-}
-
-std::unique_ptr<AreaRecording> AreaPipeline::TakeReady(size_t index) {
-  std::unique_lock<std::mutex> hold(mutex_);
-  ready_.wait(hold, [this, index] { return done_[index] != nullptr; });
-  return std::move(done_[index]);
-}
-
-void AreaPipeline::WaitWriterIdle() {
-  std::unique_lock<std::mutex> hold(mutex_);
-  written_.wait(hold, [this] { return to_write_.empty() && !writing_; });
 }
 
 void AreaPipeline::Shutdown() {
   if (shut_down_) return;
   shut_down_ = true;
-  {
-    std::lock_guard<std::mutex> hold(mutex_);
-    quit_ = true;
-    to_write_.clear();
-  }
-  room_.notify_all();
-  queued_.notify_all();
-  for (std::thread& worker : workers_) worker.join();
-  if (writer_.joinable()) writer_.join();
+  hand_over_.Stop();
+  hand_over_.Join();
 }
 
 // An area too large to record: written now, on this thread, straight into
 // the lists, once the writer has written every area before it.
 void AreaPipeline::WriteInTurn(const ListedArea& area) {
   consumer_events_.CheckInterrupt();
-  WaitWriterIdle();
+  hand_over_.WaitDone(kWriter, consumed_);
   AreaOutput out;
   out.settings = &section_;
   DescriptionReader reader(&consumer_context_, &consumer_events_);
@@ -257,22 +216,19 @@ void AreaPipeline::WriteInTurn(const ListedArea& area) {
 
 void AreaPipeline::Run() {
   size_t index = 0;
-  while (index < areas_.size()) {
-    std::unique_ptr<AreaRecording> recording = TakeReady(index);
-    recording->ReplayEvents(consumer_events_);
-    recording->AddTotals(lists_);
-    size_t first_unrecorded = recording->first() + recording->recorded_areas();
-    index = recording->first() + recording->count();
-    if (recording->recorded_areas() == 0) {
-      Written(std::move(recording), /*by_writer=*/false);
-    } else {
-      std::lock_guard<std::mutex> hold(mutex_);
-      to_write_.push_back(std::move(recording));
-      queued_.notify_one();
-    }
+  uint64_t place;
+  while (index < areas_.size() && hand_over_.Take(kConsumer, &place)) {
+    const AreaRecording& recording = *hand_over_.Item(place);
+    recording.ReplayEvents(consumer_events_);
+    recording.AddTotals(lists_);
+    size_t first_unrecorded = recording.first() + recording.recorded_areas();
+    index = recording.first() + recording.count();
+    // The writer's from here on.
+    hand_over_.Done(kConsumer);
+    ++consumed_;
     for (size_t i = first_unrecorded; i < index; ++i) WriteInTurn(areas_[i]);
   }
-  WaitWriterIdle();
+  hand_over_.WaitDone(kWriter, consumed_);
   Shutdown();
 }
 

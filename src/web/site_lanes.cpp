@@ -7,50 +7,46 @@ SiteLanes::SiteLanes(int lanes, std::vector<int> thread_of_lane, size_t batch_by
     : lanes_(lanes),
       batch_bytes_(batch_bytes),
       work_(std::move(work)),
-      filling_(std::make_unique<SiteBatch>()) {
-  for (size_t lane = 0; lane < thread_of_lane.size(); ++lane) {
-    size_t thread = static_cast<size_t>(thread_of_lane[lane]);
-    if (thread >= lanes_of_thread_.size()) lanes_of_thread_.resize(thread + 1);
-    lanes_of_thread_[thread].push_back(static_cast<int>(lane));
-  }
-  queues_.resize(lanes_of_thread_.size());
+      filling_(std::make_unique<SiteBatch>()),
+      lanes_of_thread_(LanesOfThread(thread_of_lane)),
+      hand_over_(kMaxInFlight, std::vector<int>(lanes_of_thread_.size(), HandOverOrder::kFirst),
+                 starter) {
   // A process limit can refuse threads; then every lane runs here, which
   // needs all of them or none.
-  threads_.reserve(lanes_of_thread_.size());
   for (size_t thread = 0; thread < lanes_of_thread_.size(); ++thread) {
-    std::thread started;
-    if (!starter->Start([this, thread] { Serve(thread); }, &started)) {
+    if (!hand_over_.Start([this, thread] { Serve(static_cast<int>(thread)); })) {
       EndThreads(/*drop=*/true);
       return;
     }
-    threads_.push_back(std::move(started));
   }
+  threaded_ = !lanes_of_thread_.empty();
+}
+
+std::vector<std::vector<int>> SiteLanes::LanesOfThread(const std::vector<int>& thread_of_lane) {
+  std::vector<std::vector<int>> lanes_of_thread;
+  for (size_t lane = 0; lane < thread_of_lane.size(); ++lane) {
+    size_t thread = static_cast<size_t>(thread_of_lane[lane]);
+    if (thread >= lanes_of_thread.size()) lanes_of_thread.resize(thread + 1);
+    lanes_of_thread[thread].push_back(static_cast<int>(lane));
+  }
+  return lanes_of_thread;
 }
 
 void SiteLanes::HandOn() {
   if (filling_->calls.empty()) return;
   filling_->number = handed_on_++;
-  if (threads_.empty()) {
+  uint64_t place;
+  if (!threaded_ || !hand_over_.Claim(&place)) {
     for (int lane = 0; lane < lanes_; ++lane) work_(lane, *filling_);
     filling_->Clear();
     return;
   }
-  std::unique_lock<std::mutex> hold(mutex_);
-  room_.wait(hold, [this] { return in_flight_ < kMaxInFlight; });
-  Slot* slot;
-  if (!free_.empty()) {
-    slot = free_.back();
-    free_.pop_back();
-  } else {
-    slots_.push_back(std::make_unique<Slot>());
-    slot = slots_.back().get();
-    slot->batch = std::make_unique<SiteBatch>();
-  }
-  std::swap(slot->batch, filling_);  // the slot's old batch is empty
-  slot->threads_left = threads_.size();
-  ++in_flight_;
-  for (std::deque<Slot*>& queue : queues_) queue.push_back(slot);
-  queued_.notify_all();
+  std::unique_ptr<SiteBatch>& batch = hand_over_.Item(place);
+  if (!batch) batch = std::make_unique<SiteBatch>();
+  std::swap(batch, filling_);
+  // What the lanes left in the place, worked through long ago.
+  filling_->Clear();
+  hand_over_.Fill(place);
 }
 
 void SiteLanes::HandOver(std::unique_ptr<SiteBatch>* batch) {
@@ -61,29 +57,13 @@ void SiteLanes::HandOver(std::unique_ptr<SiteBatch>* batch) {
   std::swap(filling_, *batch);
 }
 
-void SiteLanes::Serve(size_t thread) {
-  std::deque<Slot*>& queue = queues_[thread];
-  for (;;) {
-    Slot* slot;
-    {
-      std::unique_lock<std::mutex> hold(mutex_);
-      queued_.wait(hold, [&] { return dropping_ || ending_ || !queue.empty(); });
-      if (dropping_ || queue.empty()) return;
-      slot = queue.front();
-      queue.pop_front();
-    }
-    for (int lane : lanes_of_thread_[thread]) work_(lane, *slot->batch);
-    Release(slot);
+void SiteLanes::Serve(int thread) {
+  const std::vector<int>& lanes = lanes_of_thread_[static_cast<size_t>(thread)];
+  for (uint64_t place; hand_over_.Take(thread, &place);) {
+    const SiteBatch& batch = *hand_over_.Item(place);
+    for (int lane : lanes) work_(lane, batch);
+    hand_over_.Done(thread);
   }
-}
-
-void SiteLanes::Release(Slot* slot) {
-  std::lock_guard<std::mutex> hold(mutex_);
-  if (--slot->threads_left > 0) return;
-  slot->batch->Clear();
-  free_.push_back(slot);
-  --in_flight_;
-  room_.notify_all();
 }
 
 void SiteLanes::Finish() {
@@ -97,24 +77,13 @@ void SiteLanes::Stop() {
 }
 
 void SiteLanes::EndThreads(bool drop) {
-  {
-    std::lock_guard<std::mutex> hold(mutex_);
-    ending_ = true;
-    if (drop) dropping_ = true;
-    queued_.notify_all();
+  if (drop) {
+    hand_over_.Stop();
+  } else {
+    hand_over_.Close();
   }
-  for (std::thread& thread : threads_) thread.join();
-  threads_.clear();
-  std::lock_guard<std::mutex> hold(mutex_);
-  for (std::deque<Slot*>& queue : queues_) queue.clear();
-  free_.clear();
-  for (std::unique_ptr<Slot>& slot : slots_) {
-    slot->batch->Clear();
-    free_.push_back(slot.get());
-  }
-  in_flight_ = 0;
-  ending_ = false;
-  dropping_ = false;
+  hand_over_.Join();
+  threaded_ = false;
 }
 
 }  // namespace felm

@@ -1,18 +1,15 @@
 #ifndef FELM_WEB_SITE_LANES_H_
 #define FELM_WEB_SITE_LANES_H_
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <string_view>
-#include <thread>
 #include <vector>
 
+#include "platform/ordered_hand_over.h"
 #include "platform/thread_starter.h"
 #include "radata/fdb.h"
 
@@ -109,13 +106,9 @@ class SiteLanes {
   static constexpr size_t kMaxCalls = 1024;
   static constexpr size_t kMaxInFlight = 3;
 
-  struct Slot {
-    std::unique_ptr<SiteBatch> batch;
-    size_t threads_left = 0;
-  };
+  static std::vector<std::vector<int>> LanesOfThread(const std::vector<int>& thread_of_lane);
   void HandOn();
-  void Serve(size_t thread);
-  void Release(Slot* slot);
+  void Serve(int thread);
   void EndThreads(bool drop);
 
   int lanes_;
@@ -123,18 +116,11 @@ class SiteLanes {
   Work work_;
   std::unique_ptr<SiteBatch> filling_;
   uint64_t handed_on_ = 0;  // batches so far
-
-  std::mutex mutex_;
   std::vector<std::vector<int>> lanes_of_thread_;
-  std::condition_variable queued_;         // threads: a batch came, or the end
-  std::condition_variable room_;           // caller: a batch was worked through
-  std::vector<std::deque<Slot*>> queues_;  // per thread
-  std::vector<std::unique_ptr<Slot>> slots_;
-  std::vector<Slot*> free_;
-  size_t in_flight_ = 0;
-  bool ending_ = false;  // no more batches: the lanes end when idle
-  bool dropping_ = false;
-  std::vector<std::thread> threads_;
+  // Each thread is a reader of its own, side by side with the others; a
+  // batch is free again once every thread has worked it through.
+  OrderedHandOver<std::unique_ptr<SiteBatch>> hand_over_;
+  bool threaded_ = false;  // the batches go to the threads
 };
 
 }  // namespace felm
