@@ -78,7 +78,9 @@ int WriteNewFilesPages(DirectoryHandle* directory, const NewPagesHeading& headin
     if (pages > 1) title += ", page " + NumberText(static_cast<int64_t>(page + 1));
     SiteFile file;
     file.Create(directory, NewFilesPageName(page));
-    file.Write(SitePageTop(heading.board, title, "New files", &heading.created, heading.feed_links));
+    // No date of the run: the pages change only with the new files and
+    // their period, and are kept from the last run while those stay.
+    file.Write(SitePageTop(heading.board, title, "New files", nullptr, heading.feed_links));
     file.Write(PeriodText(heading, count));
     std::string links = PageLinks(page, pages);
     file.Write(links);

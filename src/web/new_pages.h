@@ -15,7 +15,6 @@ namespace felm {
 // What the new-files pages say about themselves.
 struct NewPagesHeading {
   std::string board;  // page text
-  LocalDateTime created;
   // The files dated after it are new; 0: none, or with `all_new` every
   // file of the listing (a newfiles list without NEW_DAYS).
   DosDateTime cutoff = 0;

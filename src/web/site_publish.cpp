@@ -167,7 +167,6 @@ int WebSite::Publish(std::string* refused) {
   for (const std::unique_ptr<LaneState>& lane : lane_states_) Keep(lane->failure);
   NewPagesHeading new_pages;
   new_pages.board = board_.empty() ? "Files" : board_;
-  new_pages.created = heading_.created;
   new_pages.cutoff = heading_.new_files_cutoff;
   new_pages.all_new = heading_.newfiles_list && heading_.new_files_cutoff == 0;
   new_pages.counters = heading_.counters;
