@@ -358,16 +358,68 @@ const SiteSum& ProgramSum() {
   return sum;
 }
 
-std::string SiteManifest::Text() const {
+bool KeptFiles::Seal() {
+  std::stable_sort(files_.begin(), files_.end(),
+                   [](const KeptFile& a, const KeptFile& b) { return a.path < b.path; });
+  // Of the records of one path the last put stays.
+  bool unique = true;
+  size_t kept = 0;
+  for (size_t i = 0; i < files_.size(); ++i) {
+    if (i + 1 < files_.size() && files_[i + 1].path == files_[i].path) {
+      unique = false;
+      continue;
+    }
+    if (kept != i) files_[kept] = std::move(files_[i]);
+    ++kept;
+  }
+  files_.resize(kept);
+  sealed_ = true;
+  return unique;
+}
+
+void KeptFiles::Drop(const std::vector<std::string_view>& paths) {
+  files_.erase(std::remove_if(files_.begin(), files_.end(),
+                              [&](const KeptFile& file) {
+                                return std::binary_search(paths.begin(), paths.end(),
+                                                          std::string_view(file.path));
+                              }),
+               files_.end());
+}
+
+const KeptFile* KeptFiles::Find(std::string_view path) const {
+  auto found = std::lower_bound(files_.begin(), files_.end(), path,
+                                [](const KeptFile& file, std::string_view p) { return file.path < p; });
+  return found != files_.end() && found->path == path ? &*found : nullptr;
+}
+
+void SiteManifest::Emit(const std::function<void(std::string_view)>& sink) const {
+  constexpr size_t kPiece = 64 * 1024;
   std::string text(kManifestFirstLine);
   text += '\n';
   size_t lines = 1;
-  for (const auto& [path, file] : files) {
-    if (!IsSitePath(path)) continue;
-    text.append("file ").append(path).append(" ").append(std::to_string(file.size));
-    text.append(" ").append(std::to_string(file.mtime_ns));
+  auto line_done = [&] {
     text += '\n';
     ++lines;
+    if (text.size() >= kPiece) {
+      sink(text);
+      text.clear();
+    }
+  };
+  // The files, and the areas' files (which `files` need not hold), by path.
+  std::vector<const KeptFile*> all;
+  all.reserve(files.size());
+  for (const KeptFile& file : files) all.push_back(&file);
+  for (const auto& [number, area] : areas) {
+    for (const KeptFile& file : area.files) all.push_back(&file);
+  }
+  std::stable_sort(all.begin(), all.end(),
+                   [](const KeptFile* a, const KeptFile* b) { return a->path < b->path; });
+  for (size_t i = 0; i < all.size(); ++i) {
+    const KeptFile& file = *all[i];
+    if (!IsSitePath(file.path) || (i > 0 && all[i - 1]->path == file.path)) continue;
+    text.append("file ").append(file.path).append(" ").append(std::to_string(file.size));
+    text.append(" ").append(std::to_string(file.mtime_ns));
+    line_done();
   }
   for (const auto& [number, area] : areas) {
     bool whole = true;
@@ -375,11 +427,16 @@ std::string SiteManifest::Text() const {
     if (!whole) continue;
     text.append("area ").append(std::to_string(number)).append(" ").append(area.input.Hex());
     for (const KeptFile& file : area.files) text.append(" ").append(file.path);
-    text += '\n';
-    ++lines;
+    line_done();
   }
   // The count of the lines before it: a manifest cut short is known as such.
   text.append("end ").append(std::to_string(lines)).append("\n");
+  sink(text);
+}
+
+std::string SiteManifest::Text() const {
+  std::string text;
+  Emit([&](std::string_view piece) { text.append(piece); });
   return text;
 }
 
@@ -387,6 +444,7 @@ bool SiteManifest::Parse(std::string_view text) {
   files.clear();
   areas.clear();
   bool ended = false;
+  bool sealed = false;
   size_t lines = 0;
   size_t start = 0;
   bool ok = true;
@@ -411,23 +469,29 @@ bool SiteManifest::Parse(std::string_view text) {
     if (fields[0] == "file" && fields.size() == 4) {
       KeptFile file;
       file.path = std::string(fields[1]);
-      ok = IsSitePath(file.path) && ParseNumber(fields[2], &file.size) && file.size >= 0 &&
-           ParseNumber(fields[3], &file.mtime_ns) && files.count(file.path) == 0;
-      if (ok) files.emplace(file.path, std::move(file));
+      // The files come before the areas.
+      ok = !sealed && IsSitePath(file.path) && ParseNumber(fields[2], &file.size) &&
+           file.size >= 0 && ParseNumber(fields[3], &file.mtime_ns);
+      if (ok) files.Put(std::move(file));
     } else if (fields[0] == "area" && fields.size() >= 3) {
+      // A path twice is no manifest of ours.
+      const bool unique = sealed || files.Seal();
+      sealed = true;
       uint32_t number = 0;
       Area area;
-      ok = ParseNumber(fields[1], &number) && SiteSum::FromHex(fields[2], &area.input) &&
+      ok = unique && ParseNumber(fields[1], &number) && SiteSum::FromHex(fields[2], &area.input) &&
            areas.count(number) == 0;
       for (size_t i = 3; ok && i < fields.size(); ++i) {
-        auto found = files.find(std::string(fields[i]));
-        ok = found != files.end();
-        if (ok) area.files.push_back(found->second);
+        const KeptFile* found = files.Find(fields[i]);
+        ok = found != nullptr;
+        if (ok) area.files.push_back(*found);
       }
       if (ok) areas.emplace(number, std::move(area));
     } else if (fields[0] == "end" && fields.size() == 2) {
+      const bool unique = sealed || files.Seal();
+      sealed = true;
       size_t count = 0;
-      ok = ParseNumber(fields[1], &count) && count == lines;
+      ok = unique && ParseNumber(fields[1], &count) && count == lines;
       ended = true;
     } else {
       ok = false;
@@ -465,6 +529,14 @@ void SiteKeep::OpenOld(FileSystem* files, const std::string& target, std::string
   }
   file->Close();
   if (!old_.Parse(text)) return;
+  // An area's files are taken over by its sum alone (ReuseArea), never
+  // compared by name: only the other files stay among the old ones.
+  std::vector<std::string_view> area_paths;
+  for (const auto& [number, area] : old_.areas) {
+    for (const KeptFile& file : area.files) area_paths.push_back(file.path);
+  }
+  std::sort(area_paths.begin(), area_paths.end());
+  old_.files.Drop(area_paths);
   old_top_ = std::move(top);
 }
 
@@ -477,10 +549,12 @@ std::unique_ptr<DirectoryHandle> SiteKeep::Recording(DirectoryHandle* top,
   return std::make_unique<KeptDirectory>(this, top, nullptr, "", made);
 }
 
-const SiteSum* SiteKeep::OldArea(uint32_t area) const {
-  // The old manifest is only read once OpenOld is done.
+bool SiteKeep::OldArea(uint32_t area, SiteSum* sum) {
+  std::lock_guard<std::mutex> hold(mutex_);
   auto found = old_.areas.find(area);
-  return found == old_.areas.end() ? nullptr : &found->second.input;
+  if (found == old_.areas.end()) return false;
+  *sum = found->second.input;
+  return true;
 }
 
 DirectoryHandle* SiteKeep::OldDirectory(const std::string& path) {
@@ -527,9 +601,9 @@ bool SiteKeep::OpenOldFile(const std::string& path, const std::string& name,
   DirectoryHandle* old_directory = nullptr;
   {
     std::lock_guard<std::mutex> hold(mutex_);
-    auto found = old_.files.find(JoinSitePath(path, name));
-    if (found == old_.files.end()) return false;
-    *old = found->second;
+    const KeptFile* found = old_.files.Find(JoinSitePath(path, name));
+    if (found == nullptr) return false;
+    *old = *found;
     old_directory = OldDirectory(path);
   }
   if (old_directory == nullptr || old_directory->OpenFile(name, file) != 0) return false;
@@ -588,7 +662,7 @@ bool SiteKeep::ReuseArea(uint32_t area, DirectoryHandle* top, std::vector<KeptFi
 
 void SiteKeep::AddArea(uint32_t area, const SiteSum& input, std::vector<KeptFile> files) {
   std::lock_guard<std::mutex> hold(mutex_);
-  for (const KeptFile& file : files) new_.files[file.path] = file;
+  old_.areas.erase(area);
   SiteManifest::Area& entry = new_.areas[area];
   entry.input = input;
   entry.files = std::move(files);
@@ -596,20 +670,21 @@ void SiteKeep::AddArea(uint32_t area, const SiteSum& input, std::vector<KeptFile
 
 void SiteKeep::AddFile(KeptFile file) {
   std::lock_guard<std::mutex> hold(mutex_);
-  std::string path = file.path;
-  new_.files[path] = std::move(file);
+  new_.files.Put(std::move(file));
 }
 
 int SiteKeep::WriteManifest(DirectoryHandle* top) {
-  std::string text;
-  {
-    std::lock_guard<std::mutex> hold(mutex_);
-    text = new_.Text();
-  }
+  std::lock_guard<std::mutex> hold(mutex_);
+  // The old site's record is done with: its memory goes before the new
+  // one's text is made.
+  old_ = SiteManifest();
+  new_.files.Seal();
   std::unique_ptr<FileHandle> file;
   int code = top->CreateFile(std::string(kManifest), &file);
   if (code != 0) return code;
-  code = file->Write(text.data(), text.size());
+  new_.Emit([&](std::string_view piece) {
+    if (code == 0) code = file->Write(piece.data(), piece.size());
+  });
   int closed = file->Close();
   return code != 0 ? code : closed;
 }

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <string>
 #include <string_view>
+#include <deque>
+#include <functional>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -56,6 +58,33 @@ struct KeptFile {
   int64_t mtime_ns = 0;
 };
 
+// The files of a manifest, by path: a sorted array rather than a tree, since
+// a board of many areas has hundreds of thousands of them. Put appends; Seal
+// sorts, a path put twice keeping its last record.
+class KeptFiles {
+ public:
+  void Put(KeptFile file) {
+    files_.push_back(std::move(file));
+    sealed_ = false;
+  }
+  // Returns false when a path was put more than once.
+  bool Seal();
+  // REQUIRES: sealed since the last Put.
+  const KeptFile* Find(std::string_view path) const;
+  bool empty() const { return files_.empty(); }
+  size_t size() const { return files_.size(); }
+  std::deque<KeptFile>::const_iterator begin() const { return files_.begin(); }
+  std::deque<KeptFile>::const_iterator end() const { return files_.end(); }
+  void clear() { files_.clear(); }
+  // Drops the files whose paths `paths` (sorted) holds.
+  void Drop(const std::vector<std::string_view>& paths);
+
+ private:
+  // A deque: it grows without a second copy of itself.
+  std::deque<KeptFile> files_;
+  bool sealed_ = true;
+};
+
 // What the site's manifest (kManifest) says: every file the site's pages
 // wrote, and for each area the sum of what its files were made of and
 // which files those are.
@@ -64,9 +93,14 @@ struct SiteManifest {
     SiteSum input;
     std::vector<KeptFile> files;
   };
-  std::map<std::string, KeptFile> files;  // by path
+  // The files outside the areas; those of an area may be here too (as a
+  // manifest reads back) or only in its Area.
+  KeptFiles files;
   std::map<uint32_t, Area> areas;
 
+  // Hands the text over in pieces of some kilobytes, so that the manifest
+  // of a large site is never held whole. REQUIRES: `files` sealed.
+  void Emit(const std::function<void(std::string_view)>& sink) const;
   std::string Text() const;
   // False, leaving it empty, for a text that is not a whole manifest.
   bool Parse(std::string_view text);
@@ -111,12 +145,13 @@ class SiteKeep {
   // through it is written as it comes, and its KeptFile appended to *made.
   std::unique_ptr<DirectoryHandle> Recording(DirectoryHandle* top, std::vector<KeptFile>* made);
 
-  // The input sum the old site records for `area`, nullptr when none.
-  const SiteSum* OldArea(uint32_t area) const;
+  // Whether the old site records `area`, with its input sum into *sum.
+  bool OldArea(uint32_t area, SiteSum* sum);
   // Takes over the old files of `area` into `top`, appended to *made;
   // false, with none of them left in `top`, when any of them cannot be.
   bool ReuseArea(uint32_t area, DirectoryHandle* top, std::vector<KeptFile>* made);
-  // The area's input sum and files for the new manifest.
+  // The area's input sum and files for the new manifest; the old site's
+  // record of the area is done with.
   void AddArea(uint32_t area, const SiteSum& input, std::vector<KeptFile> files);
   // The new tree's file, as made or taken over.
   void AddFile(KeptFile file);

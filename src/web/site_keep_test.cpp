@@ -11,8 +11,9 @@ SiteManifest Sample() {
   SiteManifest manifest;
   KeptFile page{"area-1.html", 120, 1700000000123456789};
   KeptFile piece{"s/e/0.js", 7, 1700000000000000001};
-  manifest.files[page.path] = page;
-  manifest.files[piece.path] = piece;
+  manifest.files.Put(page);
+  manifest.files.Put(piece);
+  manifest.files.Seal();
   manifest.areas[1] = SiteManifest::Area{SiteSum{0xABCDEF, 42}, {page}};
   return manifest;
 }
@@ -26,7 +27,8 @@ TEST(SiteManifestTest, TextReadsBackAsWritten) {
   EXPECT_EQ(read.areas[1].input, (SiteSum{0xABCDEF, 42}));
   ASSERT_EQ(read.areas[1].files.size(), 1u);
   EXPECT_EQ(read.areas[1].files[0].mtime_ns, 1700000000123456789);
-  EXPECT_EQ(read.files["s/e/0.js"].size, 7);
+  ASSERT_NE(read.files.Find("s/e/0.js"), nullptr);
+  EXPECT_EQ(read.files.Find("s/e/0.js")->size, 7);
 }
 
 // Whatever is wrong with a manifest, nothing of it is believed.
@@ -62,6 +64,26 @@ TEST(SiteManifestTest, DamagedManifestIsNone) {
       {"a path out of the site", [&] {
          std::string text = good;
          text.replace(text.find("s/e/0.js"), 8, "../x/0.js");
+         return text;
+       }()},
+      // The two below keep the line count right, so that only their own
+      // fault refuses them.
+      {"a file twice", [&] {
+         std::string text = good;
+         size_t at = text.find("file s/");
+         std::string line = text.substr(at, text.find('\n', at) + 1 - at);
+         text.insert(at, line);
+         size_t end = text.rfind("end ");
+         text.replace(end, std::string::npos,
+                      "end " + std::to_string(std::stoi(text.substr(end + 4)) + 1) + "\n");
+         return text;
+       }()},
+      {"a file after the areas", [&] {
+         std::string text = good;
+         size_t at = text.find("file s/");
+         std::string line = text.substr(at, text.find('\n', at) + 1 - at);
+         text.erase(at, line.size());
+         text.insert(text.rfind("end "), line);
          return text;
        }()},
       {"a negative size", [&] {

@@ -76,7 +76,8 @@ void WebSite::KeepingPagesCall(LaneState& lane, const SiteCall& call, const Site
     lane.held.Clear();
     lane.area_files.clear();
     // Only an area the old site has files of is worth holding.
-    lane.holding = keep_.OldArea(call.area) != nullptr;
+    SiteSum old;
+    lane.holding = keep_.OldArea(call.area, &old);
   }
   AddCall(call, batch, &lane.input);
   // The UTC offset the area's feed and JSON file give the entry's date, as
@@ -95,8 +96,8 @@ void WebSite::KeepingPagesCall(LaneState& lane, const SiteCall& call, const Site
     return;
   }
   SiteSum input = lane.input.Sum();
-  const SiteSum* old = keep_.OldArea(call.area);
-  if (lane.holding && old != nullptr && *old == input &&
+  SiteSum old;
+  if (lane.holding && keep_.OldArea(call.area, &old) && old == input &&
       keep_.ReuseArea(call.area, work_top_.get(), &lane.area_files)) {
     lane.held.Clear();
     lane.holding = false;
