@@ -41,6 +41,62 @@ ContentSum ContentHasher::Sum() const {
   return ContentSum{size_, static_cast<uint64_t>(XXH3_64bits_digest(&state_->xxh))};
 }
 
+std::string WideSum::Hex() const {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex(32, '0');
+  for (int i = 0; i < 16; ++i) {
+    hex[static_cast<size_t>(15 - i)] = kDigits[(high >> (4 * i)) & 15];
+    hex[static_cast<size_t>(31 - i)] = kDigits[(low >> (4 * i)) & 15];
+  }
+  return hex;
+}
+
+bool WideSum::FromHex(std::string_view hex, WideSum* sum) {
+  if (hex.size() != 32) return false;
+  WideSum parsed;
+  for (size_t i = 0; i < 32; ++i) {
+    char c = hex[i];
+    if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) return false;
+    uint64_t digit = static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
+    uint64_t& half = i < 16 ? parsed.high : parsed.low;
+    half = (half << 4) | digit;
+  }
+  *sum = parsed;
+  return true;
+}
+
+struct WideSumBuilder::State {
+  XXH3_state_t xxh;
+};
+
+WideSumBuilder::WideSumBuilder() : state_(std::make_unique<State>()) {
+  XXH3_INITSTATE(&state_->xxh);
+  Reset();
+}
+WideSumBuilder::~WideSumBuilder() = default;
+
+void WideSumBuilder::Reset() { XXH3_128bits_reset(&state_->xxh); }
+
+void WideSumBuilder::AddBytes(const void* data, size_t size) {
+  if (size > 0) XXH3_128bits_update(&state_->xxh, data, size);
+}
+
+void WideSumBuilder::AddNumber(uint64_t value) {
+  unsigned char bytes[8];
+  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
+  AddBytes(bytes, sizeof bytes);
+}
+
+void WideSumBuilder::AddText(std::string_view text) {
+  AddNumber(text.size());
+  AddBytes(text.data(), text.size());
+}
+
+WideSum WideSumBuilder::Sum() const {
+  XXH128_hash_t hash = XXH3_128bits_digest(&state_->xxh);
+  return WideSum{hash.high64, hash.low64};
+}
+
 ContentSum SumOfBytes(std::string_view bytes) {
   return ContentSum{static_cast<int64_t>(bytes.size()),
                     static_cast<uint64_t>(XXH3_64bits(bytes.data(), bytes.size()))};

@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
 
 #include "platform/dos_file.h"
@@ -42,6 +43,39 @@ class ContentHasher {
 };
 
 ContentSum SumOfBytes(std::string_view bytes);
+
+// A 128-bit sum (XXH3-128), for inputs that must never pass for one
+// another: at 64 bits, among the many sums a site keeps from run to run,
+// a collision would go unseen.
+struct WideSum {
+  uint64_t high = 0;
+  uint64_t low = 0;
+  bool operator==(const WideSum&) const = default;
+  std::string Hex() const;
+  // False for anything but 32 hexadecimal digits.
+  static bool FromHex(std::string_view hex, WideSum* sum);
+};
+
+// A wide sum taken piece by piece. Every text and number added is framed
+// (its length first), so that two different runs of pieces never run
+// together into the same bytes.
+class WideSumBuilder {
+ public:
+  WideSumBuilder();
+  ~WideSumBuilder();
+  WideSumBuilder(const WideSumBuilder&) = delete;
+  WideSumBuilder& operator=(const WideSumBuilder&) = delete;
+
+  void Reset();
+  void AddBytes(const void* data, size_t size);  // unframed: a file's content
+  void AddNumber(uint64_t value);
+  void AddText(std::string_view text);
+  WideSum Sum() const;
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
 
 // The sum of a file's bytes from its start, taken from the blocks its file
 // variable reads or writes anyway (DosFile::Observe): bytes that come again

@@ -1,7 +1,5 @@
 #include "web/site_keep.h"
 
-#include <xxhash.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -14,8 +12,6 @@ namespace felm {
 namespace {
 
 constexpr std::string_view kManifestFirstLine = "felm site files 1";
-
-bool IsHex(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); }
 
 // `text` cut at every `separator`.
 std::vector<std::string_view> Pieces(std::string_view text, char separator) {
@@ -288,63 +284,9 @@ class KeptDirectory : public DirectoryHandle {
 
 }  // namespace
 
-std::string SiteSum::Hex() const {
-  static const char kDigits[] = "0123456789abcdef";
-  std::string hex(32, '0');
-  for (int i = 0; i < 16; ++i) {
-    hex[static_cast<size_t>(15 - i)] = kDigits[(high >> (4 * i)) & 15];
-    hex[static_cast<size_t>(31 - i)] = kDigits[(low >> (4 * i)) & 15];
-  }
-  return hex;
-}
-
-bool SiteSum::FromHex(std::string_view hex, SiteSum* sum) {
-  if (hex.size() != 32) return false;
-  SiteSum parsed;
-  for (size_t i = 0; i < 32; ++i) {
-    char c = hex[i];
-    if (!IsHex(c)) return false;
-    uint64_t digit = static_cast<uint64_t>(c <= '9' ? c - '0' : c - 'a' + 10);
-    uint64_t& half = i < 16 ? parsed.high : parsed.low;
-    half = (half << 4) | digit;
-  }
-  *sum = parsed;
-  return true;
-}
-
-struct SiteSumBuilder::State {
-  XXH3_state_t* xxh = XXH3_createState();
-  ~State() { XXH3_freeState(xxh); }
-};
-
-SiteSumBuilder::SiteSumBuilder() : state_(std::make_unique<State>()) { Reset(); }
-SiteSumBuilder::~SiteSumBuilder() = default;
-
-void SiteSumBuilder::Reset() { XXH3_128bits_reset(state_->xxh); }
-
-void SiteSumBuilder::AddBytes(const void* data, size_t size) {
-  if (size > 0) XXH3_128bits_update(state_->xxh, data, size);
-}
-
-void SiteSumBuilder::AddNumber(uint64_t value) {
-  unsigned char bytes[8];
-  for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(value >> (8 * i));
-  AddBytes(bytes, sizeof bytes);
-}
-
-void SiteSumBuilder::AddText(std::string_view text) {
-  AddNumber(text.size());
-  AddBytes(text.data(), text.size());
-}
-
-SiteSum SiteSumBuilder::Sum() const {
-  XXH128_hash_t hash = XXH3_128bits_digest(state_->xxh);
-  return SiteSum{hash.high64, hash.low64};
-}
-
-const SiteSum& ProgramSum() {
-  static const SiteSum sum = [] {
-    SiteSumBuilder builder;
+const WideSum& ProgramSum() {
+  static const WideSum sum = [] {
+    WideSumBuilder builder;
     builder.AddText(kProgramVersion);
     // Without its image the sum would be the version's alone, which two
     // builds of one version share: such a program takes over nothing.
@@ -479,7 +421,7 @@ bool SiteManifest::Parse(std::string_view text) {
       sealed = true;
       uint32_t number = 0;
       Area area;
-      ok = unique && ParseNumber(fields[1], &number) && SiteSum::FromHex(fields[2], &area.input) &&
+      ok = unique && ParseNumber(fields[1], &number) && WideSum::FromHex(fields[2], &area.input) &&
            areas.count(number) == 0;
       for (size_t i = 3; ok && i < fields.size(); ++i) {
         const KeptFile* found = files.Find(fields[i]);
@@ -549,7 +491,7 @@ std::unique_ptr<DirectoryHandle> SiteKeep::Recording(DirectoryHandle* top,
   return std::make_unique<KeptDirectory>(this, top, nullptr, "", made);
 }
 
-bool SiteKeep::OldArea(uint32_t area, SiteSum* sum) {
+bool SiteKeep::OldArea(uint32_t area, WideSum* sum) {
   std::lock_guard<std::mutex> hold(mutex_);
   auto found = old_.areas.find(area);
   if (found == old_.areas.end()) return false;
@@ -660,7 +602,7 @@ bool SiteKeep::ReuseArea(uint32_t area, DirectoryHandle* top, std::vector<KeptFi
   return true;
 }
 
-void SiteKeep::AddArea(uint32_t area, const SiteSum& input, std::vector<KeptFile> files) {
+void SiteKeep::AddArea(uint32_t area, const WideSum& input, std::vector<KeptFile> files) {
   std::lock_guard<std::mutex> hold(mutex_);
   old_.areas.erase(area);
   SiteManifest::Area& entry = new_.areas[area];

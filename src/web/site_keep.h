@@ -13,41 +13,9 @@
 #include <vector>
 
 #include "platform/file_system.h"
+#include "support/content_sum.h"
 
 namespace felm {
-
-// A 128-bit sum (XXH3-128) of bytes: of a file's content, or of everything
-// an area's files are made of.
-struct SiteSum {
-  uint64_t high = 0;
-  uint64_t low = 0;
-  bool operator==(const SiteSum& other) const { return high == other.high && low == other.low; }
-  bool operator!=(const SiteSum& other) const { return !(*this == other); }
-  std::string Hex() const;
-  // False for anything but 32 hexadecimal digits.
-  static bool FromHex(std::string_view hex, SiteSum* sum);
-};
-
-// A sum taken piece by piece. Every text and number added is framed (its
-// length first), so that two different runs of pieces never run together
-// into the same bytes.
-class SiteSumBuilder {
- public:
-  SiteSumBuilder();
-  ~SiteSumBuilder();
-  SiteSumBuilder(const SiteSumBuilder&) = delete;
-  SiteSumBuilder& operator=(const SiteSumBuilder&) = delete;
-
-  void Reset();
-  void AddBytes(const void* data, size_t size);  // unframed: a file's content
-  void AddNumber(uint64_t value);
-  void AddText(std::string_view text);
-  SiteSum Sum() const;
-
- private:
-  struct State;
-  std::unique_ptr<State> state_;
-};
 
 // A file of the site as the site's manifest records it: its name in the
 // site ("s/e/3.js"), size and modification time, which tell whether it is
@@ -90,7 +58,7 @@ class KeptFiles {
 // which files those are.
 struct SiteManifest {
   struct Area {
-    SiteSum input;
+    WideSum input;
     std::vector<KeptFile> files;
   };
   // The files outside the areas; those of an area may be here too (as a
@@ -108,7 +76,7 @@ struct SiteManifest {
 
 // The sum of the program itself: its version and the bytes of its own
 // image, so that a site made by another build never passes for this one's.
-const SiteSum& ProgramSum();
+const WideSum& ProgramSum();
 
 // How the site keeps the files a run would write unchanged: it reads the
 // published site's manifest through a handle of the published directory,
@@ -146,13 +114,13 @@ class SiteKeep {
   std::unique_ptr<DirectoryHandle> Recording(DirectoryHandle* top, std::vector<KeptFile>* made);
 
   // Whether the old site records `area`, with its input sum into *sum.
-  bool OldArea(uint32_t area, SiteSum* sum);
+  bool OldArea(uint32_t area, WideSum* sum);
   // Takes over the old files of `area` into `top`, appended to *made;
   // false, with none of them left in `top`, when any of them cannot be.
   bool ReuseArea(uint32_t area, DirectoryHandle* top, std::vector<KeptFile>* made);
   // The area's input sum and files for the new manifest; the old site's
   // record of the area is done with.
-  void AddArea(uint32_t area, const SiteSum& input, std::vector<KeptFile> files);
+  void AddArea(uint32_t area, const WideSum& input, std::vector<KeptFile> files);
   // The new tree's file, as made or taken over.
   void AddFile(KeptFile file);
   // Opens the old file `name` of the old directory `path` ("" the top,

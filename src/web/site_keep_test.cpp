@@ -14,7 +14,7 @@ SiteManifest Sample() {
   manifest.files.Put(page);
   manifest.files.Put(piece);
   manifest.files.Seal();
-  manifest.areas[1] = SiteManifest::Area{SiteSum{0xABCDEF, 42}, {page}};
+  manifest.areas[1] = SiteManifest::Area{WideSum{0xABCDEF, 42}, {page}};
   return manifest;
 }
 
@@ -24,7 +24,7 @@ TEST(SiteManifestTest, TextReadsBackAsWritten) {
   ASSERT_TRUE(read.Parse(manifest.Text()));
   EXPECT_EQ(read.Text(), manifest.Text());
   ASSERT_EQ(read.areas.count(1), 1u);
-  EXPECT_EQ(read.areas[1].input, (SiteSum{0xABCDEF, 42}));
+  EXPECT_EQ(read.areas[1].input, (WideSum{0xABCDEF, 42}));
   ASSERT_EQ(read.areas[1].files.size(), 1u);
   EXPECT_EQ(read.areas[1].files[0].mtime_ns, 1700000000123456789);
   ASSERT_NE(read.files.Find("s/e/0.js"), nullptr);
@@ -102,16 +102,16 @@ TEST(SiteManifestTest, DamagedManifestIsNone) {
 }
 
 TEST(SiteSumTest, FramedPiecesNeverRunTogether) {
-  SiteSumBuilder a, b;
+  WideSumBuilder a, b;
   a.AddText("ab");
   a.AddText("c");
   b.AddText("a");
   b.AddText("bc");
   EXPECT_NE(a.Sum(), b.Sum());
-  SiteSum parsed;
-  ASSERT_TRUE(SiteSum::FromHex(a.Sum().Hex(), &parsed));
+  WideSum parsed;
+  ASSERT_TRUE(WideSum::FromHex(a.Sum().Hex(), &parsed));
   EXPECT_EQ(parsed, a.Sum());
-  EXPECT_FALSE(SiteSum::FromHex("0123456789ABCDEF0123456789abcdef", &parsed));
+  EXPECT_FALSE(WideSum::FromHex("0123456789ABCDEF0123456789abcdef", &parsed));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ constexpr size_t kHeldAreaBytes = 1024 * 1024;
 // file.
 constexpr size_t kHeldFeedBytes = 256 * 1024;
 
-void AddCall(const SiteCall& call, const SiteBatch& batch, SiteSumBuilder* sum) {
+void AddCall(const SiteCall& call, const SiteBatch& batch, WideSumBuilder* sum) {
   sum->AddNumber(static_cast<uint64_t>(call.kind));
   sum->AddNumber(call.is_new ? 1 : 0);
   sum->AddNumber(call.area);
@@ -35,9 +35,9 @@ void AddCall(const SiteCall& call, const SiteBatch& batch, SiteSumBuilder* sum) 
 
 }  // namespace
 
-SiteSum WebSite::AreaSettingsSum() const {
-  SiteSumBuilder sum;
-  const SiteSum& program = ProgramSum();
+WideSum WebSite::AreaSettingsSum() const {
+  WideSumBuilder sum;
+  const WideSum& program = ProgramSum();
   sum.AddNumber(program.high);
   sum.AddNumber(program.low);
   sum.AddText(heading_.board_name);
@@ -76,7 +76,7 @@ void WebSite::KeepingPagesCall(LaneState& lane, const SiteCall& call, const Site
     lane.held.Clear();
     lane.area_files.clear();
     // Only an area the old site has files of is worth holding.
-    SiteSum old;
+    WideSum old;
     lane.holding = keep_.OldArea(call.area, &old);
   }
   AddCall(call, batch, &lane.input);
@@ -95,8 +95,8 @@ void WebSite::KeepingPagesCall(LaneState& lane, const SiteCall& call, const Site
       FormatHeld(lane);
     return;
   }
-  SiteSum input = lane.input.Sum();
-  SiteSum old;
+  WideSum input = lane.input.Sum();
+  WideSum old;
   if (lane.holding && keep_.OldArea(call.area, &old) && old == input &&
       keep_.ReuseArea(call.area, work_top_.get(), &lane.area_files)) {
     lane.held.Clear();

@@ -178,7 +178,7 @@ class WebSite : public EntryCopy {
     std::vector<KeptFile> area_files;
     // The sum of the area's input, and its calls held until its end while
     // the old site may have the area's files already.
-    SiteSumBuilder input;
+    WideSumBuilder input;
     SiteBatch held;
     bool holding = false;
     SiteFile file;  // the area's page
@@ -239,7 +239,7 @@ class WebSite : public EntryCopy {
   void HoldCall(LaneState& lane, const SiteCall& call, const SiteBatch& batch);
   void FormatHeld(LaneState& lane);
   // Everything outside the calls that the area files are made of.
-  SiteSum AreaSettingsSum() const;
+  WideSum AreaSettingsSum() const;
   // The area feed: its entries in memory or in a work file, then whole.
   void AddFeedEntry(LaneState& lane, std::string_view text);
   void WriteAreaFeed(LaneState& lane);
@@ -261,7 +261,7 @@ class WebSite : public EntryCopy {
   // The old site's files the new tree takes over; before the directories
   // that use it.
   SiteKeep keep_;
-  SiteSum settings_sum_;
+  WideSum settings_sum_;
   std::unique_ptr<DirectoryHandle> work_top_;  // work_, as made
   std::unique_ptr<DirectoryHandle> top_;       // work_, compared with the old site
   std::unique_ptr<DirectoryHandle> pieces_;   // s/, the index's pieces
