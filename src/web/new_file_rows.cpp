@@ -79,9 +79,7 @@ int NewFileRows::SpillPending() {
   runs_.push_back(std::move(run));
   spilled_ += out.size();
   pending_.clear();
-  pending_.shrink_to_fit();
   text_.clear();
-  text_.shrink_to_fit();
   return 0;
 }
 
@@ -92,6 +90,9 @@ int NewFileRows::Sort() {
     return 0;
   }
   if (!pending_.empty()) Keep(SpillPending());
+  // The rows are all in the work file: the memory goes to the merge.
+  std::vector<Pending>().swap(pending_);
+  std::string().swap(text_);
   if (failure_ != 0) return failure_;
   read_size_ = std::clamp(kMergeMemory / runs_.size(), kLeastRead, kMostRead);
   for (size_t r = 0; r < runs_.size(); ++r) {

@@ -47,7 +47,6 @@ WideSum WebSite::AreaSettingsSum() const {
   sum.AddText(heading_.date_format);
   sum.AddText(heading_.missing_text);
   sum.AddNumber(heading_.counters ? 1 : 0);
-  sum.AddNumber(static_cast<uint64_t>(heading_.utc_offset_minutes));
   // The feeds' ids name the site as configured.
   sum.AddText(target_);
   // The feeds' dates carry the UTC offsets of the host's time zone: its
