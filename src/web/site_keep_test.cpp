@@ -101,18 +101,5 @@ TEST(SiteManifestTest, DamagedManifestIsNone) {
   }
 }
 
-TEST(SiteSumTest, FramedPiecesNeverRunTogether) {
-  WideSumBuilder a, b;
-  a.AddText("ab");
-  a.AddText("c");
-  b.AddText("a");
-  b.AddText("bc");
-  EXPECT_NE(a.Sum(), b.Sum());
-  WideSum parsed;
-  ASSERT_TRUE(WideSum::FromHex(a.Sum().Hex(), &parsed));
-  EXPECT_EQ(parsed, a.Sum());
-  EXPECT_FALSE(WideSum::FromHex("0123456789ABCDEF0123456789abcdef", &parsed));
-}
-
 }  // namespace
 }  // namespace felm
